@@ -1,0 +1,45 @@
+// The entry routine.
+#include "Kestrune.h"
+
+#include "platform/Forms.h"
+#include "windows/KestruneU1.h"
+
+TSaverMode SaverModeFromCommandLine()
+{
+    TSaverMode mode = smSettings;
+    if (ParamCount() >= 1) {
+        const UnicodeString arg = LowerCase(ParamStr(1));
+        if (arg == QLatin1String("/s"))
+            mode = smFullScreen;
+        else if (arg == QLatin1String("/p"))
+            mode = smPreview;
+    }
+    return mode;
+}
+
+int KestruneMain()
+{
+    const TSaverMode mode = SaverModeFromCommandLine();
+    try {
+        Application->Initialize();
+        Application->SetTitle(QStringLiteral("Kestrune XE"));
+        switch (mode) {
+        case smFullScreen: {
+            TForm1* Form1 = nullptr;
+            Application->CreateForm(Form1);
+            break;
+        }
+        case smPreview:
+        case smSettings:
+            // These modes have no window yet.
+            break;
+        }
+        if (Application->MainForm())
+            Application->Run();
+    } catch (const Exception& e) {
+        Application->ShowException(e);
+    } catch (...) {
+        Application->ShowException(Exception(QString()));
+    }
+    return 0;
+}

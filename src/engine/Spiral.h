@@ -1,0 +1,66 @@
+// The spiral engine: the settings and their file, the drawing surface, and the
+// frame: the rotating ribbon and the date-and-time ticker.
+#pragma once
+
+#include "platform/ExtCtrls.h"
+#include "platform/Graphics.h"
+
+#include <cstdint>
+
+// Frames drawn by this process, by every spiral together. Wide enough that
+// neither it nor the colour wheel's 3 x FrameCount ever overflows.
+extern std::int64_t FrameCount;
+
+class TSpiral {
+public:
+    static inline const char* IniFileName = "Kestrune.ini";
+
+    explicit TSpiral(TImage* Image);
+    ~TSpiral();
+    TSpiral(const TSpiral&) = delete;
+    TSpiral& operator=(const TSpiral&) = delete;
+
+    void LoadSettings();
+    void SaveSettings();
+
+    TColor GetColor1() const { return FColor1; }
+    TColor GetColor2() const { return FColor2; }
+    bool GetGradual() const { return FGradual; }
+    bool GetEffects() const { return FEffects; }
+    bool GetInvert() const { return FInvert; }
+    bool GetShowDateTime() const { return FShowDateTime; }
+    const UnicodeString& GetIniPath() const { return FIniPath; }
+    int GetTextX() const { return FTextX; }
+    int GetTextY() const { return FTextY; }
+
+    void SetColor1(const TColor& Value) { FColor1 = Value; }
+    void SetColor2(const TColor& Value) { FColor2 = Value; }
+    void SetGradual(const bool& Value) { FGradual = Value; }
+    void SetEffects(const bool& Value) { FEffects = Value; }
+    void SetInvert(const bool& Value) { FInvert = Value; }
+    void SetShowDateTime(const bool& Value) { FShowDateTime = Value; }
+
+    // Sizes the bitmap to the image, height first, and restarts the ticker on a new line.
+    void ResizeSurface();
+    // One animation tick.
+    void DrawFrame();
+
+    static TColor HueColor(const std::int32_t& V);
+    static TColor ComplementColor(const TColor& Col);
+
+private:
+    void DrawSpiral(const float& A0, const TColor& Background, const TColor& Foreground);
+    void DrawDateTime();
+    void PickTextLine();
+
+    bool FGradual = true;
+    bool FEffects = false;
+    bool FInvert = false;
+    bool FShowDateTime = true;
+    int FTextX = 0;
+    int FTextY = 0;
+    UnicodeString FIniPath;
+    TColor FColor1 = clNavy;
+    TColor FColor2 = clSilver;
+    TImage* FImage;
+};

@@ -1,0 +1,147 @@
+// Base objects and the file stream.
+#include "Classes.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+TExceptionHandler g_handleException = nullptr;
+
+QByteArray NativePath(const UnicodeString& path)
+{
+    return path.toLocal8Bit();
+}
+
+} // namespace
+
+void SetApplicationHandleException(TExceptionHandler Handler)
+{
+    g_handleException = Handler;
+}
+
+void ApplicationHandleException(std::exception_ptr Error) noexcept
+{
+    if (g_handleException)
+        g_handleException(Error);
+}
+
+TFileStream::TFileStream(const UnicodeString& FileName, Word Mode) : FFileName(FileName)
+{
+    const QByteArray path = NativePath(FileName);
+    if (Mode != fmCreate) {
+        FHandle = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (FHandle < 0)
+            throw EFOpenError(FormatMessage("Cannot open file \"%s\". %s", {FileName, SysErrorMessage(errno)}));
+        return;
+    }
+
+    auto raise = [&](int error) {
+        throw EFCreateError(FormatMessage("Cannot create file \"%s\". %s", {FileName, SysErrorMessage(error)}));
+    };
+    // An existing file must be one we may write, as creating over it would require.
+    mode_t mode = 0;
+    struct stat st;
+    if (::stat(path.constData(), &st) == 0) {
+        const int probe = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+        if (probe < 0)
+            raise(errno);
+        ::close(probe);
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    FTempName = path + ".XXXXXX";
+    FHandle = ::mkostemp(FTempName.data(), O_CLOEXEC);
+    if (FHandle < 0)
+        raise(errno);
+    ::fchmod(FHandle, mode);
+}
+
+TFileStream::~TFileStream()
+{
+    if (FHandle >= 0)
+        ::close(FHandle);
+    if (!FTempName.isEmpty())
+        ::unlink(FTempName.constData());
+}
+
+int TFileStream::Read(void* Buffer, int Count)
+{
+    auto* out = static_cast<char*>(Buffer);
+    int done = 0;
+    while (done < Count) {
+        const ssize_t n = ::read(FHandle, out + done, static_cast<size_t>(Count - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<int>(n);
+    }
+    return done;
+}
+
+int TFileStream::Write(const void* Buffer, int Count)
+{
+    const auto* in = static_cast<const char*>(Buffer);
+    int done = 0;
+    while (done < Count) {
+        const ssize_t n = ::write(FHandle, in + done, static_cast<size_t>(Count - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            FLastError = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += static_cast<int>(n);
+    }
+    return done;
+}
+
+void TFileStream::WriteBuffer(const void* Buffer, int Count)
+{
+    if (Write(Buffer, Count) != Count)
+        RaiseWriteError(FLastError);
+}
+
+void TFileStream::Commit()
+{
+    if (FTempName.isEmpty())
+        return;
+    if (::fsync(FHandle) != 0)
+        RaiseWriteError(errno);
+    const int handle = std::exchange(FHandle, -1);
+    if (::close(handle) != 0)
+        RaiseWriteError(errno);
+    if (::rename(FTempName.constData(), NativePath(FFileName).constData()) != 0)
+        RaiseWriteError(errno);
+    FTempName.clear();
+}
+
+void TFileStream::RaiseWriteError(int Error) const
+{
+    throw EWriteError(FormatMessage("Cannot write file \"%s\". %s", {FFileName, SysErrorMessage(Error)}));
+}
+
+TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner)
+{
+    if (FOwner)
+        FOwner->FComponents.push_back(this);
+}
+
+TComponent::~TComponent()
+{
+    // Last created, first destroyed.
+    while (!FComponents.empty()) {
+        TComponent* child = FComponents.back();
+        FComponents.pop_back();
+        child->FOwner = nullptr;
+        delete child;
+    }
+    if (FOwner)
+        std::erase(FOwner->FComponents, this);
+}

@@ -1,0 +1,132 @@
+// Forms and the application object.
+#pragma once
+
+#include "Controls.h"
+#include "WinApi.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QApplication;
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
+enum TFormStyle { fsNormal, fsStayOnTop };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+// A top-level window. Its windowless controls are painted by it and get their
+// mouse input from it; every event handler runs through event().
+class TForm : public QWidget, public TComponent, public TControlParent {
+public:
+    explicit TForm(TComponent* AOwner = nullptr);
+    ~TForm() override;
+
+    void SetBorderStyle(TFormBorderStyle Value);
+    void SetFormStyle(TFormStyle Value);
+    void SetColor(TColor Value);
+    void SetCaption(const UnicodeString& Value) { setWindowTitle(Value); }
+    UnicodeString Caption() const { return windowTitle(); }
+    TWindowState WindowState() const { return FWindowState; }
+    void SetWindowState(TWindowState Value) { FWindowState = Value; }
+    int ClientWidth() const { return width(); }
+    int ClientHeight() const { return height(); }
+    void SetClientWidth(int Value) { SetClientSize(Value, height()); }
+    void SetClientHeight(int Value) { SetClientSize(width(), Value); }
+    void SetScaled(bool Value) { FScaled = Value; }
+
+    HWND Handle() { return static_cast<HWND>(winId()); }
+
+    // Shows the form: the show handler runs before the window is on screen, then
+    // a maximized form takes the whole primary screen, which resizes it.
+    void Show();
+    // Hides the form; closing the main form ends the application.
+    void Close();
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnResize;
+    TKeyEvent OnKeyDown;
+
+    void InsertControl(TControl* Control) override;
+    void RemoveControl(TControl* Control) override;
+    void InvalidateControl(TControl* Control) override;
+
+protected:
+    bool event(QEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    friend class TApplication;
+    void DoCreate();
+    void DoDestroy();
+    void SetClientSize(int Width, int Height);
+    void ClientResized();
+    void UpdateWindowFlags();
+    void UpdateCursor(const QPoint& Pos);
+    TControl* ControlAt(const QPoint& Pos) const;
+
+    TFormBorderStyle FBorderStyle = bsSizeable;
+    TFormStyle FFormStyle = fsNormal;
+    TWindowState FWindowState = wsNormal;
+    bool FScaled = true;
+    bool FLoading = true;      // until the creation handler runs
+    bool FDestroyed = false;
+    QSize FNotifiedSize;
+    std::vector<TControl*> FControls;
+};
+
+class TApplication : public TComponent {
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    void Initialize() {}
+    const UnicodeString& Title() const { return FTitle; }
+    void SetTitle(const UnicodeString& Value);
+
+    // Constructs the form, then runs its creation handler; the first form becomes the main form.
+    template <class T>
+    void CreateForm(T*& Reference)
+    {
+        auto* form = new T(this);
+        Reference = form;
+        AddForm(form);
+    }
+
+    // Shows the main form unless it is visible and runs the event loop until it closes.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return FTerminated; }
+    void ProcessMessages();
+
+    // The error report: a message box with the error icon, captioned with the title.
+    void ShowException(const Exception& E);
+    // Reports an exception that left an event handler, through OnException when it is set.
+    void HandleException(std::exception_ptr Error);
+    std::function<void(TObject* Sender, const Exception& E)> OnException;
+
+    // The application's own top-level window.
+    HWND Handle();
+    TForm* MainForm() const { return FMainForm; }
+    // Runs the destruction handler of every form, newest first, and frees them.
+    void DestroyForms();
+
+private:
+    friend class TForm;
+    void AddForm(TForm* Form);
+    void ShowHandleWindow();
+
+    std::unique_ptr<QApplication> FApp;
+    std::unique_ptr<QWidget> FHandleWindow;
+    UnicodeString FTitle;
+    std::vector<TForm*> FForms;
+    TForm* FMainForm = nullptr;
+    bool FTerminated = false;
+};
+
+// The text an error report shows for a message.
+UnicodeString ExceptionDisplayText(const UnicodeString& Message);
+
+extern TApplication* Application;

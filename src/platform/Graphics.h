@@ -1,0 +1,212 @@
+// Colours, fonts, the bitmap and its canvas, drawn in memory with QPainter.
+#pragma once
+
+#include "SysUtils.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+
+// Red in the low byte, then green and blue; a high byte of 0 is a plain RGB value,
+// 0xFF selects a system colour, 0x01 an entry of the default palette.
+using TColor = std::int32_t;
+
+inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clNavy = 0x800000;
+inline constexpr TColor clSilver = 0xC0C0C0;
+inline constexpr TColor clBtnFace = static_cast<TColor>(0xFF00000Fu);
+
+inline constexpr std::uint32_t RGB(int R, int G, int B)
+{
+    return static_cast<std::uint32_t>(R & 0xFF) | static_cast<std::uint32_t>(G & 0xFF) << 8
+         | static_cast<std::uint32_t>(B & 0xFF) << 16;
+}
+inline constexpr int GetRValue(std::uint32_t C) { return static_cast<int>(C & 0xFF); }
+inline constexpr int GetGValue(std::uint32_t C) { return static_cast<int>(C >> 8 & 0xFF); }
+inline constexpr int GetBValue(std::uint32_t C) { return static_cast<int>(C >> 16 & 0xFF); }
+
+std::uint32_t GetSysColor(int Index);
+// System colours become their RGB value; everything else is returned as it is.
+std::int32_t ColorToRGB(TColor Color);
+// The colour a drawing shows for any TColor value.
+QRgb ColorToQRgb(TColor Color);
+
+struct TPoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+    friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+inline TRect Rect(int Left, int Top, int Right, int Bottom) { return {Left, Top, Right, Bottom}; }
+
+// The screen resolution that font sizes in points are converted with; read once at start-up.
+int ScreenPixelsPerInch();
+void SetScreenPixelsPerInch(int Ppi);
+
+enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = unsigned;
+
+// Pen, brush and font tell their canvas when they change, so it knows what to select again.
+class TGraphicsObject {
+public:
+    bool TakeChanged() { return std::exchange(FChanged, false); }
+
+protected:
+    void Changed() { FChanged = true; }
+
+private:
+    bool FChanged = true;
+};
+
+class TPen : public TGraphicsObject {
+public:
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+
+private:
+    TColor FColor = clBlack;
+};
+
+class TBrush : public TGraphicsObject {
+public:
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+
+private:
+    TColor FColor = clWhite;
+};
+
+// A font by name, style, colour and height. A positive height is the character
+// cell (ascent plus descent); a negative one, like a size in points, is the
+// character height without the internal leading.
+class TFont : public TGraphicsObject {
+public:
+    static inline const char* DefaultName = "Tahoma";
+    static constexpr int DefaultHeight = -11;
+
+    const UnicodeString& Name() const { return FName; }
+    void SetName(const UnicodeString& Value);
+    TFontStyles Style() const { return FStyle; }
+    void SetStyle(TFontStyles Value);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    int Height() const { return FHeight; }
+    void SetHeight(int Value);
+    int Size() const;
+    void SetSize(int Points);
+
+    // The Qt font this one renders with, resolved once per change.
+    const QFont& Handle() const;
+
+private:
+    UnicodeString FName = QString::fromLatin1(DefaultName);
+    TFontStyles FStyle = 0;
+    TColor FColor = clBlack;
+    int FHeight = DefaultHeight;
+    mutable std::unique_ptr<QFont> FHandle;
+};
+
+// Device-context state that SetBkMode and SetTextAlign act on.
+struct TDeviceContext {
+    int BkMode = 2;           // OPAQUE
+    unsigned TextAlign = 0;   // TA_LEFT | TA_TOP
+};
+using HDC = TDeviceContext*;
+
+class TBitmap;
+
+// Sees every drawing operation of a canvas; tests record frames with it.
+class TCanvasObserver {
+public:
+    virtual ~TCanvasObserver() = default;
+    virtual void FillRect(const TRect& Rect, TColor Brush) = 0;
+    virtual void Polygon(std::span<const TPoint> Points, TColor Brush, TColor Pen) = 0;
+    virtual void TextOut(int X, int Y, const UnicodeString& Text) = 0;
+};
+
+class TCanvas {
+public:
+    explicit TCanvas(TBitmap& Bitmap);
+    ~TCanvas();
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+
+    TPen* Pen() { return &FPen; }
+    TBrush* Brush() { return &FBrush; }
+    TFont* Font() { return &FFont; }
+    HDC Handle() { return &FDC; }
+
+    void FillRect(const TRect& Rect);
+    // Filled with the brush in alternate mode and outlined with a one-pixel pen.
+    void Polygon(std::span<const TPoint> Points);
+    int TextWidth(const UnicodeString& Text);
+    void TextOut(int X, int Y, const UnicodeString& Text);
+    TColor Pixels(int X, int Y) const;
+
+    void SetObserver(TCanvasObserver* Observer) { FObserver = Observer; }
+
+private:
+    friend class TBitmap;
+    bool BeginPaint();
+    void EndPaint();
+    void RequireBrush();
+    void RequirePen();
+
+    TBitmap& FBitmap;
+    TPen FPen;
+    TBrush FBrush;
+    TFont FFont;
+    TDeviceContext FDC;
+    QPainter FPainter;
+    TCanvasObserver* FObserver = nullptr;
+};
+
+// An off-screen RGB picture. Resizing keeps the old picture in the top-left
+// corner and fills new area with the canvas's brush colour.
+class TBitmap {
+public:
+    TBitmap();
+    ~TBitmap();
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    void SetWidth(int Value) { SetSize(Value, FHeight); }
+    void SetHeight(int Value) { SetSize(FWidth, Value); }
+    TCanvas* Canvas() { return &FCanvas; }
+    const QImage& Image() const { return FImage; }
+
+    // Called after every change of the picture.
+    std::function<void()> OnChange;
+
+private:
+    friend class TCanvas;
+    void SetSize(int Width, int Height);
+    void Changed()
+    {
+        if (OnChange)
+            OnChange();
+    }
+
+    int FWidth = 0;
+    int FHeight = 0;
+    QImage FImage;
+    TCanvas FCanvas;   // declared after the image it paints on
+};

@@ -1,0 +1,271 @@
+// Runtime library functions.
+#include "SysUtils.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+void Abort()
+{
+    throw EAbort();
+}
+
+UnicodeString FormatMessage(const char* Format, std::initializer_list<UnicodeString> Args)
+{
+    const UnicodeString format = QString::fromUtf8(Format);
+    UnicodeString result;
+    auto arg = Args.begin();
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format[i] == u'%' && i + 1 < format.size() && format[i + 1] == u's' && arg != Args.end()) {
+            result += *arg++;
+            ++i;
+        } else {
+            result += format[i];
+        }
+    }
+    return result;
+}
+
+UnicodeString SysErrorMessage(int ErrorCode)
+{
+    return QString::fromLocal8Bit(std::strerror(ErrorCode));
+}
+
+UnicodeString LowerCase(const UnicodeString& S)
+{
+    UnicodeString result = S;
+    for (QChar& c : result) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return result;
+}
+
+UnicodeString ExtractFileDir(const UnicodeString& FileName)
+{
+    const qsizetype slash = FileName.lastIndexOf(PathDelim);
+    if (slash < 0)
+        return {};
+    // The root keeps its separator, like a drive's root does.
+    return FileName.left(slash == 0 ? 1 : slash);
+}
+
+UnicodeString IncludeTrailingPathDelimiter(const UnicodeString& S)
+{
+    return S.endsWith(PathDelim) ? S : S + PathDelim;
+}
+
+bool FileExists(const UnicodeString& FileName)
+{
+    struct stat st;
+    if (::stat(FileName.toLocal8Bit().constData(), &st) != 0)
+        return false;
+    return !S_ISDIR(st.st_mode);
+}
+
+namespace {
+
+QStringList& CommandLine()
+{
+    static QStringList args;
+    return args;
+}
+
+// Seeding sets the low half to the seed and advances it once; the high half is 0.
+constexpr std::uint64_t SeededState(std::int32_t seed)
+{
+    return static_cast<std::uint32_t>(static_cast<std::uint32_t>(seed) * 22695477u + 1u);
+}
+
+std::uint64_t g_randState = SeededState(1);
+
+TNowFunction g_now = nullptr;
+
+} // namespace
+
+void InitCommandLine(int argc, char** argv)
+{
+    QStringList args;
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    args << (n > 0 ? QString::fromLocal8Bit(exe, n)
+                   : QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "")).absoluteFilePath());
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    CommandLine() = args;
+}
+
+void SetCommandLine(const QStringList& Args)
+{
+    CommandLine() = Args;
+}
+
+int ParamCount()
+{
+    return CommandLine().isEmpty() ? 0 : static_cast<int>(CommandLine().size() - 1);
+}
+
+UnicodeString ParamStr(int Index)
+{
+    return Index >= 0 && Index < CommandLine().size() ? CommandLine()[Index] : UnicodeString();
+}
+
+void RandSeed(std::int32_t Seed)
+{
+    g_randState = SeededState(Seed);
+}
+
+std::int32_t Random()
+{
+    g_randState = g_randState * ((std::uint64_t{346} << 32) + 20021u) + 1u;
+    return static_cast<std::int32_t>((g_randState >> 32) & 0x7FFFFFFFu);
+}
+
+std::uint64_t RandomState()
+{
+    return g_randState;
+}
+
+void SetRandomState(std::uint64_t State)
+{
+    g_randState = State;
+}
+
+TDateTime Now()
+{
+    return g_now ? g_now() : QDateTime::currentDateTime();
+}
+
+void SetNowFunction(TNowFunction Clock)
+{
+    g_now = Clock;
+}
+
+TFormatSettings TFormatSettings::Create(const QLocale& Locale)
+{
+    TFormatSettings fs;
+    for (int i = 0; i < 7; ++i) {
+        const int qtDay = i == 0 ? 7 : i;   // Qt counts Monday as 1 and Sunday as 7
+        fs.ShortDayNames[i] = Locale.standaloneDayName(qtDay, QLocale::ShortFormat);
+        fs.LongDayNames[i] = Locale.standaloneDayName(qtDay, QLocale::LongFormat);
+    }
+    for (int i = 0; i < 12; ++i) {
+        fs.ShortMonthNames[i] = Locale.standaloneMonthName(i + 1, QLocale::ShortFormat);
+        fs.LongMonthNames[i] = Locale.standaloneMonthName(i + 1, QLocale::LongFormat);
+    }
+    // The separators are the first characters after the hour and the day in the
+    // locale's short formats ("HH:mm", "HH.mm", "dd/MM/yyyy", ...).
+    auto separatorAfter = [](const QString& format, const QString& letters, QChar fallback) {
+        const qsizetype at = format.indexOf(QRegularExpression(QStringLiteral("[%1]").arg(letters)));
+        if (at < 0)
+            return fallback;
+        for (qsizetype i = at; i < format.size(); ++i) {
+            if (!letters.contains(format[i]))
+                return format[i].isLetter() || format[i] == u'\'' ? fallback : format[i];
+        }
+        return fallback;
+    };
+    fs.TimeSeparator = separatorAfter(Locale.timeFormat(QLocale::ShortFormat), QStringLiteral("hH"), u':');
+    fs.DateSeparator = separatorAfter(Locale.dateFormat(QLocale::ShortFormat), QStringLiteral("d"), u'/');
+    return fs;
+}
+
+TFormatSettings TFormatSettings::CreateFromEnvironment()
+{
+    QByteArray name;
+    for (const char* var : {"LC_ALL", "LC_TIME", "LANG"}) {
+        name = qgetenv(var);
+        if (!name.isEmpty())
+            break;
+    }
+    // "de_DE.UTF-8@euro" -> "de_DE"; "C" and "POSIX" give the English names.
+    const qsizetype cut = name.indexOf('.') >= 0 ? name.indexOf('.') : name.indexOf('@');
+    if (cut >= 0)
+        name.truncate(cut);
+    if (name.isEmpty() || name == "POSIX")
+        name = "C";
+    return Create(QLocale(QString::fromLatin1(name)));
+}
+
+TFormatSettings& FormatSettings()
+{
+    static TFormatSettings settings = TFormatSettings::CreateFromEnvironment();
+    return settings;
+}
+
+UnicodeString FormatDateTime(const UnicodeString& Format, const TDateTime& DateTime)
+{
+    return FormatDateTime(Format, DateTime, FormatSettings());
+}
+
+UnicodeString FormatDateTime(const UnicodeString& Format, const TDateTime& DateTime,
+                             const TFormatSettings& Settings)
+{
+    const QDate date = DateTime.date();
+    const QTime time = DateTime.time();
+    auto twoDigits = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+
+    UnicodeString out;
+    QChar lastToken = u' ';
+    qsizetype i = 0;
+    while (i < Format.size()) {
+        QChar token = Format[i].toUpper();
+        if (token.unicode() > 127 || !token.isLetter()) {
+            if (token == u'"' || token == u'\'') {
+                const qsizetype end = Format.indexOf(Format[i], i + 1);
+                const qsizetype stop = end < 0 ? Format.size() : end;
+                out += Format.mid(i + 1, stop - i - 1);
+                i = stop + 1;
+            } else {
+                out += token == u':' ? Settings.TimeSeparator
+                     : token == u'/' ? Settings.DateSeparator
+                                     : Format[i];
+                ++i;
+            }
+            continue;
+        }
+        qsizetype count = 1;
+        while (i + count < Format.size() && Format[i + count].toUpper() == token)
+            ++count;
+        i += count;
+        // An "m" right after an hour token stands for the minutes.
+        if (token == u'M' && lastToken == u'H')
+            token = u'N';
+        lastToken = token;
+        switch (token.unicode()) {
+        case u'Y':
+            out += count <= 2 ? twoDigits(date.year() % 100) : QString::number(date.year()).rightJustified(4, u'0');
+            break;
+        case u'M':
+            if (count == 1) out += QString::number(date.month());
+            else if (count == 2) out += twoDigits(date.month());
+            else if (count == 3) out += Settings.ShortMonthNames[date.month() - 1];
+            else out += Settings.LongMonthNames[date.month() - 1];
+            break;
+        case u'D': {
+            const int dow = date.dayOfWeek() % 7;   // Sunday is 0
+            if (count == 1) out += QString::number(date.day());
+            else if (count == 2) out += twoDigits(date.day());
+            else if (count == 3) out += Settings.ShortDayNames[dow];
+            else out += Settings.LongDayNames[dow];
+            break;
+        }
+        case u'H':
+            out += count == 1 ? QString::number(time.hour()) : twoDigits(time.hour());
+            break;
+        case u'N':
+            out += count == 1 ? QString::number(time.minute()) : twoDigits(time.minute());
+            break;
+        case u'S':
+            out += count == 1 ? QString::number(time.second()) : twoDigits(time.second());
+            break;
+        default:
+            out += Format.mid(i - count, count);
+            break;
+        }
+    }
+    return out;
+}

@@ -1,0 +1,90 @@
+// Runtime library: exceptions, strings and paths, the command line, the
+// pseudo-random generator, and the date and time with their formatting.
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <exception>
+
+using UnicodeString = QString;
+using String = QString;
+
+// The platform's exception class: a message and nothing else.
+class Exception : public std::exception {
+public:
+    explicit Exception(const UnicodeString& Msg) : FMessage(Msg), FUtf8(Msg.toUtf8()) {}
+    const UnicodeString& Message() const { return FMessage; }
+    const char* what() const noexcept override { return FUtf8.constData(); }
+
+private:
+    UnicodeString FMessage;
+    QByteArray FUtf8;
+};
+
+// The silent abort: reported by nobody.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception(QStringLiteral("Operation aborted")) {}
+};
+
+[[noreturn]] void Abort();
+
+// Substitutes each "%s" of Format with the next argument, in order.
+UnicodeString FormatMessage(const char* Format, std::initializer_list<UnicodeString> Args);
+
+// The system's description of an errno value, as the file errors quote it.
+UnicodeString SysErrorMessage(int ErrorCode);
+
+// Lower-cases the letters A to Z and nothing else.
+UnicodeString LowerCase(const UnicodeString& S);
+
+// The directory part of a path, without its trailing separator unless it is the root.
+UnicodeString ExtractFileDir(const UnicodeString& FileName);
+UnicodeString IncludeTrailingPathDelimiter(const UnicodeString& S);
+inline constexpr QChar PathDelim = u'/';
+
+// True for an existing entry that is not a directory.
+bool FileExists(const UnicodeString& FileName);
+
+// The command line. ParamStr(0) is the full path of the running executable.
+void InitCommandLine(int argc, char** argv);
+void SetCommandLine(const QStringList& Args);   // Args[0] stands for the executable
+int ParamCount();
+UnicodeString ParamStr(int Index);
+
+// The runtime's 31-bit generator. Its state is seeded with 1 before main runs.
+void RandSeed(std::int32_t Seed);
+std::int32_t Random();               // next value in 0 .. 2^31 - 1
+std::uint64_t RandomState();
+void SetRandomState(std::uint64_t State);
+
+// Dates and times.
+using TDateTime = QDateTime;
+using TNowFunction = TDateTime (*)();
+TDateTime Now();
+// Replaces the clock that Now reads; null restores the system clock.
+void SetNowFunction(TNowFunction Clock);
+
+struct TFormatSettings {
+    QChar TimeSeparator = u':';
+    QChar DateSeparator = u'/';
+    UnicodeString ShortDayNames[7];    // Sunday first
+    UnicodeString LongDayNames[7];
+    UnicodeString ShortMonthNames[12];
+    UnicodeString LongMonthNames[12];
+
+    static TFormatSettings Create(const QLocale& Locale);
+    // From the user's locale: LC_ALL, then LC_TIME, then LANG.
+    static TFormatSettings CreateFromEnvironment();
+};
+
+// The process's settings, read from the environment at first use.
+TFormatSettings& FormatSettings();
+
+UnicodeString FormatDateTime(const UnicodeString& Format, const TDateTime& DateTime);
+UnicodeString FormatDateTime(const UnicodeString& Format, const TDateTime& DateTime,
+                             const TFormatSettings& Settings);

@@ -1,0 +1,56 @@
+// System calls.
+#include "WinApi.h"
+
+#include <QWidget>
+
+namespace {
+bool g_screenSaverRunning = false;
+}
+
+BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT /*fWinIni*/)
+{
+    switch (uiAction) {
+    case SPI_SETSCREENSAVERRUNNING:
+        if (pvParam)
+            *static_cast<BOOL*>(pvParam) = g_screenSaverRunning;
+        g_screenSaverRunning = uiParam != 0;
+        return 1;
+    case SPI_GETSCREENSAVERRUNNING:
+        if (!pvParam)
+            return 0;
+        *static_cast<BOOL*>(pvParam) = g_screenSaverRunning;
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+BOOL ShowWindow(HWND hWnd, int nCmdShow)
+{
+    QWidget* widget = QWidget::find(static_cast<WId>(hWnd));
+    if (!widget)
+        return 0;
+    const bool wasVisible = widget->isVisible();
+    widget->setVisible(nCmdShow != SW_HIDE);
+    return wasVisible;
+}
+
+BOOL IsWindowVisible(HWND hWnd)
+{
+    const QWidget* widget = QWidget::find(static_cast<WId>(hWnd));
+    return widget && widget->isVisible();
+}
+
+int SetBkMode(HDC hdc, int mode)
+{
+    if (!hdc || (mode != TRANSPARENT && mode != OPAQUE))
+        return 0;
+    return std::exchange(hdc->BkMode, mode);
+}
+
+UINT SetTextAlign(HDC hdc, UINT align)
+{
+    if (!hdc)
+        return 0xFFFFFFFF;   // GDI_ERROR
+    return std::exchange(hdc->TextAlign, align);
+}

@@ -1,0 +1,169 @@
+// The full-screen saver window: its life, its closing rules, its failures.
+#include "UiSupport.h"
+
+#include "app/Kestrune.h"
+#include "windows/KestruneU1.h"
+
+#include <QScreen>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+bool ScreenSaverRunning()
+{
+    BOOL running = 0;
+    SystemParametersInfo(SPI_GETSCREENSAVERRUNNING, 0, &running, 0);
+    return running != 0;
+}
+
+struct TForm1Test : ::testing::Test, TUiTest {
+    TForm1* Form1 = nullptr;
+
+    void CreateAndShow()
+    {
+        MouseMoveCount = 0;
+        Application->CreateForm(Form1);
+        Form1->Show();
+    }
+    bool Closed() const { return !Form1->isVisible() && Application->Terminated(); }
+};
+
+} // namespace
+
+TEST_F(TForm1Test, LifeFromCreationToDestruction)
+{
+    RandSeed(1);
+    Application->CreateForm(Form1);
+    // Created at its design size: the engine sized its surface and drew the first ticker line.
+    EXPECT_TRUE(ScreenSaverRunning());
+    ASSERT_NE(Form1->Spiral(), nullptr);
+    EXPECT_EQ(Form1->Spiral()->GetIniPath(), IniPath());
+    EXPECT_EQ(Form1->Image1->Picture()->Bitmap()->Width(), 536);
+    EXPECT_EQ(Form1->Image1->Picture()->Bitmap()->Height(), 343);
+    EXPECT_EQ(RandomState(), (22695478u * ((std::uint64_t{346} << 32) + 20021) + 1));
+    EXPECT_EQ(Form1->Caption(), QStringLiteral("Form1"));
+    EXPECT_TRUE(Form1->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(Form1->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    // Shown maximized over the whole primary screen; the first resize picks the next line.
+    Form1->Show();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(Form1->geometry(), screen);
+    EXPECT_EQ(Form1->Image1->Picture()->Bitmap()->Width(), screen.width());
+    EXPECT_EQ(Form1->Image1->Picture()->Bitmap()->Height(), screen.height());
+    EXPECT_FALSE(IsWindowVisible(Application->Handle()));
+    EXPECT_EQ(Form1->cursor().shape(), Qt::BlankCursor);
+
+    // The timer animates it.
+    const std::int64_t start = FrameCount;
+    ASSERT_TRUE(WaitFor([&] { return FrameCount >= start + 3; }));
+    EXPECT_TRUE(ReportedErrors.empty());
+
+    Application->DestroyForms();
+    EXPECT_FALSE(ScreenSaverRunning());
+}
+
+TEST_F(TForm1Test, KeysCloseItButTab)
+{
+    const struct { Qt::Key key; Qt::KeyboardModifiers modifiers; bool closes; } cases[] = {
+        {Qt::Key_Tab, Qt::NoModifier, false},
+        {Qt::Key_Backtab, Qt::ShiftModifier, false},
+        {Qt::Key_Escape, Qt::NoModifier, true},
+        {Qt::Key_Return, Qt::NoModifier, true},
+        {Qt::Key_Left, Qt::NoModifier, true},
+        {Qt::Key_Shift, Qt::NoModifier, true},
+        {Qt::Key_Control, Qt::NoModifier, true},
+        {Qt::Key_Alt, Qt::NoModifier, true},
+        {Qt::Key_Tab, Qt::ControlModifier, true},
+        {Qt::Key_Q, Qt::NoModifier, true},
+    };
+    for (const auto& c : cases) {
+        CreateAndShow();
+        PressKey(Form1, c.key, c.modifiers);
+        EXPECT_EQ(Closed(), c.closes) << QKeySequence(c.key).toString().toStdString();
+        Application->DestroyForms();
+    }
+}
+
+TEST_F(TForm1Test, AButtonClosesItAndTheWheelDoesNot)
+{
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        CreateAndShow();
+        QWheelEvent wheel(QPointF(50, 50), QPointF(Form1->mapToGlobal(QPoint(50, 50))), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Form1, &wheel);
+        EXPECT_FALSE(Closed());
+        QTest::mousePress(Form1, button, Qt::NoModifier, QPoint(10, 10));
+        EXPECT_TRUE(Closed()) << button;
+        Application->DestroyForms();
+    }
+}
+
+TEST_F(TForm1Test, TheSixthMouseMoveCloses)
+{
+    CreateAndShow();
+    // The same position every time: every notification counts, moved or not.
+    for (int i = 1; i <= 5; ++i) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), QPointF(Form1->mapToGlobal(QPoint(20, 20))),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Form1, &move);
+        EXPECT_FALSE(Closed()) << i;
+    }
+    EXPECT_EQ(MouseMoveCount, 5);
+    QTest::mouseMove(Form1, QPoint(21, 20));
+    EXPECT_TRUE(Closed());
+}
+
+TEST_F(TForm1Test, AnUnopenableSettingsFileIsReportedAndTheFlagStillCleared)
+{
+    const QByteArray path = IniPath().toLocal8Bit();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+    CreateAndShow();
+    EXPECT_EQ(ReportedErrors,
+              (std::vector<QString>{QStringLiteral("Cannot open file \"%1\". No such device or address").arg(IniPath())}));
+    EXPECT_EQ(Form1->Spiral(), nullptr);
+    EXPECT_TRUE(ScreenSaverRunning());
+    EXPECT_TRUE(Form1->isVisible());
+    // Without an engine the ticks and the resize do nothing, and fail nowhere.
+    QTest::qWait(200);
+    Form1->resize(300, 200);
+    EXPECT_EQ(ReportedErrors.size(), 1u);
+    QTest::keyClick(Form1, Qt::Key_Escape);
+    EXPECT_TRUE(Closed());
+    Application->DestroyForms();
+    EXPECT_FALSE(ScreenSaverRunning());
+    ::close(fd);
+}
+
+TEST(SaverMode, FirstArgumentPicksTheMode)
+{
+    const struct { QStringList args; TSaverMode mode; } cases[] = {
+        {{}, smSettings},
+        {{QStringLiteral("/s")}, smFullScreen},
+        {{QStringLiteral("/S")}, smFullScreen},
+        {{QStringLiteral("/s"), QStringLiteral("more"), QStringLiteral("args")}, smFullScreen},
+        {{QStringLiteral("/s5")}, smSettings},
+        {{QStringLiteral("/p"), QStringLiteral("1234")}, smPreview},
+        {{QStringLiteral("/P")}, smPreview},
+        {{QStringLiteral("/c")}, smSettings},
+        {{QStringLiteral("/c:1234")}, smSettings},
+        {{QStringLiteral("/a")}, smSettings},
+        {{QString()}, smSettings},
+    };
+    for (const auto& c : cases) {
+        SetCommandLine(QStringList{QStringLiteral("/opt/Kestrune.scr")} + c.args);
+        EXPECT_EQ(SaverModeFromCommandLine(), c.mode) << c.args.join(u' ').toStdString();
+    }
+}

@@ -1,0 +1,135 @@
+// The form's life: the order of its events, its handlers' errors, its keys.
+#include "UiSupport.h"
+
+#include "platform/ExtCtrls.h"
+
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records what happens to it, in order.
+class TRecordingForm : public TForm {
+public:
+    explicit TRecordingForm(TComponent* AOwner) : TForm(AOwner)
+    {
+        SetBorderStyle(bsNone);
+        SetWindowState(wsMaximized);
+        SetClientWidth(100);
+        SetClientHeight(50);
+        Image1 = new TImage(this);
+        Image1->SetAlign(alClient);
+        Image1->SetParent(this);
+        OnCreate = [this](TObject*) {
+            Log.push_back("create " + Size());
+            if (ThrowOnCreate)
+                throw Exception(QStringLiteral("broken"));
+            Log.push_back("create done");
+        };
+        OnShow = [this](TObject*) { Log.push_back(std::string(isVisible() ? "show visible" : "show") + " " + Size()); };
+        OnResize = [this](TObject*) { Log.push_back("resize " + Size()); };
+        OnDestroy = [this](TObject*) { (*DestroyLog).push_back("destroy"); };
+        OnKeyDown = [this](TObject*, Word& key, TShiftState) { Keys.push_back(key); };
+    }
+    std::string Size() const { return std::to_string(Image1->Width()) + "x" + std::to_string(Image1->Height()); }
+
+    static inline bool ThrowOnCreate = false;
+    static inline std::vector<std::string>* DestroyLog = nullptr;
+    TImage* Image1;
+    std::vector<std::string> Log;
+    std::vector<Word> Keys;
+};
+
+} // namespace
+
+TEST(Forms, CreateShowResizeDestroyInThatOrder)
+{
+    std::vector<std::string> destroyed;
+    TRecordingForm::DestroyLog = &destroyed;
+    TRecordingForm* form = nullptr;
+    {
+        TUiTest ui;
+        Application->CreateForm(form);
+        EXPECT_EQ(Application->MainForm(), form);
+        form->Show();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const std::string full = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
+        EXPECT_EQ(form->Log, (std::vector<std::string>{"create 100x50", "create done", "show 100x50", "resize " + full}));
+        EXPECT_EQ(form->geometry(), screen);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(IsWindowVisible(Application->Handle())) << "showing the main form shows the application window";
+        EXPECT_TRUE(destroyed.empty());
+    }
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"destroy"}));
+    TRecordingForm::DestroyLog = nullptr;
+}
+
+TEST(Forms, AnErrorInTheCreationHandlerIsReportedAndTheFormStillShows)
+{
+    std::vector<std::string> destroyed;
+    TRecordingForm::DestroyLog = &destroyed;
+    TRecordingForm::ThrowOnCreate = true;
+    TUiTest ui;
+    TRecordingForm* form = nullptr;
+    Application->CreateForm(form);
+    TRecordingForm::ThrowOnCreate = false;
+    EXPECT_EQ(ReportedErrors, (std::vector<QString>{QStringLiteral("broken")}));
+    EXPECT_EQ(form->Log, (std::vector<std::string>{"create 100x50"}));
+    form->Show();
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST(Forms, TabMovesFocusAndEveryOtherKeyReachesTheHandler)
+{
+    std::vector<std::string> destroyed;
+    TRecordingForm::DestroyLog = &destroyed;
+    TUiTest ui;
+    TRecordingForm* form = nullptr;
+    Application->CreateForm(form);
+    form->Show();
+    PressKey(form, Qt::Key_Tab);
+    PressKey(form, Qt::Key_Backtab, Qt::ShiftModifier);
+    PressKey(form, Qt::Key_Tab, Qt::ControlModifier);
+    PressKey(form, Qt::Key_Tab, Qt::AltModifier);
+    PressKey(form, Qt::Key_Escape);
+    PressKey(form, Qt::Key_A, Qt::ShiftModifier);
+    PressKey(form, Qt::Key_Shift);
+    // Through the application, as real input arrives: modifiers first.
+    QTest::keyClick(form, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(form->Keys, (std::vector<Word>{0x09, 0x09, 0x1B, 'A', 0x10, 0x11, 0x09}));
+}
+
+TEST(Forms, ClosingTheMainFormEndsTheApplication)
+{
+    std::vector<std::string> destroyed;
+    TRecordingForm::DestroyLog = &destroyed;
+    TUiTest ui;
+    TRecordingForm* form = nullptr;
+    Application->CreateForm(form);
+    form->Show();
+    EXPECT_FALSE(Application->Terminated());
+    form->Close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(Application->Terminated());
+    Application->Run();   // returns at once
+}
+
+TEST(Timer, TicksInTheEventLoopAndReportsErrors)
+{
+    TUiTest ui;
+    TTimer timer(nullptr);
+    timer.SetInterval(5);
+    int ticks = 0;
+    timer.OnTimer = [&](TObject*) {
+        if (++ticks == 2)
+            throw Exception(QStringLiteral("tick failed"));
+    };
+    ASSERT_TRUE(WaitFor([&] { return ticks >= 4; }));
+    EXPECT_EQ(ReportedErrors, (std::vector<QString>{QStringLiteral("tick failed")}));
+    timer.SetEnabled(false);
+    const int stopped = ticks;
+    QTest::qWait(100);
+    EXPECT_EQ(ticks, stopped);
+}

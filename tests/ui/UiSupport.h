@@ -1,0 +1,53 @@
+// Shared by the window tests.
+#pragma once
+
+#include "platform/Forms.h"
+
+#include "../QtPrinters.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <vector>
+
+// Error reports recorded by the application's exception handler.
+extern std::vector<QString> ReportedErrors;
+
+// Each test starts with no forms, no reports and the executable in a fresh directory.
+class TUiTest {
+public:
+    TUiTest()
+    {
+        ReportedErrors.clear();
+        SetCommandLine({FDir.filePath(QStringLiteral("Kestrune.scr")), QStringLiteral("/s")});
+    }
+    ~TUiTest() { Application->DestroyForms(); }
+    QString IniPath() const { return FDir.filePath(QStringLiteral("Kestrune.ini")); }
+
+private:
+    QTemporaryDir FDir;
+};
+
+// Runs the event loop until the condition holds; false after the time-out.
+template <class Condition>
+bool WaitFor(Condition condition, int timeoutMs = 20000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// One key press with the given modifiers already down, and nothing else:
+// no separate press of the modifier keys.
+inline void PressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(widget, &press);
+}

@@ -1,0 +1,163 @@
+// The bitmap, its canvas and fonts, drawn in memory.
+#include "platform/Graphics.h"
+#include "platform/WinApi.h"
+
+#include "TestSupport.h"
+
+#include <QFontMetrics>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr TColor kRed = static_cast<TColor>(RGB(255, 0, 0));
+constexpr TColor kGreen = static_cast<TColor>(RGB(0, 255, 0));
+constexpr TColor kBlue = static_cast<TColor>(RGB(0, 0, 255));
+
+// The columns of row y that hold colour c.
+std::vector<int> ColumnsOf(TCanvas* canvas, int width, int y, TColor c)
+{
+    std::vector<int> xs;
+    for (int x = 0; x < width; ++x)
+        if (canvas->Pixels(x, y) == c)
+            xs.push_back(x);
+    return xs;
+}
+
+} // namespace
+
+TEST(Colors, SpecialValuesBecomeTheirRgb)
+{
+    EXPECT_EQ(ColorToRGB(clNavy), clNavy);
+    EXPECT_EQ(ColorToRGB(clBtnFace), 0xF0F0F0);
+    EXPECT_EQ(ColorToQRgb(clNavy), qRgb(0, 0, 128));
+    EXPECT_EQ(ColorToQRgb(clBtnFace), qRgb(240, 240, 240));
+    EXPECT_EQ(ColorToQRgb(static_cast<TColor>(0x0100000D)), qRgb(255, 0, 0));   // palette entry 13
+    EXPECT_EQ(ColorToQRgb(static_cast<TColor>(0x02123456)), qRgb(0x56, 0x34, 0x12));
+}
+
+TEST(Bitmap, ResizeKeepsThePictureAndFillsWithTheBrush)
+{
+    TBitmap bitmap;
+    TCanvas* canvas = bitmap.Canvas();
+    bitmap.SetHeight(4);
+    EXPECT_EQ(bitmap.Width(), 0);   // nothing to draw on until both sides are set
+    bitmap.SetWidth(4);
+    EXPECT_EQ(canvas->Pixels(3, 3), clWhite);   // white until a brush colour is set
+
+    canvas->Brush()->SetColor(kRed);
+    canvas->FillRect(Rect(0, 0, 4, 4));
+    canvas->Brush()->SetColor(kBlue);
+    bitmap.SetHeight(6);
+    bitmap.SetWidth(7);
+    EXPECT_EQ(canvas->Pixels(3, 3), kRed);
+    EXPECT_EQ(canvas->Pixels(3, 5), kBlue);
+    EXPECT_EQ(canvas->Pixels(6, 0), kBlue);
+    EXPECT_EQ(canvas->Pixels(7, 0), -1);
+
+    bitmap.SetHeight(0);
+    EXPECT_EQ(bitmap.Width(), 7);
+    EXPECT_EQ(bitmap.Height(), 0);
+    canvas->FillRect(Rect(0, 0, 7, 7));   // nothing to draw on, and no failure
+    EXPECT_EQ(canvas->Pixels(0, 0), -1);
+}
+
+TEST(Canvas, PolygonIsFilledAndOutlined)
+{
+    TBitmap bitmap;
+    bitmap.SetHeight(10);
+    bitmap.SetWidth(10);
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->Brush()->SetColor(clBlack);
+    canvas->FillRect(Rect(0, 0, 10, 10));
+    canvas->Brush()->SetColor(kRed);
+    canvas->Pen()->SetColor(kGreen);
+    const TPoint square[] = {{2, 2}, {7, 2}, {7, 7}, {2, 7}};
+    canvas->Polygon(square);
+    EXPECT_EQ(canvas->Pixels(4, 4), kRed);
+    EXPECT_EQ(ColumnsOf(canvas, 10, 2, kGreen), (std::vector<int>{2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(canvas->Pixels(1, 4), clBlack);
+    EXPECT_EQ(canvas->Pixels(8, 4), clBlack);
+
+    // A degenerate polygon still leaves its outline.
+    canvas->Pen()->SetColor(kBlue);
+    const TPoint line[] = {{0, 9}, {0, 9}, {5, 9}, {0, 9}};
+    canvas->Polygon(line);
+    EXPECT_EQ(ColumnsOf(canvas, 10, 9, kBlue), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST(Fonts, HeightConventions)
+{
+    SetScreenPixelsPerInch(96);
+    TFont font;
+    const struct { int points; int height; } sizes[] = {{14, -19}, {10, -13}, {9, -12}, {8, -11}};
+    for (const auto& s : sizes) {
+        font.SetSize(s.points);
+        EXPECT_EQ(font.Height(), s.height) << s.points;
+    }
+    font.SetSize(10);
+    SetScreenPixelsPerInch(120);
+    EXPECT_EQ(font.Height(), -13);   // stays as it was set
+    font.SetSize(10);
+    EXPECT_EQ(font.Height(), -17);
+    SetScreenPixelsPerInch(96);
+
+    font.SetName(QStringLiteral("Times new roman"));
+    font.SetHeight(-40);
+    EXPECT_EQ(font.Handle().pixelSize(), 40);
+    // A positive height is the whole cell: ascent plus descent.
+    for (int height : {19, 34, 108}) {
+        font.SetHeight(height);
+        const QFontMetrics metrics(font.Handle());
+        EXPECT_NEAR(metrics.ascent() + metrics.descent(), height, 1) << height;
+        EXPECT_LT(font.Handle().pixelSize(), height) << height;
+    }
+}
+
+TEST(Canvas, TextAlignmentAndBackground)
+{
+    TBitmap bitmap;
+    bitmap.SetHeight(40);
+    bitmap.SetWidth(200);
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->Brush()->SetColor(clBlack);
+    canvas->FillRect(Rect(0, 0, 200, 40));
+    TFont* font = canvas->Font();
+    font->SetName(QStringLiteral("Times new roman"));
+    font->SetHeight(30);
+    font->SetColor(clWhite);
+    font->SetStyle(fsBold);
+
+    // Right alignment: the text ends at x; transparent: the black stays between letters.
+    SetBkMode(canvas->Handle(), TRANSPARENT);
+    SetTextAlign(canvas->Handle(), TA_RIGHT);
+    const QString text = QStringLiteral("HIH");
+    const int tw = canvas->TextWidth(text);
+    canvas->TextOut(150, 5, text);
+    int minX = 200, maxX = -1, minY = 40, maxY = -1, black = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const TColor p = canvas->Pixels(x, y);
+            if (p == clBlack) {
+                ++black;
+                continue;
+            }
+            minX = std::min(minX, x); maxX = std::max(maxX, x);
+            minY = std::min(minY, y); maxY = std::max(maxY, y);
+        }
+    EXPECT_LE(maxX, 150);
+    EXPECT_GE(maxX, 146);
+    EXPECT_GE(minX, 150 - tw - 1);
+    EXPECT_GE(minY, 5);
+    EXPECT_LE(maxY, 35);
+    EXPECT_GT(black, 200 * 40 - tw * 30);   // letters only, no filled box
+
+    // Centred, and opaque again once a brush is selected: the text box takes the brush colour.
+    canvas->Brush()->SetColor(kRed);
+    SetTextAlign(canvas->Handle(), TA_CENTER);
+    canvas->TextOut(50, 0, QStringLiteral("I"));
+    EXPECT_EQ(canvas->Handle()->BkMode, OPAQUE);
+    const int iw = canvas->TextWidth(QStringLiteral("I"));
+    EXPECT_EQ(canvas->Pixels(50 - iw / 2, 0), kRed);
+    EXPECT_EQ(canvas->Pixels(50 - iw / 2 - 2, 0), clBlack);
+}

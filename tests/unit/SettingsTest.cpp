@@ -1,0 +1,196 @@
+// The settings file: where it lives, what it holds, and how reading and writing fail.
+#include "engine/Spiral.h"
+#include "platform/Classes.h"
+
+#include "TestSupport.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray b;
+    for (int v : values)
+        b.append(static_cast<char>(v));
+    return b;
+}
+
+struct TSettingsFixture : ::testing::Test {
+    TScratchDir Dir;
+    TImage Image{nullptr};
+    TSettingsFixture() { Image.SetBounds(0, 0, 20, 10); }
+};
+
+} // namespace
+
+using SettingsFile = TSettingsFixture;
+
+TEST_F(SettingsFile, DefaultsWithoutAFileAndNoFileCreated)
+{
+    TSpiral spiral(&Image);
+    EXPECT_EQ(spiral.GetIniPath(), Dir.IniPath());
+    EXPECT_EQ(spiral.GetColor1(), 0x800000);
+    EXPECT_EQ(spiral.GetColor2(), 0xC0C0C0);
+    EXPECT_TRUE(spiral.GetGradual());
+    EXPECT_FALSE(spiral.GetEffects());
+    EXPECT_FALSE(spiral.GetInvert());
+    EXPECT_TRUE(spiral.GetShowDateTime());
+    EXPECT_FALSE(QFile::exists(Dir.IniPath()));
+}
+
+TEST_F(SettingsFile, SaveWritesTheTwelveByteRecordAndLoadReadsItBack)
+{
+    {
+        TSpiral spiral(&Image);
+        spiral.SetColor1(0x123456);
+        spiral.SetColor2(static_cast<TColor>(0xFF00000F));
+        spiral.SetGradual(false);
+        spiral.SetEffects(true);
+        spiral.SetInvert(true);
+        spiral.SetShowDateTime(false);
+        spiral.SaveSettings();
+    }
+    EXPECT_EQ(ReadAll(Dir.IniPath()), Bytes({0x56, 0x34, 0x12, 0, 0x0F, 0, 0, 0xFF, 0, 1, 1, 0}));
+    EXPECT_TRUE(QDir(Dir.Path()).entryList(QDir::Files | QDir::Hidden).size() == 1);
+
+    TSpiral reread(&Image);
+    EXPECT_EQ(reread.GetColor1(), 0x123456);
+    EXPECT_EQ(reread.GetColor2(), static_cast<TColor>(0xFF00000F));
+    EXPECT_FALSE(reread.GetGradual());
+    EXPECT_TRUE(reread.GetEffects());
+    EXPECT_TRUE(reread.GetInvert());
+    EXPECT_FALSE(reread.GetShowDateTime());
+}
+
+TEST_F(SettingsFile, AnyNonZeroFlagByteIsOnAndIsWrittenBackAsOne)
+{
+    WriteAll(Dir.IniPath(), Bytes({1, 2, 3, 0, 4, 5, 6, 0, 2, 255, 0, 2}));
+    TSpiral spiral(&Image);
+    EXPECT_TRUE(spiral.GetGradual());
+    EXPECT_TRUE(spiral.GetEffects());
+    EXPECT_FALSE(spiral.GetInvert());
+    EXPECT_TRUE(spiral.GetShowDateTime());
+    spiral.SaveSettings();
+    EXPECT_EQ(ReadAll(Dir.IniPath()), Bytes({1, 2, 3, 0, 4, 5, 6, 0, 1, 1, 0, 1}));
+}
+
+TEST_F(SettingsFile, AShortFileKeepsTheDefaultsItDoesNotCover)
+{
+    const QByteArray full = Bytes({1, 2, 3, 0, 4, 5, 6, 0, 0, 1, 1, 0});
+    const struct { int length; TColor color1, color2; bool gradual, effects, invert, show; } cases[] = {
+        {0, 0x800000, 0xC0C0C0, true, false, false, true},
+        {3, 0x800000, 0xC0C0C0, true, false, false, true},
+        {4, 0x030201, 0xC0C0C0, true, false, false, true},
+        {7, 0x030201, 0xC0C0C0, true, false, false, true},
+        {9, 0x030201, 0x060504, false, false, false, true},
+        {11, 0x030201, 0x060504, false, true, true, true},
+        {12, 0x030201, 0x060504, false, true, true, false},
+    };
+    for (const auto& c : cases) {
+        WriteAll(Dir.IniPath(), full.left(c.length));
+        TSpiral spiral(&Image);
+        EXPECT_EQ(spiral.GetColor1(), c.color1) << c.length;
+        EXPECT_EQ(spiral.GetColor2(), c.color2) << c.length;
+        EXPECT_EQ(spiral.GetGradual(), c.gradual) << c.length;
+        EXPECT_EQ(spiral.GetEffects(), c.effects) << c.length;
+        EXPECT_EQ(spiral.GetInvert(), c.invert) << c.length;
+        EXPECT_EQ(spiral.GetShowDateTime(), c.show) << c.length;
+    }
+}
+
+TEST_F(SettingsFile, AFileThatCannotBeOpenedRaisesTheOpenError)
+{
+    // A socket exists and cannot be opened, whoever we are.
+    const QByteArray path = Dir.IniPath().toLocal8Bit();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), static_cast<qsizetype>(sizeof addr.sun_path));
+    std::memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+    try {
+        TSpiral spiral(&Image);
+        ADD_FAILURE() << "no error raised";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot open file \"%1\". No such device or address").arg(Dir.IniPath()));
+    }
+    ::close(fd);
+}
+
+TEST_F(SettingsFile, TheRootDirectoryGetsNoDoubledSeparator)
+{
+    SetCommandLine({QStringLiteral("/Kestrune.scr"), QStringLiteral("/s")});
+    TSpiral spiral(&Image);
+    EXPECT_EQ(spiral.GetIniPath(), QStringLiteral("/Kestrune.ini"));
+}
+
+TEST_F(SettingsFile, ACreateFailureNamesTheFile)
+{
+    SetCommandLine({Dir.Path() + QStringLiteral("/missing/Kestrune.scr")});
+    TSpiral spiral(&Image);
+    try {
+        spiral.SaveSettings();
+        ADD_FAILURE() << "no error raised";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot create file \"%1/missing/Kestrune.ini\". No such file or directory")
+                                   .arg(Dir.Path()));
+    }
+}
+
+TEST_F(SettingsFile, AFailedWriteIsReportedAndKeepsTheOldFile)
+{
+    const QByteArray old = Bytes({9, 9, 9, 0, 8, 8, 8, 0, 1, 0, 0, 1});
+    WriteAll(Dir.IniPath(), old);
+    TSpiral spiral(&Image);
+    spiral.SetColor1(0x010203);
+
+    // A file-size limit of 6 bytes makes the second colour's write fail half way.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{6, 6};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        int code = 3;
+        try {
+            spiral.SaveSettings();
+            code = 1;
+        } catch (const EWriteError& e) {
+            code = e.Message().startsWith(QStringLiteral("Cannot write file \"%1\". ").arg(Dir.IniPath())) ? 0 : 2;
+        } catch (...) {
+            code = 4;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported success, 2: wrong message, 4: wrong error";
+    EXPECT_EQ(ReadAll(Dir.IniPath()), old);
+    EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
+}

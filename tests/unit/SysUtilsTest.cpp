@@ -1,0 +1,105 @@
+// Runtime functions: strings, paths, the generator, date formatting.
+#include "platform/Forms.h"
+#include "platform/SysUtils.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(SysUtils, LowerCaseTouchesOnlyAToZ)
+{
+    EXPECT_EQ(LowerCase(QStringLiteral("/S")), QStringLiteral("/s"));
+    EXPECT_EQ(LowerCase(QStringLiteral("/P:AZaz09")), QStringLiteral("/p:azaz09"));
+    EXPECT_EQ(LowerCase(QStringLiteral("ÄÉ/Ü")), QStringLiteral("ÄÉ/Ü"));
+}
+
+TEST(SysUtils, ExtractFileDirKeepsTheRootSeparator)
+{
+    const struct { const char* path; const char* dir; } cases[] = {
+        {"/usr/lib/kestrune/Kestrune.scr", "/usr/lib/kestrune"},
+        {"/Kestrune.scr", "/"},
+        {"Kestrune.scr", ""},
+    };
+    for (const auto& c : cases) {
+        const QString dir = ExtractFileDir(QString::fromUtf8(c.path));
+        EXPECT_EQ(dir, QString::fromUtf8(c.dir)) << c.path;
+        EXPECT_TRUE(IncludeTrailingPathDelimiter(dir).endsWith(u'/')) << c.path;
+        EXPECT_FALSE(IncludeTrailingPathDelimiter(dir).endsWith(QLatin1String("//"))) << c.path;
+    }
+}
+
+TEST(SysUtils, FileExistsIsFalseForDirectories)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(FileExists(dir.path()));
+    EXPECT_FALSE(FileExists(dir.filePath(QStringLiteral("missing"))));
+    QFile file(dir.filePath(QStringLiteral("present")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_TRUE(FileExists(file.fileName()));
+}
+
+TEST(SysUtils, GeneratorFollowsTheRuntimeSequence)
+{
+    RandSeed(1);
+    // State after seeding with 1: low half 22695478, high half 0.
+    EXPECT_EQ(RandomState(), 22695478u);
+    EXPECT_EQ(Random(), 1410184549);
+    EXPECT_EQ(RandomState() >> 32 & 0x7FFFFFFF, 1410184549u);
+    const std::uint64_t before = RandomState();
+    const std::int32_t next = Random();
+    EXPECT_EQ(RandomState(), before * ((std::uint64_t{346} << 32) + 20021) + 1);
+    EXPECT_GE(next, 0);
+}
+
+TEST(SysUtils, ErrorReportAppendsAFullStopAfterLettersOnly)
+{
+    EXPECT_EQ(ExceptionDisplayText(QStringLiteral("Disk full")), QStringLiteral("Disk full."));
+    EXPECT_EQ(ExceptionDisplayText(QStringLiteral("Done.")), QStringLiteral("Done."));
+    EXPECT_EQ(ExceptionDisplayText(QStringLiteral("Really?")), QStringLiteral("Really?."));   // '?' sorts after '.'
+    EXPECT_EQ(ExceptionDisplayText(QStringLiteral("Wait!")), QStringLiteral("Wait!"));       // '!' sorts before
+    EXPECT_EQ(ExceptionDisplayText(QStringLiteral("Value 5")), QStringLiteral("Value 5."));
+    EXPECT_EQ(ExceptionDisplayText(QString()), QString());
+}
+
+TEST(SysUtils, FormatDateTimeInSeveralLocales)
+{
+    const QDateTime evening(QDate(2026, 12, 15), QTime(17, 5, 9));
+    const QDateTime morning(QDate(2026, 3, 1), QTime(5, 23, 38));
+    const struct { const char* locale; const QDateTime* when; const char* format; const char* expected; } cases[] = {
+        {"C", &evening, "dddd, dd mmmm yyyy, hh:mm:ss", "Tuesday, 15 December 2026, 17:05:09"},
+        {"en_GB", &morning, "dddd, dd mmmm yyyy, hh:mm:ss", "Sunday, 01 March 2026, 05:23:38"},
+        {"de_DE", &evening, "dddd, dd mmmm yyyy, hh:mm:ss", "Dienstag, 15 Dezember 2026, 17:05:09"},
+        {"fi_FI", &evening, "dddd, dd mmmm yyyy, hh:mm:ss", "tiistai, 15 joulukuu 2026, 17.05.09"},
+        // "m" is the minute right after an hour token, and the month elsewhere.
+        {"en_US", &morning, "h:m d/m", "5:23 1/3"},
+        {"C", &morning, "hh mm", "05 23"},
+        {"C", &morning, "mm hh", "03 05"},
+        {"C", &morning, "yy \"mm\" ddd mmm", "26 mm Sun Mar"},
+    };
+    for (const auto& c : cases) {
+        const TFormatSettings settings = TFormatSettings::Create(QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(FormatDateTime(QString::fromUtf8(c.format), *c.when, settings), QString::fromUtf8(c.expected))
+            << c.locale << " " << c.format;
+    }
+}
+
+TEST(SysUtils, FormatSettingsFollowTheEnvironment)
+{
+    const QByteArray lcAll = qgetenv("LC_ALL"), lcTime = qgetenv("LC_TIME"), lang = qgetenv("LANG");
+    qunsetenv("LC_ALL");
+    qputenv("LC_TIME", "de_DE.UTF-8");
+    qputenv("LANG", "fr_FR.UTF-8");
+    EXPECT_EQ(TFormatSettings::CreateFromEnvironment().LongMonthNames[11], QStringLiteral("Dezember"));
+    qputenv("LC_ALL", "C");
+    EXPECT_EQ(TFormatSettings::CreateFromEnvironment().LongMonthNames[11], QStringLiteral("December"));
+    auto restore = [](const char* name, const QByteArray& value) {
+        value.isNull() ? qunsetenv(name) : qputenv(name, value);
+    };
+    restore("LC_ALL", lcAll);
+    restore("LC_TIME", lcTime);
+    restore("LANG", lang);
+}

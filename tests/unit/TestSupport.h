@@ -1,0 +1,43 @@
+// Helpers shared by the unit tests: a scratch directory and a recording canvas observer.
+#pragma once
+
+#include "platform/Graphics.h"
+
+#include "../QtPrinters.h"
+
+#include <QTemporaryDir>
+
+#include <vector>
+
+struct TRecordedPolygon {
+    std::vector<TPoint> Points;
+    TColor Brush;
+    TColor Pen;
+};
+
+class TRecorder : public TCanvasObserver {
+public:
+    void FillRect(const TRect& Rect, TColor Brush) override { Fills.push_back({Rect, Brush}); }
+    void Polygon(std::span<const TPoint> Points, TColor Brush, TColor Pen) override
+    {
+        Polygons.push_back({{Points.begin(), Points.end()}, Brush, Pen});
+    }
+    void TextOut(int X, int Y, const UnicodeString& Value) override { Texts.push_back({X, Y, Value}); }
+
+    struct Fill { TRect Rect; TColor Brush; };
+    struct TextCall { int X; int Y; UnicodeString Value; };
+    std::vector<Fill> Fills;
+    std::vector<TRecordedPolygon> Polygons;
+    std::vector<TextCall> Texts;
+};
+
+// Points ParamStr(0) at an executable inside a fresh temporary directory.
+class TScratchDir {
+public:
+    TScratchDir() { SetCommandLine({FDir.filePath(QStringLiteral("Kestrune.scr"))}); }
+    QString IniPath() const { return FDir.filePath(QStringLiteral("Kestrune.ini")); }
+    QString Path() const { return FDir.path(); }
+
+private:
+    QTemporaryDir FDir;
+};
