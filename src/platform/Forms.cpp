@@ -314,7 +314,6 @@ TApplication::~TApplication()
 void TApplication::SetTitle(const UnicodeString& Value)
 {
     FTitle = Value;
-    QApplication::setApplicationDisplayName(Value);
     if (FHandleWindow)
         FHandleWindow->setWindowTitle(Value);
 }

@@ -1,0 +1,207 @@
+// The full-screen saver, started as a screen-saver host would, in a real X server.
+#include "XSession.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+// The 12-byte record: two colours, then Gradual, Effects, Invert, Show date time.
+QByteArray SettingsRecord(QRgb color1, QRgb color2, bool gradual, bool effects, bool invert, bool showDateTime)
+{
+    QByteArray b;
+    for (QRgb c : {color1, color2})
+        b.append(static_cast<char>(qRed(c))).append(static_cast<char>(qGreen(c))).append(static_cast<char>(qBlue(c))).append('\0');
+    for (bool flag : {gradual, effects, invert, showDateTime})
+        b.append(flag ? '\1' : '\0');
+    return b;
+}
+
+QHash<QRgb, int> Histogram(const QImage& image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[line[x] | 0xFF000000u];
+    }
+    return counts;
+}
+
+// The bounding box of the pure white pixels.
+QRect WhiteBox(const QImage& image)
+{
+    int minX = image.width(), maxX = -1, minY = image.height(), maxY = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == 0xFFFFFF) {
+                minX = std::min(minX, x); maxX = std::max(maxX, x);
+                minY = std::min(minY, y); maxY = std::max(maxY, y);
+            }
+    }
+    return maxX < 0 ? QRect() : QRect(QPoint(minX, minY), QPoint(maxX, maxY));
+}
+
+class FullScreen : public ::testing::Test {
+protected:
+    XSession X{kWidth, kHeight};
+    SaverProcess Saver{X};
+
+    void TearDown() override { X.KeepArtifactsOnFailure(HasFailure()); }
+
+    // Waits until the saver's window is up and covers the screen.
+    QString WaitForWindow()
+    {
+        QString id;
+        EXPECT_TRUE(WaitUntil([&] {
+            const auto found = X.FindWindow(QStringLiteral("Form1"));
+            if (found)
+                id = *found;
+            return found.has_value();
+        })) << "no window named Form1";
+        return id;
+    }
+
+    // Waits until a screenshot shows exactly the two colours, both in quantity.
+    bool WaitForColours(QRgb a, QRgb b, const QString& label)
+    {
+        return WaitUntil([&] {
+            const QHash<QRgb, int> h = Histogram(X.Screenshot(label));
+            const int total = kWidth * kHeight;
+            return h.size() == 2 && h.value(a | 0xFF000000u) > total / 10 && h.value(b | 0xFF000000u) > total / 10;
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(FullScreen, CoversTheScreenInTheStoredColoursAndClosesOnEscapeOnly)
+{
+    const QRgb background = qRgb(10, 20, 200);
+    const QRgb ribbon = qRgb(250, 200, 0);
+    Saver.WriteSettings(SettingsRecord(background, ribbon, false, false, false, false));
+    X.MouseMove(3, 3);
+    Saver.Start({QStringLiteral("/S")});
+
+    const QString id = WaitForWindow();
+    ASSERT_FALSE(id.isEmpty());
+    bool viewable = false;
+    EXPECT_EQ(X.WindowGeometry(id, &viewable), QRect(0, 0, kWidth, kHeight));
+    EXPECT_TRUE(viewable);
+    ASSERT_TRUE(WaitForColours(background, ribbon, QStringLiteral("spiral")));
+
+    // Tab and the wheel leave it running, and it goes on turning.
+    X.Key(QStringLiteral("Tab"));
+    X.Click(4);
+    X.Click(5);
+    const QImage before = X.Screenshot(QStringLiteral("after-tab-and-wheel"));
+    EXPECT_TRUE(WaitUntil([&] { return X.Screenshot(QStringLiteral("turning")) != before; }));
+    EXPECT_TRUE(Saver.Running());
+
+    X.Key(QStringLiteral("Escape"));
+    EXPECT_EQ(Saver.WaitForExit(), 0);
+}
+
+TEST_F(FullScreen, TheSixthMouseMoveCloses)
+{
+    Saver.WriteSettings(SettingsRecord(qRgb(0, 0, 128), qRgb(192, 192, 192), false, false, false, false));
+    X.MouseMove(3, 3);
+    Saver.Start({QStringLiteral("/s")});
+    ASSERT_FALSE(WaitForWindow().isEmpty());
+    ASSERT_TRUE(WaitForColours(qRgb(0, 0, 128), qRgb(192, 192, 192), QStringLiteral("started")));
+
+    for (int i = 1; i <= 5; ++i) {
+        X.MouseMove(100 + 40 * i, 100 + 30 * i);
+        // Give the move time to arrive before calling the window still open.
+        EXPECT_FALSE(WaitUntil([&] { return !Saver.Running(); }, 700)) << "closed after move " << i;
+    }
+    X.MouseMove(600, 500);
+    EXPECT_EQ(Saver.WaitForExit(), 0);
+}
+
+TEST_F(FullScreen, TheTickerRunsAlongAPickedLine)
+{
+    Saver.WriteSettings(SettingsRecord(qRgb(0, 0, 96), qRgb(96, 0, 0), false, false, false, true));
+    X.MouseMove(3, 3);
+    Saver.Start({QStringLiteral("/s")});
+    ASSERT_FALSE(WaitForWindow().isEmpty());
+
+    // The generator starts from seed 1; the first line is picked at the design
+    // height and the second at the first resize, to the screen's height.
+    std::uint64_t state = 22695478;
+    auto next = [&] {
+        state = state * ((std::uint64_t{346} << 32) + 20021) + 1;
+        return static_cast<int>(state >> 32 & 0x7FFFFFFF);
+    };
+    next();
+    const int band = kHeight / 10;
+    const int line = band + next() % (kHeight - 3 * band);
+
+    QRect first;
+    QElapsedTimer clock;
+    ASSERT_TRUE(WaitUntil([&] {
+        first = WhiteBox(X.Screenshot(QStringLiteral("ticker")));
+        clock.start();
+        return first.width() > 50;
+    })) << "no white text on the screen";
+    EXPECT_GE(first.top(), line);
+    EXPECT_LE(first.bottom(), line + band);
+    EXPECT_GE(first.height(), band / 2);
+
+    QRect second;
+    qint64 elapsed = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        second = WhiteBox(X.Screenshot(QStringLiteral("ticker-later")));
+        elapsed = clock.elapsed();
+        return second.right() >= first.right() + 40;
+    })) << "the text did not move right";
+    EXPECT_GE(second.top(), line);
+    EXPECT_LE(second.bottom(), line + band);
+    // 1024 / 250 = 4 pixels a frame, at most one frame every 40 ms (and a glyph's width of slack).
+    EXPECT_LE(second.right() - first.right(), (elapsed / 40 + 2) * 4 + band);
+
+    X.Key(QStringLiteral("space"));
+    EXPECT_EQ(Saver.WaitForExit(), 0);
+}
+
+TEST_F(FullScreen, AnUnopenableSettingsFileIsReportedAndTheWindowStillOpens)
+{
+    // A socket in the settings file's place exists but cannot be opened.
+    const QByteArray path = Saver.IniPath().toLocal8Bit();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+    Saver.Start({QStringLiteral("/s")});
+    std::optional<QString> box;
+    ASSERT_TRUE(WaitUntil([&] { return (box = X.FindWindow(QStringLiteral("Kestrune XE"))).has_value(); }))
+        << "no report captioned Kestrune XE";
+    X.Screenshot(QStringLiteral("report"));
+    X.Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), *box});
+    X.Key(QStringLiteral("Return"));
+
+    // Without its engine the window shows its black colour and still closes on a key.
+    const QString id = WaitForWindow();
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(X.WindowGeometry(id), QRect(0, 0, kWidth, kHeight));
+    EXPECT_TRUE(WaitUntil([&] {
+        const QHash<QRgb, int> h = Histogram(X.Screenshot(QStringLiteral("black")));
+        return h.size() == 1 && h.contains(0xFF000000u);
+    }));
+    EXPECT_TRUE(Saver.Running());
+    X.Key(QStringLiteral("Escape"));
+    EXPECT_EQ(Saver.WaitForExit(), 0);
+    ::close(fd);
+}

@@ -1,0 +1,168 @@
+// The test's own X server and its tools.
+#include "XSession.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+XSession::XSession(int width, int height)
+{
+    // -displayfd picks a free display and writes its number to our standard output.
+    FServer.setProgram(QStringLiteral("Xvfb"));
+    FServer.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                          QStringLiteral("%1x%2x24").arg(width).arg(height), QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    FServer.start();
+    QString number;
+    QDeadlineTimer deadline(30000);
+    while (!number.endsWith(u'\n') && !deadline.hasExpired()) {
+        FServer.waitForReadyRead(500);
+        number += QString::fromLatin1(FServer.readAllStandardOutput());
+    }
+    if (number.trimmed().isEmpty())
+        throw std::runtime_error("Xvfb did not start: " + FServer.readAllStandardError().toStdString());
+    FDisplay = u':' + number.trimmed();
+
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    FArtifactDir = QStringLiteral(KESTRUNE_ARTIFACTS "/%1.%2")
+                       .arg(QString::fromLatin1(info ? info->test_suite_name() : "session"),
+                            QString::fromLatin1(info ? info->name() : "run"));
+    QDir(FArtifactDir).removeRecursively();
+}
+
+XSession::~XSession()
+{
+    FServer.terminate();
+    if (!FServer.waitForFinished(5000))
+        FServer.kill();
+    FServer.waitForFinished(5000);
+}
+
+QProcessEnvironment XSession::Environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), FDisplay);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
+}
+
+std::optional<QString> XSession::Run(const QString& program, const QStringList& args, int timeoutMs) const
+{
+    QProcess process;
+    process.setProcessEnvironment(Environment());
+    process.start(program, args);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+std::optional<QString> XSession::FindWindow(const QString& name) const
+{
+    const auto out = Run(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                          QStringLiteral("^%1$").arg(name)});
+    if (!out || out->trimmed().isEmpty())
+        return std::nullopt;
+    return out->split(u'\n', Qt::SkipEmptyParts).first().trimmed();
+}
+
+std::optional<QRect> XSession::WindowGeometry(const QString& id, bool* viewable) const
+{
+    const auto out = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    if (!out)
+        return std::nullopt;
+    auto field = [&](const QString& label) {
+        for (const QString& line : out->split(u'\n')) {
+            const QString t = line.trimmed();
+            if (t.startsWith(label + u':'))
+                return t.mid(label.size() + 1).trimmed();
+        }
+        return QString();
+    };
+    if (viewable)
+        *viewable = field(QStringLiteral("Map State")) == QLatin1String("IsViewable");
+    return QRect(field(QStringLiteral("Absolute upper-left X")).toInt(), field(QStringLiteral("Absolute upper-left Y")).toInt(),
+                 field(QStringLiteral("Width")).toInt(), field(QStringLiteral("Height")).toInt());
+}
+
+QImage XSession::Screenshot(const QString& label)
+{
+    QDir().mkpath(FArtifactDir);
+    const QString file = QStringLiteral("%1/%2-%3.png").arg(FArtifactDir).arg(++FShots, 2, 10, QLatin1Char('0')).arg(label);
+    if (!Run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}))
+        return {};
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+void XSession::KeepArtifactsOnFailure(bool failed)
+{
+    if (failed)
+        std::printf("screenshots kept in %s\n", qPrintable(FArtifactDir));
+    else
+        QDir(FArtifactDir).removeRecursively();
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs, int intervalMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(static_cast<unsigned long>(intervalMs));
+    }
+    return true;
+}
+
+SaverProcess::SaverProcess(XSession& session) : FSession(session)
+{
+    const QString exe = FDir.filePath(QStringLiteral("Kestrune.scr"));
+    QFile::copy(QStringLiteral(KESTRUNE_SCR), exe);
+    QFile::setPermissions(exe, QFile::permissions(QStringLiteral(KESTRUNE_SCR)));
+}
+
+SaverProcess::~SaverProcess()
+{
+    if (Running()) {
+        FProcess.kill();
+        FProcess.waitForFinished(5000);
+    }
+}
+
+bool SaverProcess::Running()
+{
+    // The state is only brought up to date by a wait.
+    return FProcess.state() != QProcess::NotRunning && !FProcess.waitForFinished(0);
+}
+
+void SaverProcess::WriteSettings(const QByteArray& record) const
+{
+    QFile f(IniPath());
+    if (f.open(QIODevice::WriteOnly))
+        f.write(record);
+}
+
+void SaverProcess::Start(const QStringList& args)
+{
+    FProcess.setProcessEnvironment(FSession.Environment());
+    FProcess.setProcessChannelMode(QProcess::ForwardedChannels);
+    FProcess.start(FDir.filePath(QStringLiteral("Kestrune.scr")), args);
+    FProcess.waitForStarted(30000);
+}
+
+std::optional<int> SaverProcess::WaitForExit(int timeoutMs)
+{
+    if (!FProcess.waitForFinished(timeoutMs) && Running())
+        return std::nullopt;
+    if (FProcess.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return FProcess.exitCode();
+}
