@@ -135,6 +135,13 @@ TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner)
 
 TComponent::~TComponent()
 {
+    DestroyComponents();
+    if (FOwner)
+        std::erase(FOwner->FComponents, this);
+}
+
+void TComponent::DestroyComponents()
+{
     // Last created, first destroyed.
     while (!FComponents.empty()) {
         TComponent* child = FComponents.back();
@@ -142,6 +149,4 @@ TComponent::~TComponent()
         child->FOwner = nullptr;
         delete child;
     }
-    if (FOwner)
-        std::erase(FOwner->FComponents, this);
 }

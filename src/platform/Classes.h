@@ -98,6 +98,11 @@ public:
 
     TComponent* Owner() const { return FOwner; }
 
+protected:
+    // Destroys the owned components now; a derived class that they still use
+    // calls it from its own destructor.
+    void DestroyComponents();
+
 private:
     TComponent* FOwner;
     std::vector<TComponent*> FComponents;

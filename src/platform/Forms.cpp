@@ -94,7 +94,11 @@ TForm::TForm(TComponent* AOwner) : TComponent(AOwner)
     UpdateWindowFlags();
 }
 
-TForm::~TForm() = default;
+TForm::~TForm()
+{
+    // The controls leave this form while it is still whole.
+    DestroyComponents();
+}
 
 void TForm::SetBorderStyle(TFormBorderStyle Value)
 {
