@@ -53,14 +53,15 @@ private:
     void DrawDateTime();
     void PickTextLine();
 
-    bool FGradual = true;
-    bool FEffects = false;
-    bool FInvert = false;
-    bool FShowDateTime = true;
-    int FTextX = 0;
-    int FTextY = 0;
+    // The settings are set by LoadSettings and the ticker position by ResizeSurface.
+    bool FGradual{};
+    bool FEffects{};
+    bool FInvert{};
+    bool FShowDateTime{};
+    int FTextX{};
+    int FTextY{};
     UnicodeString FIniPath;
-    TColor FColor1 = clNavy;
-    TColor FColor2 = clSilver;
+    TColor FColor1{};
+    TColor FColor2{};
     TImage* FImage;
 };

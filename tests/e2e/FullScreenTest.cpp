@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include "common/SocketFile.h"
 
 namespace {
 
@@ -59,7 +57,17 @@ protected:
 
     void TearDown() override { X.KeepArtifactsOnFailure(HasFailure()); }
 
-    // Waits until the saver's window is up and covers the screen.
+    // Starts the saver with these settings, the pointer parked in a corner, and
+    // waits for its window.
+    QString StartWith(const QByteArray& settings, const QString& mode)
+    {
+        Saver.WriteSettings(settings);
+        X.MouseMove(3, 3);
+        Saver.Start({mode});
+        return WaitForWindow();
+    }
+
+    // Waits until the saver's window is viewable.
     QString WaitForWindow()
     {
         QString id;
@@ -89,11 +97,7 @@ TEST_F(FullScreen, CoversTheScreenInTheStoredColoursAndClosesOnEscapeOnly)
 {
     const QRgb background = qRgb(10, 20, 200);
     const QRgb ribbon = qRgb(250, 200, 0);
-    Saver.WriteSettings(SettingsRecord(background, ribbon, false, false, false, false));
-    X.MouseMove(3, 3);
-    Saver.Start({QStringLiteral("/S")});
-
-    const QString id = WaitForWindow();
+    const QString id = StartWith(SettingsRecord(background, ribbon, false, false, false, false), QStringLiteral("/S"));
     ASSERT_FALSE(id.isEmpty());
     bool viewable = false;
     EXPECT_EQ(X.WindowGeometry(id, &viewable), QRect(0, 0, kWidth, kHeight));
@@ -114,10 +118,9 @@ TEST_F(FullScreen, CoversTheScreenInTheStoredColoursAndClosesOnEscapeOnly)
 
 TEST_F(FullScreen, TheSixthMouseMoveCloses)
 {
-    Saver.WriteSettings(SettingsRecord(qRgb(0, 0, 128), qRgb(192, 192, 192), false, false, false, false));
-    X.MouseMove(3, 3);
-    Saver.Start({QStringLiteral("/s")});
-    ASSERT_FALSE(WaitForWindow().isEmpty());
+    ASSERT_FALSE(StartWith(SettingsRecord(qRgb(0, 0, 128), qRgb(192, 192, 192), false, false, false, false),
+                           QStringLiteral("/s"))
+                     .isEmpty());
     ASSERT_TRUE(WaitForColours(qRgb(0, 0, 128), qRgb(192, 192, 192), QStringLiteral("started")));
 
     for (int i = 1; i <= 5; ++i) {
@@ -131,10 +134,8 @@ TEST_F(FullScreen, TheSixthMouseMoveCloses)
 
 TEST_F(FullScreen, TheTickerRunsAlongAPickedLine)
 {
-    Saver.WriteSettings(SettingsRecord(qRgb(0, 0, 96), qRgb(96, 0, 0), false, false, false, true));
-    X.MouseMove(3, 3);
-    Saver.Start({QStringLiteral("/s")});
-    ASSERT_FALSE(WaitForWindow().isEmpty());
+    ASSERT_FALSE(
+        StartWith(SettingsRecord(qRgb(0, 0, 96), qRgb(96, 0, 0), false, false, false, true), QStringLiteral("/s")).isEmpty());
 
     // The generator starts from seed 1; the first line is picked at the design
     // height and the second at the first resize, to the screen's height.
@@ -177,12 +178,7 @@ TEST_F(FullScreen, TheTickerRunsAlongAPickedLine)
 TEST_F(FullScreen, AnUnopenableSettingsFileIsReportedAndTheWindowStillOpens)
 {
     // A socket in the settings file's place exists but cannot be opened.
-    const QByteArray path = Saver.IniPath().toLocal8Bit();
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const TSocketFile socket(Saver.IniPath());
 
     Saver.Start({QStringLiteral("/s")});
     std::optional<QString> box;
@@ -203,5 +199,4 @@ TEST_F(FullScreen, AnUnopenableSettingsFileIsReportedAndTheWindowStillOpens)
     EXPECT_TRUE(Saver.Running());
     X.Key(QStringLiteral("Escape"));
     EXPECT_EQ(Saver.WaitForExit(), 0);
-    ::close(fd);
 }

@@ -10,9 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include "common/SocketFile.h"
 
 namespace {
 
@@ -123,12 +121,7 @@ TEST_F(TForm1Test, TheSixthMouseMoveCloses)
 
 TEST_F(TForm1Test, AnUnopenableSettingsFileIsReportedAndTheFlagStillCleared)
 {
-    const QByteArray path = IniPath().toLocal8Bit();
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const TSocketFile socket(IniPath());
 
     CreateAndShow();
     EXPECT_EQ(ReportedErrors,
@@ -144,7 +137,6 @@ TEST_F(TForm1Test, AnUnopenableSettingsFileIsReportedAndTheFlagStillCleared)
     EXPECT_TRUE(Closed());
     Application->DestroyForms();
     EXPECT_FALSE(ScreenSaverRunning());
-    ::close(fd);
 }
 
 TEST(SaverMode, FirstArgumentPicksTheMode)

@@ -30,13 +30,13 @@ public:
         };
         OnShow = [this](TObject*) { Log.push_back(std::string(isVisible() ? "show visible" : "show") + " " + Size()); };
         OnResize = [this](TObject*) { Log.push_back("resize " + Size()); };
-        OnDestroy = [this](TObject*) { (*DestroyLog).push_back("destroy"); };
+        OnDestroy = [](TObject*) { Destroyed.push_back("destroy"); };
         OnKeyDown = [this](TObject*, Word& key, TShiftState) { Keys.push_back(key); };
     }
     std::string Size() const { return std::to_string(Image1->Width()) + "x" + std::to_string(Image1->Height()); }
 
     static inline bool ThrowOnCreate = false;
-    static inline std::vector<std::string>* DestroyLog = nullptr;
+    static inline std::vector<std::string> Destroyed;
     TImage* Image1;
     std::vector<std::string> Log;
     std::vector<Word> Keys;
@@ -44,74 +44,66 @@ public:
 
 } // namespace
 
-TEST(Forms, CreateShowResizeDestroyInThatOrder)
-{
-    std::vector<std::string> destroyed;
-    TRecordingForm::DestroyLog = &destroyed;
-    TRecordingForm* form = nullptr;
+// A recording form as the main form, created and shown.
+struct FormLife : ::testing::Test, TUiTest {
+    TRecordingForm* Form = nullptr;
+
+    FormLife() { TRecordingForm::Destroyed.clear(); }
+    void CreateAndShow()
     {
-        TUiTest ui;
-        Application->CreateForm(form);
-        EXPECT_EQ(Application->MainForm(), form);
-        form->Show();
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        const std::string full = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
-        EXPECT_EQ(form->Log, (std::vector<std::string>{"create 100x50", "create done", "show 100x50", "resize " + full}));
-        EXPECT_EQ(form->geometry(), screen);
-        EXPECT_TRUE(form->isVisible());
-        EXPECT_TRUE(IsWindowVisible(Application->Handle())) << "showing the main form shows the application window";
-        EXPECT_TRUE(destroyed.empty());
+        Application->CreateForm(Form);
+        Form->Show();
     }
-    EXPECT_EQ(destroyed, (std::vector<std::string>{"destroy"}));
-    TRecordingForm::DestroyLog = nullptr;
+};
+
+TEST_F(FormLife, CreateShowResizeDestroyInThatOrder)
+{
+    Application->CreateForm(Form);
+    EXPECT_EQ(Application->MainForm(), Form);
+    Form->Show();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const std::string full = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
+    EXPECT_EQ(Form->Log, (std::vector<std::string>{"create 100x50", "create done", "show 100x50", "resize " + full}));
+    EXPECT_EQ(Form->geometry(), screen);
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_TRUE(IsWindowVisible(Application->Handle())) << "showing the main form shows the application window";
+    EXPECT_TRUE(TRecordingForm::Destroyed.empty());
+    Application->DestroyForms();
+    EXPECT_EQ(TRecordingForm::Destroyed, (std::vector<std::string>{"destroy"}));
 }
 
-TEST(Forms, AnErrorInTheCreationHandlerIsReportedAndTheFormStillShows)
+TEST_F(FormLife, AnErrorInTheCreationHandlerIsReportedAndTheFormStillShows)
 {
-    std::vector<std::string> destroyed;
-    TRecordingForm::DestroyLog = &destroyed;
     TRecordingForm::ThrowOnCreate = true;
-    TUiTest ui;
-    TRecordingForm* form = nullptr;
-    Application->CreateForm(form);
+    Application->CreateForm(Form);
     TRecordingForm::ThrowOnCreate = false;
     EXPECT_EQ(ReportedErrors, (std::vector<QString>{QStringLiteral("broken")}));
-    EXPECT_EQ(form->Log, (std::vector<std::string>{"create 100x50"}));
-    form->Show();
-    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(Form->Log, (std::vector<std::string>{"create 100x50"}));
+    Form->Show();
+    EXPECT_TRUE(Form->isVisible());
 }
 
-TEST(Forms, TabMovesFocusAndEveryOtherKeyReachesTheHandler)
+TEST_F(FormLife, TabMovesFocusAndEveryOtherKeyReachesTheHandler)
 {
-    std::vector<std::string> destroyed;
-    TRecordingForm::DestroyLog = &destroyed;
-    TUiTest ui;
-    TRecordingForm* form = nullptr;
-    Application->CreateForm(form);
-    form->Show();
-    PressKey(form, Qt::Key_Tab);
-    PressKey(form, Qt::Key_Backtab, Qt::ShiftModifier);
-    PressKey(form, Qt::Key_Tab, Qt::ControlModifier);
-    PressKey(form, Qt::Key_Tab, Qt::AltModifier);
-    PressKey(form, Qt::Key_Escape);
-    PressKey(form, Qt::Key_A, Qt::ShiftModifier);
-    PressKey(form, Qt::Key_Shift);
+    CreateAndShow();
+    PressKey(Form, Qt::Key_Tab);
+    PressKey(Form, Qt::Key_Backtab, Qt::ShiftModifier);
+    PressKey(Form, Qt::Key_Tab, Qt::ControlModifier);
+    PressKey(Form, Qt::Key_Tab, Qt::AltModifier);
+    PressKey(Form, Qt::Key_Escape);
+    PressKey(Form, Qt::Key_A, Qt::ShiftModifier);
+    PressKey(Form, Qt::Key_Shift);
     // Through the application, as real input arrives: modifiers first.
-    QTest::keyClick(form, Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(form->Keys, (std::vector<Word>{0x09, 0x09, 0x1B, 'A', 0x10, 0x11, 0x09}));
+    QTest::keyClick(Form, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(Form->Keys, (std::vector<Word>{0x09, 0x09, 0x1B, 'A', 0x10, 0x11, 0x09}));
 }
 
-TEST(Forms, ClosingTheMainFormEndsTheApplication)
+TEST_F(FormLife, ClosingTheMainFormEndsTheApplication)
 {
-    std::vector<std::string> destroyed;
-    TRecordingForm::DestroyLog = &destroyed;
-    TUiTest ui;
-    TRecordingForm* form = nullptr;
-    Application->CreateForm(form);
-    form->Show();
+    CreateAndShow();
     EXPECT_FALSE(Application->Terminated());
-    form->Close();
-    EXPECT_FALSE(form->isVisible());
+    Form->Close();
+    EXPECT_FALSE(Form->isVisible());
     EXPECT_TRUE(Application->Terminated());
     Application->Run();   // returns at once
 }

@@ -3,7 +3,7 @@
 
 #include "platform/Forms.h"
 
-#include "../QtPrinters.h"
+#include "common/QtPrinters.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -24,6 +24,19 @@ std::vector<int> ColumnsOf(TCanvas* canvas, int width, int y, TColor c)
     return xs;
 }
 
+// A black bitmap of the given size.
+struct TBlackBitmap {
+    TBitmap Bitmap;
+    TCanvas* Canvas = Bitmap.Canvas();
+    TBlackBitmap(int w, int h)
+    {
+        Bitmap.SetHeight(h);
+        Bitmap.SetWidth(w);
+        Canvas->Brush()->SetColor(clBlack);
+        Canvas->FillRect(Rect(0, 0, w, h));
+    }
+};
+
 } // namespace
 
 TEST(Colors, SpecialValuesBecomeTheirRgb)
@@ -64,12 +77,8 @@ TEST(Bitmap, ResizeKeepsThePictureAndFillsWithTheBrush)
 
 TEST(Canvas, PolygonIsFilledAndOutlined)
 {
-    TBitmap bitmap;
-    bitmap.SetHeight(10);
-    bitmap.SetWidth(10);
-    TCanvas* canvas = bitmap.Canvas();
-    canvas->Brush()->SetColor(clBlack);
-    canvas->FillRect(Rect(0, 0, 10, 10));
+    TBlackBitmap black(10, 10);
+    TCanvas* canvas = black.Canvas;
     canvas->Brush()->SetColor(kRed);
     canvas->Pen()->SetColor(kGreen);
     const TPoint square[] = {{2, 2}, {7, 2}, {7, 7}, {2, 7}};
@@ -116,12 +125,8 @@ TEST(Fonts, HeightConventions)
 
 TEST(Canvas, TextAlignmentAndBackground)
 {
-    TBitmap bitmap;
-    bitmap.SetHeight(40);
-    bitmap.SetWidth(200);
-    TCanvas* canvas = bitmap.Canvas();
-    canvas->Brush()->SetColor(clBlack);
-    canvas->FillRect(Rect(0, 0, 200, 40));
+    TBlackBitmap surface(200, 40);
+    TCanvas* canvas = surface.Canvas;
     TFont* font = canvas->Font();
     font->SetName(QStringLiteral("Times new roman"));
     font->SetHeight(30);

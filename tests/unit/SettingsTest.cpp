@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/SocketFile.h"
+
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <csignal>
 #include <unistd.h>
@@ -124,14 +124,7 @@ TEST_F(SettingsFile, AShortFileKeepsTheDefaultsItDoesNotCover)
 TEST_F(SettingsFile, AFileThatCannotBeOpenedRaisesTheOpenError)
 {
     // A socket exists and cannot be opened, whoever we are.
-    const QByteArray path = Dir.IniPath().toLocal8Bit();
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), static_cast<qsizetype>(sizeof addr.sun_path));
-    std::memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const TSocketFile socket(Dir.IniPath());
 
     try {
         TSpiral spiral(&Image);
@@ -139,7 +132,6 @@ TEST_F(SettingsFile, AFileThatCannotBeOpenedRaisesTheOpenError)
     } catch (const EFOpenError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Cannot open file \"%1\". No such device or address").arg(Dir.IniPath()));
     }
-    ::close(fd);
 }
 
 TEST_F(SettingsFile, TheRootDirectoryGetsNoDoubledSeparator)

@@ -3,7 +3,7 @@
 
 #include "platform/Graphics.h"
 
-#include "../QtPrinters.h"
+#include "common/QtPrinters.h"
 
 #include <QTemporaryDir>
 
