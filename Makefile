@@ -20,8 +20,9 @@ run: build
 
 # Every test: unit, ui and e2e on the release build, then unit and ui again
 # under AddressSanitizer and UndefinedBehaviorSanitizer.
-test: build test-san
+test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 600
+	$(MAKE) test-san
 
 test-san: deps
 	cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_SANITIZE=ON -DKESTRUNE_BENCH=OFF

@@ -361,11 +361,6 @@ void TApplication::Terminate()
     QCoreApplication::exit(0);
 }
 
-void TApplication::ProcessMessages()
-{
-    QCoreApplication::processEvents();
-}
-
 void TApplication::ShowException(const Exception& E)
 {
     if (dynamic_cast<const EAbort*>(&E))

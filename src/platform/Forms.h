@@ -99,7 +99,6 @@ public:
     void Run();
     void Terminate();
     bool Terminated() const { return FTerminated; }
-    void ProcessMessages();
 
     // The error report: a message box with the error icon, captioned with the title.
     void ShowException(const Exception& E);

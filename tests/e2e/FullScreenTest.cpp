@@ -200,3 +200,23 @@ TEST_F(FullScreen, AnUnopenableSettingsFileIsReportedAndTheWindowStillOpens)
     X.Key(QStringLiteral("Escape"));
     EXPECT_EQ(Saver.WaitForExit(), 0);
 }
+
+TEST_F(FullScreen, UnderAWindowManagerItCoversThePanelAndTakesTheFocus)
+{
+    const QRgb panel = qRgb(0, 255, 0);
+    XDesktop desktop(X, 40, panel);
+    ASSERT_TRUE(desktop.Ready()) << "openbox and the panel did not come up";
+    X.Screenshot(QStringLiteral("desktop"));
+
+    const QRgb background = qRgb(0, 0, 128);
+    const QRgb ribbon = qRgb(192, 192, 192);
+    const QString id = StartWith(SettingsRecord(background, ribbon, false, false, false, false), QStringLiteral("/s"));
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_TRUE(WaitUntil([&] { return X.WindowGeometry(id) == QRect(0, 0, kWidth, kHeight); }))
+        << "the window does not cover the screen";
+    EXPECT_TRUE(WaitForColours(background, ribbon, QStringLiteral("over-the-panel"))) << "the panel still shows";
+    EXPECT_TRUE(WaitUntil([&] { return desktop.FocusedWindow() == id; })) << "the saver has no keyboard focus";
+
+    X.Key(QStringLiteral("Escape"));
+    EXPECT_EQ(Saver.WaitForExit(), 0);
+}

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 XSession::XSession(int width, int height)
 {
     // -displayfd picks a free display and writes its number to our standard output.
@@ -105,6 +109,7 @@ QImage XSession::Screenshot(const QString& label)
 
 void XSession::KeepArtifactsOnFailure(bool failed)
 {
+    failed = failed || qEnvironmentVariableIsSet("KESTRUNE_KEEP_SCREENSHOTS");
     if (failed)
         std::printf("screenshots kept in %s\n", qPrintable(FArtifactDir));
     else
@@ -165,4 +170,68 @@ std::optional<int> SaverProcess::WaitForExit(int timeoutMs)
     if (FProcess.exitStatus() != QProcess::NormalExit)
         return -1;
     return FProcess.exitCode();
+}
+
+XDesktop::XDesktop(XSession& session, int panelHeight, QRgb panelColor) : FSession(session)
+{
+    FManager.setProcessEnvironment(session.Environment());
+    FManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    const bool managed = FManager.waitForStarted(30000) && WaitUntil([&] {
+        const auto out = session.Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        return out && out->contains(QLatin1String("window id"));
+    });
+    if (!managed)
+        return;
+
+    Display* display = XOpenDisplay(session.Display().toLatin1().constData());
+    if (!display)
+        return;
+    FDisplay = display;
+    const int screen = DefaultScreen(display);
+    const int width = DisplayWidth(display, screen);
+    const int height = DisplayHeight(display, screen);
+    const unsigned long pixel = (qRed(panelColor) << 16) | (qGreen(panelColor) << 8) | qBlue(panelColor);
+    const Window panel = XCreateSimpleWindow(display, RootWindow(display, screen), 0, height - panelHeight,
+                                             static_cast<unsigned>(width), static_cast<unsigned>(panelHeight), 0, 0, pixel);
+    const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(display, panel, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dock), 1);
+    // left, right, top, bottom, then the start and end of each strip
+    const long strut[12] = {0, 0, 0, panelHeight, 0, 0, 0, 0, 0, 0, 0, width - 1};
+    XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
+    XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(strut), 4);
+    XSizeHints hints{};
+    hints.flags = USPosition | PPosition | USSize | PSize;
+    hints.x = 0;
+    hints.y = height - panelHeight;
+    hints.width = width;
+    hints.height = panelHeight;
+    XSetWMNormalHints(display, panel, &hints);
+    XMapWindow(display, panel);
+    XSync(display, False);
+
+    // The panel is up once the window manager has taken its strip from the work area.
+    FReady = WaitUntil([&] {
+        const auto out = session.Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
+        return out && out->contains(QStringLiteral(", %1").arg(height - panelHeight));
+    });
+}
+
+XDesktop::~XDesktop()
+{
+    if (FDisplay)
+        XCloseDisplay(static_cast<Display*>(FDisplay));
+    FManager.terminate();
+    if (!FManager.waitForFinished(5000))
+        FManager.kill();
+}
+
+std::optional<QString> XDesktop::FocusedWindow() const
+{
+    const auto out = FSession.Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    if (!out)
+        return std::nullopt;
+    return out->trimmed();
 }

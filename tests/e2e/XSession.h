@@ -49,6 +49,26 @@ private:
     int FShots = 0;
 };
 
+// A desktop around the saver: a window manager (openbox) and a panel along the
+// bottom edge that reserves its strip of the screen, as a taskbar does.
+class XDesktop {
+public:
+    XDesktop(XSession& session, int panelHeight, QRgb panelColor);
+    ~XDesktop();
+    XDesktop(const XDesktop&) = delete;
+    XDesktop& operator=(const XDesktop&) = delete;
+
+    bool Ready() const { return FReady; }
+    // The window that has the keyboard focus, as xdotool names it.
+    std::optional<QString> FocusedWindow() const;
+
+private:
+    XSession& FSession;
+    QProcess FManager;
+    void* FDisplay = nullptr;   // the panel's own connection
+    bool FReady = false;
+};
+
 // Polls until the condition holds; false after the time-out.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 30000, int intervalMs = 100);
 
