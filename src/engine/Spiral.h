@@ -13,7 +13,7 @@ extern std::int64_t FrameCount;
 
 class TSpiral {
 public:
-    static inline const char* IniFileName = "Kestrune.ini";
+    static constexpr const char* IniFileName = "Kestrune.ini";
 
     explicit TSpiral(TImage* Image);
     ~TSpiral();

@@ -97,7 +97,7 @@ private:
 // character height without the internal leading.
 class TFont : public TGraphicsObject {
 public:
-    static inline const char* DefaultName = "Tahoma";
+    static constexpr const char* DefaultName = "Tahoma";
     static constexpr int DefaultHeight = -11;
 
     const UnicodeString& Name() const { return FName; }

@@ -220,3 +220,14 @@ TEST_F(FullScreen, UnderAWindowManagerItCoversThePanelAndTakesTheFocus)
     X.Key(QStringLiteral("Escape"));
     EXPECT_EQ(Saver.WaitForExit(), 0);
 }
+
+TEST_F(FullScreen, OtherModesOpenNoWindowYet)
+{
+    for (const QStringList& args : {QStringList{QStringLiteral("/p"), QStringLiteral("12345")}, QStringList{QStringLiteral("/c")},
+                                    QStringList{QStringLiteral("/s5")}, QStringList{}}) {
+        SaverProcess other(X);
+        other.Start(args);
+        EXPECT_EQ(other.WaitForExit(), 0) << args.join(u' ').toStdString();
+        EXPECT_FALSE(X.FindWindow(QStringLiteral("Form1"))) << args.join(u' ').toStdString();
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 
 #include <gtest/gtest.h>
@@ -114,6 +115,8 @@ TEST(Fonts, HeightConventions)
     font.SetName(QStringLiteral("Times new roman"));
     font.SetHeight(-40);
     EXPECT_EQ(font.Handle().pixelSize(), 40);
+    // fontconfig's alias gives the metric-compatible face.
+    EXPECT_EQ(QFontInfo(font.Handle()).family(), QStringLiteral("Liberation Serif"));
     // A positive height is the whole cell: ascent plus descent.
     for (int height : {19, 34, 108}) {
         font.SetHeight(height);
