@@ -151,8 +151,9 @@ TEST_F(FullScreen, TheTickerRunsAlongAPickedLine)
     QRect first;
     QElapsedTimer clock;
     ASSERT_TRUE(WaitUntil([&] {
-        first = WhiteBox(X.Screenshot(QStringLiteral("ticker")));
+        // Timed from before the capture, so the time is never short of the frames drawn.
         clock.start();
+        first = WhiteBox(X.Screenshot(QStringLiteral("ticker")));
         return first.width() > 50;
     })) << "no white text on the screen";
     EXPECT_GE(first.top(), line);
