@@ -1,6 +1,8 @@
 // Base objects and the file stream.
 #include "Classes.h"
 
+#include <QFileInfo>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,12 +36,12 @@ TFileStream::TFileStream(const UnicodeString& FileName, Word Mode) : FFileName(F
     if (Mode != fmCreate) {
         FHandle = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
         if (FHandle < 0)
-            throw EFOpenError(FormatMessage("Cannot open file \"%s\". %s", {FileName, SysErrorMessage(errno)}));
+            throw EFOpenError(Format("Cannot open file \"%s\". %s", {FileName, SysErrorMessage(errno)}));
         return;
     }
 
     auto raise = [&](int error) {
-        throw EFCreateError(FormatMessage("Cannot create file \"%s\". %s", {FileName, SysErrorMessage(error)}));
+        throw EFCreateError(Format("Cannot create file \"%s\". %s", {FileName, SysErrorMessage(error)}));
     };
     // An existing file must be one we may write, as creating over it would require.
     mode_t mode = 0;
@@ -55,7 +57,11 @@ TFileStream::TFileStream(const UnicodeString& FileName, Word Mode) : FFileName(F
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    FTempName = path + ".XXXXXX";
+    // Through a symbolic link the file it points to is replaced, not the link.
+    const QFileInfo info(FileName);
+    if (info.isSymLink() && info.exists())
+        FFileName = info.canonicalFilePath();
+    FTempName = NativePath(FFileName) + ".XXXXXX";
     FHandle = ::mkostemp(FTempName.data(), O_CLOEXEC);
     if (FHandle < 0)
         raise(errno);
@@ -124,7 +130,7 @@ void TFileStream::Commit()
 
 void TFileStream::RaiseWriteError(int Error) const
 {
-    throw EWriteError(FormatMessage("Cannot write file \"%s\". %s", {FFileName, SysErrorMessage(Error)}));
+    throw EWriteError(Format("Cannot write file \"%s\". %s", {FFileName, SysErrorMessage(Error)}));
 }
 
 TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner)

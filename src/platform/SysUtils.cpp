@@ -13,9 +13,9 @@ void Abort()
     throw EAbort();
 }
 
-UnicodeString FormatMessage(const char* Format, std::initializer_list<UnicodeString> Args)
+UnicodeString Format(const char* Fmt, std::initializer_list<UnicodeString> Args)
 {
-    const UnicodeString format = QString::fromUtf8(Format);
+    const UnicodeString format = QString::fromUtf8(Fmt);
     UnicodeString result;
     auto arg = Args.begin();
     for (qsizetype i = 0; i < format.size(); ++i) {

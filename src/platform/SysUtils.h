@@ -33,8 +33,8 @@ public:
 
 [[noreturn]] void Abort();
 
-// Substitutes each "%s" of Format with the next argument, in order.
-UnicodeString FormatMessage(const char* Format, std::initializer_list<UnicodeString> Args);
+// Substitutes each "%s" of Fmt with the next argument, in order.
+UnicodeString Format(const char* Fmt, std::initializer_list<UnicodeString> Args);
 
 // The system's description of an errno value, as the file errors quote it.
 UnicodeString SysErrorMessage(int ErrorCode);

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,18 @@ TEST_F(SettingsFile, SaveWritesTheTwelveByteRecordAndLoadReadsItBack)
     EXPECT_TRUE(reread.GetEffects());
     EXPECT_TRUE(reread.GetInvert());
     EXPECT_FALSE(reread.GetShowDateTime());
+}
+
+TEST_F(SettingsFile, SavingThroughALinkReplacesTheFileItPointsTo)
+{
+    const QString target = Dir.Path() + QStringLiteral("/elsewhere.bin");
+    WriteAll(target, QByteArray(12, '\0'));
+    ASSERT_TRUE(QFile::link(target, Dir.IniPath()));
+    TSpiral spiral(&Image);
+    spiral.SetColor1(0x0000FF);
+    spiral.SaveSettings();
+    EXPECT_TRUE(QFileInfo(Dir.IniPath()).isSymLink());
+    EXPECT_EQ(ReadAll(target).left(4), Bytes({0xFF, 0, 0, 0}));
 }
 
 TEST_F(SettingsFile, AnyNonZeroFlagByteIsOnAndIsWrittenBackAsOne)
