@@ -80,27 +80,11 @@ void SetScreenPixelsPerInch(int Ppi)
     g_pixelsPerInch = Ppi > 0 ? Ppi : 96;
 }
 
-void TPen::SetColor(TColor Value)
-{
-    if (Value != FColor) {
-        FColor = Value;
-        Changed();
-    }
-}
-
-void TBrush::SetColor(TColor Value)
-{
-    // Selecting a brush again happens even for the same colour.
-    FColor = Value;
-    Changed();
-}
-
 void TFont::SetName(const UnicodeString& Value)
 {
     if (Value != FName) {
         FName = Value;
         FHandle.reset();
-        Changed();
     }
 }
 
@@ -109,15 +93,6 @@ void TFont::SetStyle(TFontStyles Value)
     if (Value != FStyle) {
         FStyle = Value;
         FHandle.reset();
-        Changed();
-    }
-}
-
-void TFont::SetColor(TColor Value)
-{
-    if (Value != FColor) {
-        FColor = Value;
-        Changed();
     }
 }
 
@@ -126,13 +101,7 @@ void TFont::SetHeight(int Value)
     if (Value != FHeight) {
         FHeight = Value;
         FHandle.reset();
-        Changed();
     }
-}
-
-int TFont::Size() const
-{
-    return -MulDiv(FHeight, 72, ScreenPixelsPerInch());
 }
 
 void TFont::SetSize(int Points)
@@ -197,11 +166,6 @@ void TCanvas::RequireBrush()
         FDC.BkMode = OPAQUE;
 }
 
-void TCanvas::RequirePen()
-{
-    FPen.TakeChanged();
-}
-
 void TCanvas::FillRect(const TRect& Rect)
 {
     RequireBrush();
@@ -217,7 +181,6 @@ void TCanvas::FillRect(const TRect& Rect)
 void TCanvas::Polygon(std::span<const TPoint> Points)
 {
     RequireBrush();
-    RequirePen();
     if (FObserver)
         FObserver->Polygon(Points, FBrush.Color(), FPen.Color());
     if (!BeginPaint())
@@ -243,7 +206,6 @@ int TCanvas::TextWidth(const UnicodeString& Text)
 void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
 {
     RequireBrush();
-    FFont.TakeChanged();
     if (FObserver)
         FObserver->TextOut(X, Y, Text);
     if (!BeginPaint())

@@ -62,40 +62,36 @@ void SetScreenPixelsPerInch(int Ppi);
 enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = unsigned;
 
-// Pen, brush and font tell their canvas when they change, so it knows what to select again.
-class TGraphicsObject {
-public:
-    bool TakeChanged() { return std::exchange(FChanged, false); }
-
-protected:
-    void Changed() { FChanged = true; }
-
-private:
-    bool FChanged = true;
-};
-
-class TPen : public TGraphicsObject {
+class TPen {
 public:
     TColor Color() const { return FColor; }
-    void SetColor(TColor Value);
+    void SetColor(TColor Value) { FColor = Value; }
 
 private:
     TColor FColor = clBlack;
 };
 
-class TBrush : public TGraphicsObject {
+// Setting the brush makes the canvas select it again before its next use,
+// which puts the background mode back to opaque.
+class TBrush {
 public:
     TColor Color() const { return FColor; }
-    void SetColor(TColor Value);
+    void SetColor(TColor Value)
+    {
+        FColor = Value;
+        FChanged = true;
+    }
+    bool TakeChanged() { return std::exchange(FChanged, false); }
 
 private:
     TColor FColor = clWhite;
+    bool FChanged = true;
 };
 
 // A font by name, style, colour and height. A positive height is the character
 // cell (ascent plus descent); a negative one, like a size in points, is the
 // character height without the internal leading.
-class TFont : public TGraphicsObject {
+class TFont {
 public:
     static constexpr const char* DefaultName = "Tahoma";
     static constexpr int DefaultHeight = -11;
@@ -105,10 +101,9 @@ public:
     TFontStyles Style() const { return FStyle; }
     void SetStyle(TFontStyles Value);
     TColor Color() const { return FColor; }
-    void SetColor(TColor Value);
+    void SetColor(TColor Value) { FColor = Value; }
     int Height() const { return FHeight; }
     void SetHeight(int Value);
-    int Size() const;
     void SetSize(int Points);
 
     // The Qt font this one renders with, resolved once per change.
@@ -166,7 +161,6 @@ private:
     bool BeginPaint();
     void EndPaint();
     void RequireBrush();
-    void RequirePen();
 
     TBitmap& FBitmap;
     TPen FPen;
