@@ -144,12 +144,14 @@ void TForm::Show()
     DispatchEvent(OnShow, this);
     if (FWindowState == wsMaximized) {
         // A borderless maximized window covers the whole primary screen, panels
-        // included; without a window manager nobody else would size it.
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect area = screen ? screen->geometry() : QRect(0, 0, width(), height());
-        move(area.topLeft());
-        SetClientSize(area.width(), area.height());
-        setWindowState(FBorderStyle == bsNone ? Qt::WindowFullScreen : Qt::WindowMaximized);
+        // included. It is sized here too, as without a window manager nobody else would.
+        const bool borderless = FBorderStyle == bsNone;
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = borderless ? screen->geometry() : screen->availableGeometry();
+            move(area.topLeft());
+            SetClientSize(area.width(), area.height());
+        }
+        setWindowState(borderless ? Qt::WindowFullScreen : Qt::WindowMaximized);
     }
     QWidget::show();
     raise();
