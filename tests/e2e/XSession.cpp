@@ -174,15 +174,6 @@ std::optional<int> SaverProcess::WaitForExit(int timeoutMs)
 
 XDesktop::XDesktop(XSession& session, int panelHeight, QRgb panelColor) : FSession(session)
 {
-    FManager.setProcessEnvironment(session.Environment());
-    FManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    const bool managed = FManager.waitForStarted(30000) && WaitUntil([&] {
-        const auto out = session.Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        return out && out->contains(QLatin1String("window id"));
-    });
-    if (!managed)
-        return;
-
     Display* display = XOpenDisplay(session.Display().toLatin1().constData());
     if (!display)
         return;
@@ -212,11 +203,17 @@ XDesktop::XDesktop(XSession& session, int panelHeight, QRgb panelColor) : FSessi
     XMapWindow(display, panel);
     XSync(display, False);
 
-    // The panel is up once the window manager has taken its strip from the work area.
+    // The panel is mapped first, so the window manager finds it when it starts
+    // and there is no race between the two.
+    FManager.setProcessEnvironment(session.Environment());
+    FManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!FManager.waitForStarted(30000))
+        return;
+    // Up once the window manager has taken the panel's strip from the work area.
     FReady = WaitUntil([&] {
         const auto out = session.Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
         return out && out->contains(QStringLiteral(", %1").arg(height - panelHeight));
-    });
+    }, 60000);
 }
 
 XDesktop::~XDesktop()
