@@ -8,11 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-void Abort()
-{
-    throw EAbort();
-}
-
 UnicodeString Format(const char* Fmt, std::initializer_list<UnicodeString> Args)
 {
     const UnicodeString format = QString::fromUtf8(Fmt);

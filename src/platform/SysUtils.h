@@ -31,8 +31,6 @@ public:
     EAbort() : Exception(QStringLiteral("Operation aborted")) {}
 };
 
-[[noreturn]] void Abort();
-
 // Substitutes each "%s" of Fmt with the next argument, in order.
 UnicodeString Format(const char* Fmt, std::initializer_list<UnicodeString> Args);
 

@@ -125,3 +125,12 @@ TEST(Timer, TicksInTheEventLoopAndReportsErrors)
     QTest::qWait(100);
     EXPECT_EQ(ticks, stopped);
 }
+
+TEST(Dispatch, TheSilentAbortIsReportedToNobody)
+{
+    TUiTest ui;
+    DispatchEvent(TNotifyEvent([](TObject*) { throw EAbort(); }), nullptr);
+    EXPECT_TRUE(ReportedErrors.empty());
+    DispatchEvent(TNotifyEvent([](TObject*) { throw std::runtime_error("plain"); }), nullptr);
+    EXPECT_EQ(ReportedErrors, (std::vector<QString>{QStringLiteral("plain")}));
+}
