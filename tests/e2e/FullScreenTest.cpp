@@ -153,9 +153,13 @@ TEST_F(FullScreen, TheTickerRunsAlongAPickedLine)
     ASSERT_TRUE(WaitUntil([&] {
         // Timed from before the capture, so the time is never short of the frames drawn.
         clock.start();
-        first = WhiteBox(X.Screenshot(QStringLiteral("ticker")));
+        const QImage shot = X.Screenshot(QStringLiteral("ticker"));
+        // Until the first tick the surface is still white from its resize.
+        if (Histogram(shot).value(qRgb(0, 0, 96)) < kWidth * kHeight / 10)
+            return false;
+        first = WhiteBox(shot);
         return first.width() > 50;
-    })) << "no white text on the screen";
+    })) << "no white text on a drawn frame";
     EXPECT_GE(first.top(), line);
     EXPECT_LE(first.bottom(), line + band);
     EXPECT_GE(first.height(), band / 2);
