@@ -3,8 +3,9 @@ BUILD      ?= build
 BUILD_SAN  ?= build-san
 JOBS       ?= 2
 ARGS       ?= /s
+PREFIX     ?= $(HOME)/.local
 
-.PHONY: deps build run test test-san bench clean
+.PHONY: deps build run test test-san bench install uninstall clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -15,8 +16,11 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
 
+# Without a display (over ssh, in CI) the saver runs on a virtual screen and
+# leaves a screenshot and an animation of what it showed.
 run: build
-	./$(BUILD)/Kestrune.scr $(ARGS)
+	@if [ -n "$$DISPLAY" ]; then ./$(BUILD)/Kestrune.scr $(ARGS); \
+	else bash scripts/run-headless.sh ./$(BUILD)/Kestrune.scr $(BUILD) $(ARGS); fi
 
 # Every test: unit, ui and e2e on the release build, then unit and ui again
 # under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -31,6 +35,16 @@ test-san: deps
 
 bench: build
 	./$(BUILD)/bench/kestrune_bench
+
+# The program in <prefix>/lib/kestrune, where its user may write the settings
+# beside it, a link in <prefix>/bin and a desktop entry for the settings.
+install: build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	rm -f "$(PREFIX)/bin/Kestrune.scr" "$(PREFIX)/lib/kestrune/Kestrune.scr" \
+	      "$(PREFIX)/share/applications/kestrune.desktop" "$(PREFIX)/share/pixmaps/kestrune.xpm"
+	@rmdir "$(PREFIX)/lib/kestrune" 2>/dev/null || echo "kept $(PREFIX)/lib/kestrune: it holds your settings"
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN)

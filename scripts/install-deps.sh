@@ -6,8 +6,8 @@ packages=(
   g++ make cmake pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev
-  xvfb xdotool x11-utils imagemagick openbox
+  libx11-dev libxcb1-dev
+  xvfb xdotool x11-utils imagemagick openbox xscreensaver
   fontconfig fonts-liberation2 fonts-dejavu-core
 )
 

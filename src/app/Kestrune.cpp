@@ -3,6 +3,7 @@
 
 #include "platform/Forms.h"
 #include "windows/KestruneU1.h"
+#include "windows/KestruneU2.h"
 
 TSaverMode SaverModeFromCommandLine()
 {
@@ -29,7 +30,11 @@ int KestruneMain()
             Application->CreateForm(Form1);
             break;
         }
-        case smPreview:
+        case smPreview: {
+            TForm2* Form2 = nullptr;
+            Application->CreateForm(Form2);
+            break;
+        }
         case smSettings:
             // These modes have no window yet.
             break;

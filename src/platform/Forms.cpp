@@ -1,13 +1,22 @@
 // Forms and the application object.
 #include "Forms.h"
 
+#include "X11.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
+#include <QSocketNotifier>
+#include <QWindow>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 TApplication* Application = nullptr;
 
@@ -70,6 +79,16 @@ TMouseButton MouseButton(Qt::MouseButton button)
     }
 }
 
+// SIGTERM, SIGINT and SIGHUP reach the event loop through this pipe.
+int g_signalPipe[2] = {-1, -1};
+constexpr int kCloseSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+void OnCloseSignal(int signal)
+{
+    const char byte = static_cast<char>(signal);
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+}
+
 void HandleExceptionHook(std::exception_ptr error)
 {
     if (Application)
@@ -92,6 +111,7 @@ TForm::TForm(TComponent* AOwner) : TComponent(AOwner)
     setMouseTracking(true);
     SetColor(clBtnFace);
     UpdateWindowFlags();
+    WindowProc = [this](TMessage& Message) { WndProc(Message); };
 }
 
 TForm::~TForm()
@@ -129,7 +149,62 @@ void TForm::UpdateWindowFlags()
         flags |= Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
     if (FFormStyle == fsStayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
+    if (FParentWindow)
+        flags |= Qt::WindowTransparentForInput;
     setWindowFlags(flags);
+}
+
+void TForm::SetParentWindow(HWND Value)
+{
+    FParentWindow = Value;
+    CreateHandle();
+}
+
+void TForm::CreateHandle()
+{
+    if (!FParentWindow || (windowHandle() && windowHandle()->parent()))
+        return;
+    const auto host = static_cast<X11::Window>(FParentWindow);
+    // A wrong id is an error here rather than an X error later.
+    if (!X11::WindowExists(host))
+        throw EOSError(Format("Cannot create a window inside window %s: there is no such window",
+                              {QStringLiteral("0x%1").arg(host, 0, 16)}));
+    UpdateWindowFlags();
+    winId();
+    QWindow* foreign = QWindow::fromWinId(static_cast<WId>(host));
+    // Freed with the application, after the forms: freeing it frees its child windows.
+    static_cast<QObject*>(foreign)->setParent(qApp);
+    windowHandle()->setParent(foreign);
+    move(0, 0);
+    // The host going away ends the form through the normal close path.
+    X11::WatchDestroy(host, [form = QPointer<TForm>(this)] {
+        if (!form)
+            return;
+        form->FParentWindowGone = true;
+        QApplication::postEvent(form, new TMessageEvent(TMessage{WM_CLOSE, 0, 0, 0}));
+    });
+}
+
+void TForm::WndProc(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_CLOSE:
+        Close();
+        break;
+    case WM_SYSCOMMAND:
+        if ((Message.WParam & 0xFFF0) == SC_CLOSE)
+            Close();
+        break;
+    default:
+        break;
+    }
+}
+
+LRESULT TForm::Perform(UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+    TMessage message{Msg, WParam, LParam, 0};
+    DispatchEvent(WindowProc, message);
+    return message.Result;
 }
 
 void TForm::Show()
@@ -142,25 +217,49 @@ void TForm::Show()
     if (Application && Application->MainForm() == this)
         Application->ShowHandleWindow();
     DispatchEvent(OnShow, this);
-    if (FWindowState == wsMaximized) {
-        // A borderless maximized window covers the whole primary screen, panels
-        // included. It is sized here too, as without a window manager nobody else would.
-        const bool borderless = FBorderStyle == bsNone;
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = borderless ? screen->geometry() : screen->availableGeometry();
-            move(area.topLeft());
-            SetClientSize(area.width(), area.height());
+    if (FParentWindow) {
+        // A view in another program's window: shown in place, never activated.
+        if (!FParentWindowGone) {
+            move(0, 0);
+            QWidget::show();
         }
-        setWindowState(borderless ? Qt::WindowFullScreen : Qt::WindowMaximized);
+        return;
     }
+    PlaceOnShow();
     QWidget::show();
+    for (HWND owner : DisabledForeignWindows())
+        X11::SetTransientFor(static_cast<X11::Window>(winId()), static_cast<X11::Window>(owner));
     raise();
     activateWindow();
 }
 
+void TForm::PlaceOnShow()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    if (FWindowState == wsMaximized) {
+        // A borderless maximized window covers the whole primary screen, panels
+        // included. It is sized here too, as without a window manager nobody else would.
+        const bool borderless = FBorderStyle == bsNone;
+        const QRect area = borderless ? screen->geometry() : screen->availableGeometry();
+        move(area.topLeft());
+        SetClientSize(area.width(), area.height());
+        setWindowState(borderless ? Qt::WindowFullScreen : Qt::WindowMaximized);
+    } else if (FPosition == poDefault && FBorderStyle == bsNone) {
+        // Where the system puts a borderless window of its own choosing.
+        move(screen->geometry().topLeft());
+    } else if (FPosition == poScreenCenter) {
+        const QRect area = screen->geometry();
+        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    }
+}
+
 void TForm::Close()
 {
-    hide();
+    // A window destroyed with its host is gone already.
+    if (!FParentWindowGone)
+        hide();
     if (Application && Application->MainForm() == this)
         Application->Terminate();
 }
@@ -289,11 +388,16 @@ bool TForm::event(QEvent* Event)
         UpdateCursor(mapFromGlobal(QCursor::pos()));
         return QWidget::event(Event);
     case QEvent::Close:
-        // Closing by the window manager closes the form like Close does.
+        // Closing by the window manager is a close message.
         static_cast<QCloseEvent*>(Event)->ignore();
-        Close();
+        Perform(WM_CLOSE, 0, 0);
         return true;
     default:
+        if (Event->type() == TMessageEvent::EventType()) {
+            TMessage& message = static_cast<TMessageEvent*>(Event)->Message;
+            message.Result = Perform(message.Msg, message.WParam, message.LParam);
+            return true;
+        }
         return QWidget::event(Event);
     }
 }
@@ -307,14 +411,45 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
         SetScreenPixelsPerInch(qRound(screen->logicalDotsPerInchY()));
     Application = this;
     SetApplicationHandleException(HandleExceptionHook);
+    InstallSignalHandlers();
 }
 
 TApplication::~TApplication()
 {
+    for (int signal : kCloseSignals)
+        std::signal(signal, SIG_DFL);
+    FSignalNotifier.reset();
     DestroyForms();
     FHandleWindow.reset();
     SetApplicationHandleException(nullptr);
     Application = nullptr;
+}
+
+void TApplication::InstallSignalHandlers()
+{
+    if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, [this] { SignalReceived(); });
+    FSignalNotifier.reset(notifier);
+    struct sigaction action {};
+    action.sa_handler = OnCloseSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : kCloseSignals)
+        sigaction(signal, &action, nullptr);
+}
+
+void TApplication::SignalReceived()
+{
+    char bytes[16];
+    while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
+    }
+    // A request to stop, as a host sends it: the main form gets a close message.
+    if (FMainForm)
+        QApplication::postEvent(FMainForm, new TMessageEvent(TMessage{WM_CLOSE, 0, 0, 0}));
+    else
+        Terminate();
 }
 
 void TApplication::SetTitle(const UnicodeString& Value)
@@ -347,6 +482,8 @@ void TApplication::AddForm(TForm* Form)
     Form->DoCreate();
     if (!FMainForm)
         FMainForm = Form;
+    // The main form needs its window now; one asked for inside a missing window fails again here.
+    Form->CreateHandle();
 }
 
 void TApplication::Run()

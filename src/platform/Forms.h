@@ -14,6 +14,9 @@ class QApplication;
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum TFormStyle { fsNormal, fsStayOnTop };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TPosition { poDesigned, poDefault, poScreenCenter };
+
+using TWndMethod = std::function<void(TMessage& Message)>;
 
 // A top-level window. Its windowless controls are painted by it and get their
 // mouse input from it; every event handler runs through event().
@@ -34,8 +37,24 @@ public:
     void SetClientWidth(int Value) { SetClientSize(Value, height()); }
     void SetClientHeight(int Value) { SetClientSize(width(), Value); }
     void SetScaled(bool Value) { FScaled = Value; }
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition Value) { FPosition = Value; }
 
     HWND Handle() { return static_cast<HWND>(winId()); }
+
+    // Another program's window that this form lives in as a child, or 0.
+    // Embedded, the form is a view: its input goes to the host. Raises EOSError
+    // when the handle names no window.
+    HWND ParentWindow() const { return FParentWindow; }
+    void SetParentWindow(HWND Value);
+    // Whether the host window has been destroyed under the form.
+    bool ParentWindowGone() const { return FParentWindowGone; }
+
+    // Every message to the form passes WindowProc, which a form may replace;
+    // WndProc is the standard handling: WM_CLOSE and SC_CLOSE close the form.
+    TWndMethod WindowProc;
+    void WndProc(TMessage& Message);
+    LRESULT Perform(UINT Msg, WPARAM WParam, LPARAM LParam);
 
     // Shows the form: the show handler runs before the window is on screen, then
     // a maximized form takes the whole primary screen, which resizes it.
@@ -65,12 +84,17 @@ private:
     void ClientResized();
     void UpdateWindowFlags();
     void UpdateCursor(const QPoint& Pos);
+    void CreateHandle();
+    void PlaceOnShow();
     TControl* ControlAt(const QPoint& Pos) const;
 
     TFormBorderStyle FBorderStyle = bsSizeable;
     TFormStyle FFormStyle = fsNormal;
     TWindowState FWindowState = wsNormal;
     bool FScaled = true;
+    TPosition FPosition = poDesigned;
+    HWND FParentWindow = 0;
+    bool FParentWindowGone = false;
     bool FLoading = true;      // until the creation handler runs
     bool FDestroyed = false;
     QSize FNotifiedSize;
@@ -117,12 +141,21 @@ private:
     void AddForm(TForm* Form);
     void ShowHandleWindow();
 
+    void InstallSignalHandlers();
+    void SignalReceived();
+
     std::unique_ptr<QApplication> FApp;
+    std::unique_ptr<QObject> FSignalNotifier;
     std::unique_ptr<QWidget> FHandleWindow;
     UnicodeString FTitle;
     std::vector<TForm*> FForms;
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
+};
+
+// A system call that failed.
+class EOSError : public Exception {
+    using Exception::Exception;
 };
 
 // The text an error report shows for a message.

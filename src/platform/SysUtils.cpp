@@ -24,6 +24,45 @@ UnicodeString Format(const char* Fmt, std::initializer_list<UnicodeString> Args)
     return result;
 }
 
+std::int32_t StrToInt(const UnicodeString& S)
+{
+    auto fail = [&]() -> std::int32_t {
+        throw EConvertError(Format("''%s'' is not a valid integer value", {S}));
+    };
+    qsizetype i = 0;
+    while (i < S.size() && S[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < S.size() && (S[i] == u'-' || S[i] == u'+'))
+        negative = S[i++] == u'-';
+    int base = 10;
+    if (i < S.size() && S[i] == u'$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < S.size() && S[i] == u'0' && (S[i + 1] == u'x' || S[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i == S.size())
+        return fail();
+    // Decimal stays within the signed range; hexadecimal may use all 32 bits.
+    const std::uint64_t limit = base == 16 ? 0xFFFFFFFFu : negative ? 0x80000000u : 0x7FFFFFFFu;
+    std::uint64_t value = 0;
+    for (; i < S.size(); ++i) {
+        const int digit = S[i] >= u'0' && S[i] <= u'9' ? S[i].unicode() - u'0'
+                        : base == 16 && S[i] >= u'a' && S[i] <= u'f' ? S[i].unicode() - u'a' + 10
+                        : base == 16 && S[i] >= u'A' && S[i] <= u'F' ? S[i].unicode() - u'A' + 10
+                                                                     : -1;
+        if (digit < 0 || digit >= base)
+            return fail();
+        value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+        if (value > limit)
+            return fail();
+    }
+    const auto bits = static_cast<std::uint32_t>(negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value));
+    return static_cast<std::int32_t>(bits);
+}
+
 UnicodeString SysErrorMessage(int ErrorCode)
 {
     return QString::fromLocal8Bit(std::strerror(ErrorCode));

@@ -31,6 +31,16 @@ public:
     EAbort() : Exception(QStringLiteral("Operation aborted")) {}
 };
 
+// A string that is not a number where one was expected.
+class EConvertError : public Exception {
+    using Exception::Exception;
+};
+
+// A signed 32-bit decimal number, or hexadecimal after "$" or "0x" (up to 32 bits,
+// read as two's complement); leading blanks are skipped. Anything else raises
+// EConvertError "''S'' is not a valid integer value".
+std::int32_t StrToInt(const UnicodeString& S);
+
 // Substitutes each "%s" of Fmt with the next argument, in order.
 UnicodeString Format(const char* Fmt, std::initializer_list<UnicodeString> Args);
 

@@ -3,11 +3,38 @@
 
 #include "Graphics.h"
 
+#include <QEvent>
+
 #include <cstdint>
+#include <vector>
 
 using HWND = std::uintptr_t;
 using UINT = unsigned;
 using BOOL = int;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr WPARAM SC_MINIMIZE = 0xF020;
+inline constexpr WPARAM SC_CLOSE = 0xF060;
+inline constexpr WPARAM SC_SCREENSAVE = 0xF140;
+
+struct TMessage {
+    UINT Msg = 0;
+    WPARAM WParam = 0;
+    LPARAM LParam = 0;
+    LRESULT Result = 0;
+};
+
+// A window message on its way to one of this program's forms.
+class TMessageEvent : public QEvent {
+public:
+    explicit TMessageEvent(const TMessage& Msg) : QEvent(EventType()), Message(Msg) {}
+    static QEvent::Type EventType();
+    TMessage Message;
+};
 
 inline constexpr UINT SPI_GETSCREENSAVERRUNNING = 114;
 inline constexpr UINT SPI_SETSCREENSAVERRUNNING = 97;
@@ -32,6 +59,26 @@ BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinI
 // Shows or hides one of this program's windows; returns whether it was visible.
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
 BOOL IsWindowVisible(HWND hWnd);
+
+// Any window of the display, ours or another program's.
+BOOL IsWindow(HWND hWnd);
+// The outer rectangle in screen coordinates, border included.
+BOOL GetWindowRect(HWND hWnd, TRect* lpRect);
+
+// To this program's windows: SendMessage delivers at once, PostMessage from the event loop.
+LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+
+// The window manager's active window; 0 without a window manager.
+HWND GetForegroundWindow();
+// One of our windows is enabled or disabled as it is. Another program's window
+// cannot be disabled on X11, so it is covered: our dialogs become transient for
+// it, an input-only window of ours takes its pointer input, and focus it gets
+// goes back to our active window. A null handle does nothing.
+BOOL EnableWindow(HWND hWnd, BOOL bEnable);
+BOOL SetForegroundWindow(HWND hWnd);
+// The other programs' windows that are disabled now; a form shown meanwhile is transient for them.
+std::vector<HWND> DisabledForeignWindows();
 
 // Return the previous value.
 int SetBkMode(HDC hdc, int mode);

@@ -2,7 +2,6 @@
 #include "XSession.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 
 #include <gtest/gtest.h>
 
@@ -12,28 +11,6 @@ namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-
-// The 12-byte record: two colours, then Gradual, Effects, Invert, Show date time.
-QByteArray SettingsRecord(QRgb color1, QRgb color2, bool gradual, bool effects, bool invert, bool showDateTime)
-{
-    QByteArray b;
-    for (QRgb c : {color1, color2})
-        b.append(static_cast<char>(qRed(c))).append(static_cast<char>(qGreen(c))).append(static_cast<char>(qBlue(c))).append('\0');
-    for (bool flag : {gradual, effects, invert, showDateTime})
-        b.append(flag ? '\1' : '\0');
-    return b;
-}
-
-QHash<QRgb, int> Histogram(const QImage& image)
-{
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            ++counts[line[x] | 0xFF000000u];
-    }
-    return counts;
-}
 
 // The bounding box of the pure white pixels.
 QRect WhiteBox(const QImage& image)
@@ -224,15 +201,4 @@ TEST_F(FullScreen, UnderAWindowManagerItCoversThePanelAndTakesTheFocus)
 
     X.Key(QStringLiteral("Escape"));
     EXPECT_EQ(Saver.WaitForExit(), 0);
-}
-
-TEST_F(FullScreen, OtherModesOpenNoWindowYet)
-{
-    for (const QStringList& args : {QStringList{QStringLiteral("/p"), QStringLiteral("12345")}, QStringList{QStringLiteral("/c")},
-                                    QStringList{QStringLiteral("/s5")}, QStringList{}}) {
-        SaverProcess other(X);
-        other.Start(args);
-        EXPECT_EQ(other.WaitForExit(), 0) << args.join(u' ').toStdString();
-        EXPECT_FALSE(X.FindWindow(QStringLiteral("Form1"))) << args.join(u' ').toStdString();
-    }
 }

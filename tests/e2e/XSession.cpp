@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <csignal>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -233,4 +234,78 @@ std::optional<QString> XDesktop::FocusedWindow() const
     if (!out)
         return std::nullopt;
     return out->trimmed();
+}
+
+void SaverProcess::Signal(int signal) const
+{
+    if (FProcess.processId() > 0)
+        ::kill(static_cast<pid_t>(FProcess.processId()), signal);
+}
+
+XHostWindow::XHostWindow(XSession& session, const QRect& geometry, int border, QRgb color)
+{
+    Display* display = XOpenDisplay(session.Display().toLatin1().constData());
+    if (!display)
+        return;
+    FDisplay = display;
+    const unsigned long pixel = (qRed(color) << 16) | (qGreen(color) << 8) | qBlue(color);
+    FWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), geometry.x(), geometry.y(),
+                                  static_cast<unsigned>(geometry.width()), static_cast<unsigned>(geometry.height()),
+                                  static_cast<unsigned>(border), 0xFF00FFul, pixel);
+    XStoreName(display, FWindow, "host");
+    XMapWindow(display, FWindow);
+    XSync(display, False);
+}
+
+XHostWindow::~XHostWindow()
+{
+    Destroy();
+    if (FDisplay)
+        XCloseDisplay(static_cast<Display*>(FDisplay));
+}
+
+std::vector<unsigned long> XHostWindow::Children() const
+{
+    std::vector<unsigned long> ids;
+    if (!FDisplay || !FWindow)
+        return ids;
+    auto* display = static_cast<Display*>(FDisplay);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, FWindow, &root, &parent, &children, &count)) {
+        ids.assign(children, children + count);
+        XFree(children);
+    }
+    return ids;
+}
+
+void XHostWindow::Destroy()
+{
+    if (FDisplay && FWindow) {
+        XDestroyWindow(static_cast<Display*>(FDisplay), FWindow);
+        XSync(static_cast<Display*>(FDisplay), False);
+        FWindow = 0;
+    }
+}
+
+QByteArray SettingsRecord(QRgb color1, QRgb color2, bool gradual, bool effects, bool invert, bool showDateTime)
+{
+    QByteArray b;
+    for (QRgb c : {color1, color2})
+        b.append(static_cast<char>(qRed(c))).append(static_cast<char>(qGreen(c))).append(static_cast<char>(qBlue(c))).append('\0');
+    for (bool flag : {gradual, effects, invert, showDateTime})
+        b.append(flag ? '\1' : '\0');
+    return b;
+}
+
+QHash<QRgb, int> Histogram(const QImage& image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[line[x] | 0xFF000000u];
+    }
+    return counts;
 }

@@ -2,6 +2,7 @@
 // drive and watch it: xdotool, xwininfo and ImageMagick's import.
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class XSession {
 public:
@@ -69,6 +71,25 @@ private:
     bool FReady = false;
 };
 
+// A plain top-level window of the test's own, as a screen-saver host makes one to draw in.
+class XHostWindow {
+public:
+    XHostWindow(XSession& session, const QRect& geometry, int border, QRgb color);
+    ~XHostWindow();
+    XHostWindow(const XHostWindow&) = delete;
+    XHostWindow& operator=(const XHostWindow&) = delete;
+
+    unsigned long Id() const { return FWindow; }
+    QString HexId() const { return QStringLiteral("0x%1").arg(FWindow, 0, 16); }
+    // The ids of its child windows, bottom first.
+    std::vector<unsigned long> Children() const;
+    void Destroy();
+
+private:
+    void* FDisplay = nullptr;
+    unsigned long FWindow = 0;
+};
+
 // Polls until the condition holds; false after the time-out.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 30000, int intervalMs = 100);
 
@@ -82,6 +103,9 @@ public:
     void WriteSettings(const QByteArray& record) const;
     void Start(const QStringList& args);
     bool Running();
+    qint64 Pid() const { return FProcess.processId(); }
+    void Signal(int signal) const;
+    QString Directory() const { return FDir.path(); }
     // Waits for the exit; nothing if it did not end in time.
     std::optional<int> WaitForExit(int timeoutMs = 30000);
 
@@ -90,3 +114,8 @@ private:
     QTemporaryDir FDir;
     QProcess FProcess;
 };
+
+// The 12-byte settings record: two colours, then Gradual, Effects, Invert, Show date time.
+QByteArray SettingsRecord(QRgb color1, QRgb color2, bool gradual, bool effects, bool invert, bool showDateTime);
+// How many pixels of each colour (alpha set) the image has.
+QHash<QRgb, int> Histogram(const QImage& image);

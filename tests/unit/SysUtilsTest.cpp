@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 TEST(SysUtils, LowerCaseTouchesOnlyAToZ)
@@ -102,4 +104,28 @@ TEST(SysUtils, FormatSettingsFollowTheEnvironment)
     restore("LC_ALL", lcAll);
     restore("LC_TIME", lcTime);
     restore("LANG", lang);
+}
+
+TEST(SysUtils, StrToIntReadsDecimalAndHexadecimalOrRaisesTheConversionError)
+{
+    const struct { const char* text; std::optional<std::int32_t> value; } cases[] = {
+        {"1234", 1234},      {"$1F", 31},         {"0x1f", 31},         {"0X1F", 31},
+        {"-5", -5},          {" 12", 12},         {"0x600008", 0x600008}, {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN}, {"$FFFFFFFF", -1},
+        {"", std::nullopt},  {"12ab", std::nullopt}, {"99999999999", std::nullopt}, {"2147483648", std::nullopt},
+        {"12 ", std::nullopt}, {"$", std::nullopt}, {"0x", std::nullopt}, {"$100000000", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        if (c.value) {
+            EXPECT_EQ(StrToInt(text), *c.value) << c.text;
+            continue;
+        }
+        try {
+            StrToInt(text);
+            ADD_FAILURE() << "no error for \"" << c.text << "\"";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("''%1'' is not a valid integer value").arg(text)) << c.text;
+        }
+    }
 }

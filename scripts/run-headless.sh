@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Shows the saver on a machine without a display: runs it on a private virtual
+# screen for about five seconds, ends it with a real key press, and leaves a
+# screenshot and an animated GIF of what it showed.
+set -euo pipefail
+
+exe=$1
+out=$2
+shift 2
+
+work=$(mktemp -d)
+trap 'kill "${saver:-}" "${server:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# -displayfd picks a free display and tells us its number.
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+server=$!
+read -r -t 30 -u "$fd" number
+export DISPLAY=":$number"
+
+"$exe" "$@" &
+saver=$!
+sleep 1
+# As many frames as five seconds allow.
+end=$(( $(date +%s%N) + 5000000000 ))
+i=100
+while [ "$(date +%s%N)" -lt "$end" ]; do
+  import -window root "$work/frame-$((i++)).png"
+done
+xdotool key Escape
+status=0
+wait "$saver" || status=$?
+saver=
+
+mkdir -p "$out"
+cp "$work/frame-100.png" "$out/kestrune-screenshot.png"
+convert -delay 25 -loop 0 "$work"/frame-*.png -resize 640x360 "$out/kestrune-run.gif"
+echo "No display here, so Kestrune ran on a virtual 1280x720 screen for five seconds (exit code $status)."
+echo "  screenshot: $out/kestrune-screenshot.png"
+echo "  animation:  $out/kestrune-run.gif"

@@ -1,0 +1,303 @@
+// The layer's X11 calls, on Qt's own xcb connection.
+#include "X11.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+#include <xcb/xcb.h>
+
+namespace X11 {
+
+namespace {
+
+xcb_connection_t* Connection()
+{
+    if (!qGuiApp)
+        return nullptr;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t Root(xcb_connection_t* c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(xcb_intern_atom_reply(c, cookie, nullptr),
+                                                                       &std::free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <class T>
+Reply<T> Take(T* reply)
+{
+    return Reply<T>(reply, &std::free);
+}
+
+// Adds to the events this client hears from a window, keeping those it already hears.
+void SelectInput(xcb_connection_t* c, Window w, std::uint32_t mask)
+{
+    auto attributes = Take(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+    if (!attributes)
+        return;
+    const std::uint32_t value = attributes->your_event_mask | mask;
+    // Checked, so a window that went away meanwhile costs no error report.
+    Take(xcb_request_check(c, xcb_change_window_attributes_checked(c, w, XCB_CW_EVENT_MASK, &value)));
+}
+
+// Turns the X events the layer asked for into its handlers' calls.
+class EventFilter : public QAbstractNativeEventFilter {
+public:
+    std::map<Window, std::function<void()>> OnDestroy;
+    std::map<Window, std::function<void()>> OnFocus;
+    std::map<Window, Window> Shields;   // covered window -> its shield
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7F) {
+        case XCB_DESTROY_NOTIFY: {
+            const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+            Shields.erase(e->window);
+            OnFocus.erase(e->window);
+            if (auto it = OnDestroy.find(e->window); it != OnDestroy.end() && e->event == e->window) {
+                const auto handler = std::move(it->second);
+                OnDestroy.erase(it);
+                handler();
+            }
+            return false;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+            if (auto it = Shields.find(e->window); it != Shields.end() && e->event == e->window) {
+                const std::uint32_t size[] = {e->width, e->height};
+                if (xcb_connection_t* c = Connection()) {
+                    xcb_configure_window(c, it->second, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+                    xcb_flush(c);
+                }
+            }
+            return false;
+        }
+        case XCB_FOCUS_IN: {
+            const auto* e = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+            if (auto it = OnFocus.find(e->event); it != OnFocus.end() && e->mode != XCB_NOTIFY_MODE_GRAB
+                && e->mode != XCB_NOTIFY_MODE_UNGRAB) {
+                const auto handler = it->second;
+                handler();
+            }
+            return false;
+        }
+        case XCB_BUTTON_PRESS:
+        case XCB_BUTTON_RELEASE:
+        case XCB_MOTION_NOTIFY: {
+            // Pointer input that a shield took goes nowhere.
+            const auto* e = reinterpret_cast<const xcb_button_press_event_t*>(event);
+            for (const auto& [covered, shield] : Shields)
+                if (shield == e->event)
+                    return true;
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+};
+
+EventFilter* Filter()
+{
+    static EventFilter* filter = [] {
+        auto* f = new EventFilter;
+        qGuiApp->installNativeEventFilter(f);
+        // The filter lives as long as the application that calls it.
+        QObject::connect(qGuiApp, &QObject::destroyed, [f] { delete f; });
+        return f;
+    }();
+    return filter;
+}
+
+} // namespace
+
+bool PrepareDisplay(const char* Program)
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb"))
+        return true;
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty()) {
+        std::fprintf(stderr,
+                     "%s: no X display: DISPLAY is not set; run it in an X session or set DISPLAY "
+                     "(for example DISPLAY=:0)\n",
+                     Program);
+        return false;
+    }
+    xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
+    const bool ok = xcb_connection_has_error(c) == 0;
+    xcb_disconnect(c);
+    if (!ok) {
+        std::fprintf(stderr, "%s: cannot open the X display \"%s\": set DISPLAY to a running X server\n", Program,
+                     display.constData());
+        return false;
+    }
+    // Embedding and the full-screen rules are X11's, so Wayland sessions use XWayland.
+    if (platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    return true;
+}
+
+bool Available()
+{
+    return Connection() != nullptr;
+}
+
+bool WindowExists(Window W)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || W == 0)
+        return false;
+    return Take(xcb_get_geometry_reply(c, xcb_get_geometry(c, W), nullptr)) != nullptr;
+}
+
+bool GetWindowRect(Window W, TRect& Rect)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || W == 0)
+        return false;
+    auto geometry = Take(xcb_get_geometry_reply(c, xcb_get_geometry(c, W), nullptr));
+    if (!geometry)
+        return false;
+    auto origin = Take(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, W, Root(c), 0, 0), nullptr));
+    if (!origin)
+        return false;
+    const int border = geometry->border_width;
+    Rect.Left = origin->dst_x - border;
+    Rect.Top = origin->dst_y - border;
+    Rect.Right = Rect.Left + geometry->width + 2 * border;
+    Rect.Bottom = Rect.Top + geometry->height + 2 * border;
+    return true;
+}
+
+void WatchDestroy(Window W, std::function<void()> Handler)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || W == 0)
+        return;
+    Filter()->OnDestroy[W] = std::move(Handler);
+    SelectInput(c, W, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    // Gone before we listened: tell at once, from the event loop.
+    if (!WindowExists(W))
+        QMetaObject::invokeMethod(qGuiApp, [W] {
+            if (auto it = Filter()->OnDestroy.find(W); it != Filter()->OnDestroy.end()) {
+                const auto handler = std::move(it->second);
+                Filter()->OnDestroy.erase(it);
+                handler();
+            }
+        }, Qt::QueuedConnection);
+}
+
+Window ActiveWindow()
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return 0;
+    const xcb_atom_t active = Atom(c, "_NET_ACTIVE_WINDOW");
+    auto reply = Take(xcb_get_property_reply(c, xcb_get_property(c, 0, Root(c), active, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    if (!reply || reply->type != XCB_ATOM_WINDOW || xcb_get_property_value_length(reply.get()) < 4)
+        return 0;
+    return *static_cast<const Window*>(xcb_get_property_value(reply.get()));
+}
+
+void Activate(Window W)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || W == 0)
+        return;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = W;
+    event.type = Atom(c, "_NET_ACTIVE_WINDOW");
+    event.data.data32[0] = 2;   // from a pager: honoured whatever the window's user time
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
+void SetTransientFor(Window Dialog, Window Owner)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || Dialog == 0)
+        return;
+    if (Owner != 0)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, Dialog, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &Owner);
+    else
+        xcb_delete_property(c, Dialog, XCB_ATOM_WM_TRANSIENT_FOR);
+    xcb_flush(c);
+}
+
+Window CoverWithInputShield(Window W)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || W == 0)
+        return 0;
+    auto geometry = Take(xcb_get_geometry_reply(c, xcb_get_geometry(c, W), nullptr));
+    if (!geometry)
+        return 0;
+    // A child of the covered window: it moves with it and lies above its content.
+    const Window shield = xcb_generate_id(c);
+    const std::uint32_t mask = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE
+                             | XCB_EVENT_MASK_POINTER_MOTION;
+    const std::uint32_t values[] = {mask, mask};
+    const auto cookie = xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, shield, W, 0, 0, geometry->width,
+                                                  geometry->height, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                                                  XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK | XCB_CW_DONT_PROPAGATE,
+                                                  values);
+    if (Take(xcb_request_check(c, cookie)))
+        return 0;
+    xcb_map_window(c, shield);
+    Filter()->Shields[W] = shield;
+    SelectInput(c, W, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    xcb_flush(c);
+    return shield;
+}
+
+void RemoveInputShield(Window Shield)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || Shield == 0)
+        return;
+    std::erase_if(Filter()->Shields, [Shield](const auto& entry) { return entry.second == Shield; });
+    // The covered window may be gone, and the shield with it.
+    Take(xcb_request_check(c, xcb_destroy_window_checked(c, Shield)));
+}
+
+void WatchFocus(Window W, std::function<void()> Handler)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || W == 0)
+        return;
+    Filter()->OnFocus[W] = std::move(Handler);
+    SelectInput(c, W, XCB_EVENT_MASK_FOCUS_CHANGE);
+}
+
+void UnwatchFocus(Window W)
+{
+    if (Connection())
+        Filter()->OnFocus.erase(W);
+}
+
+} // namespace X11

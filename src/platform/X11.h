@@ -1,0 +1,44 @@
+// Every call this layer makes to the X server: the display check before start-up,
+// foreign windows (embedding, geometry, their destruction) and the window
+// manager's active window. The rest of the layer goes through Qt.
+#pragma once
+
+#include "Graphics.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace X11 {
+
+using Window = std::uint32_t;
+
+// Before the application object exists: with DISPLAY set and no platform chosen,
+// picks X11 (also under Wayland, through XWayland). Without an X display to
+// open, prints one line saying what is missing and returns false.
+bool PrepareDisplay(const char* Program);
+
+// Whether the application runs on an X server.
+bool Available();
+
+bool WindowExists(Window W);
+// The window's outer rectangle in root coordinates, its border included.
+bool GetWindowRect(Window W, TRect& Rect);
+// Calls Handler once, from the event loop, when the window is destroyed.
+void WatchDestroy(Window W, std::function<void()> Handler);
+
+// The window manager's active window (_NET_ACTIVE_WINDOW on the root), or 0.
+Window ActiveWindow();
+// Asks the window manager to activate the window, as a pager would.
+void Activate(Window W);
+// Marks Dialog as transient for Owner (0 removes the mark).
+void SetTransientFor(Window Dialog, Window Owner);
+
+// An input-only window laid over W that takes its pointer input and keeps
+// covering it while W moves or changes size; returns 0 where it cannot.
+Window CoverWithInputShield(Window W);
+void RemoveInputShield(Window Shield);
+// Calls Handler, from the event loop, whenever W gets the keyboard focus.
+void WatchFocus(Window W, std::function<void()> Handler);
+void UnwatchFocus(Window W);
+
+} // namespace X11
