@@ -4,6 +4,9 @@
 #include "platform/Forms.h"
 #include "windows/KestruneU1.h"
 #include "windows/KestruneU2.h"
+#include "windows/KestruneU3.h"
+
+#include "res/kestrune.xpm"
 
 TSaverMode SaverModeFromCommandLine()
 {
@@ -24,6 +27,7 @@ int KestruneMain()
     try {
         Application->Initialize();
         Application->SetTitle(QStringLiteral("Kestrune XE"));
+        Application->SetIcon(QImage(kestrune_xpm));
         switch (mode) {
         case smFullScreen: {
             TForm1* Form1 = nullptr;
@@ -35,9 +39,11 @@ int KestruneMain()
             Application->CreateForm(Form2);
             break;
         }
-        case smSettings:
-            // These modes have no window yet.
+        case smSettings: {
+            TForm3* Form3 = nullptr;
+            Application->CreateForm(Form3);
             break;
+        }
         }
         if (Application->MainForm())
             Application->Run();

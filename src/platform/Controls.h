@@ -1,9 +1,13 @@
-// Windowless controls: a rectangle of their parent window that it paints and
-// whose mouse input it passes on.
+// Controls: windowless ones, a rectangle of their parent window that it paints
+// and whose mouse input it passes on, and windowed ones, which hold them.
 #pragma once
 
 #include "Classes.h"
 #include "Graphics.h"
+
+#include <QWidget>
+
+#include <vector>
 
 class TControl;
 
@@ -22,6 +26,8 @@ public:
     virtual void RemoveControl(TControl* Control) = 0;
     virtual void InvalidateControl(TControl* Control) = 0;
 };
+
+class TWinControl;
 
 class TControl : public TComponent {
 public:
@@ -47,19 +53,82 @@ public:
     void Invalidate();
 
     TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;
 
     // The parent's view of the control: its picture and its mouse input.
     virtual void Paint(QPainter& Painter) = 0;
-    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
-    void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseEnter() {}
+    virtual void MouseLeave() {}
 
 protected:
     virtual void Resized() {}
 
 private:
+    friend class TWinControl;
     TControlParent* FParent = nullptr;
     TRect FBounds;
     TAlign FAlign = alNone;
     TCursor FCursor = crDefault;
 };
+
+enum TBevelCut { bvNone, bvLowered, bvRaised };
+
+// A control with a window of its own. It paints its colour, then its
+// windowless controls, and routes the mouse to them: a pressed control keeps
+// the mouse until the button is released.
+class TWinControl : public QWidget, public TComponent, public TControlParent {
+public:
+    explicit TWinControl(TComponent* AOwner);
+    ~TWinControl() override;
+
+    // Places the control in a windowed parent and shows it there.
+    void SetParent(TWinControl* Value);
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    int Left() const { return x(); }
+    int Top() const { return y(); }
+    int Width() const { return width(); }
+    int Height() const { return height(); }
+
+    TColor Color() const { return FColor; }
+    virtual void SetColor(TColor Value);
+    TFont* Font() { return &FFont; }
+    // Applies the font to this window and the windows inside it.
+    void FontChanged();
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor Value);
+    void SetTabStop(bool Value) { setFocusPolicy(Value ? Qt::StrongFocus : Qt::NoFocus); }
+
+    void InsertControl(TControl* Control) override;
+    void RemoveControl(TControl* Control) override;
+    void InvalidateControl(TControl* Control) override;
+    // The windowless controls placed here, bottom first.
+    const std::vector<TControl*>& Controls() const { return FControls; }
+
+protected:
+    bool event(QEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+    // Drawn over the colour, under the windowless controls.
+    virtual void PaintWindow(QPainter& /*Painter*/) {}
+    TControl* ControlAt(const QPoint& Pos) const;
+    void UpdateCursor(const QPoint& Pos);
+
+private:
+    void SetHot(TControl* Control);
+
+    TColor FColor = clBtnFace;
+    TFont FFont;
+    TCursor FCursor = crDefault;
+    std::vector<TControl*> FControls;
+    TControl* FCaptured = nullptr;
+    TControl* FHot = nullptr;
+};
+
+TShiftState ShiftState(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons = Qt::NoButton);
+TMouseButton MouseButton(Qt::MouseButton Button);
+Qt::CursorShape CursorShape(TCursor Cursor);
+// A one-pixel frame: the top and left edges in one colour, the bottom and right in the other.
+void Frame3D(QPainter& Painter, QRect& Rect, TColor TopLeft, TColor BottomRight);

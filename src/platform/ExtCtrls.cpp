@@ -22,6 +22,22 @@ void TImage::Paint(QPainter& Painter)
         Painter.drawImage(Left(), Top(), image, 0, 0, Width(), Height());
 }
 
+TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetTabStop(false);
+}
+
+void TPanel::PaintWindow(QPainter& Painter)
+{
+    QRect r = rect();
+    for (TBevelCut bevel : {FBevelOuter, FBevelInner}) {
+        if (bevel == bvLowered)
+            Frame3D(Painter, r, clBtnShadow, clBtnHighlight);
+        else if (bevel == bvRaised)
+            Frame3D(Painter, r, clBtnHighlight, clBtnShadow);
+    }
+}
+
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner)
 {
     UpdateTimer();

@@ -29,6 +29,24 @@ private:
     bool FInvalidated = false;
 };
 
+// A windowed panel with up to two one-pixel bevels, painting its own colour.
+class TPanel : public TWinControl {
+public:
+    explicit TPanel(TComponent* AOwner);
+
+    void SetBevelOuter(TBevelCut Value) { FBevelOuter = Value; update(); }
+    void SetBevelInner(TBevelCut Value) { FBevelInner = Value; update(); }
+    TBevelCut BevelOuter() const { return FBevelOuter; }
+    TBevelCut BevelInner() const { return FBevelInner; }
+
+protected:
+    void PaintWindow(QPainter& Painter) override;
+
+private:
+    TBevelCut FBevelOuter = bvRaised;
+    TBevelCut FBevelInner = bvNone;
+};
+
 // Calls OnTimer every Interval milliseconds from whichever event loop runs.
 class TTimer : public QObject, public TComponent {
 public:

@@ -1,6 +1,7 @@
 // Forms and the application object.
 #include "Forms.h"
 
+#include "Buttons.h"
 #include "X11.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QWindow>
@@ -21,18 +23,6 @@
 TApplication* Application = nullptr;
 
 namespace {
-
-TShiftState ShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton)
-{
-    TShiftState shift = 0;
-    if (modifiers & Qt::ShiftModifier) shift |= ssShift;
-    if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
-    if (modifiers & Qt::AltModifier) shift |= ssAlt;
-    if (buttons & Qt::LeftButton) shift |= ssLeft;
-    if (buttons & Qt::RightButton) shift |= ssRight;
-    if (buttons & Qt::MiddleButton) shift |= ssMiddle;
-    return shift;
-}
 
 // The virtual-key code of a key: letters and digits as their upper-case
 // character, the common named keys as their codes, anything else 0xFF.
@@ -70,15 +60,6 @@ Word VirtualKey(int key)
     }
 }
 
-TMouseButton MouseButton(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::RightButton: return mbRight;
-    case Qt::MiddleButton: return mbMiddle;
-    default: return mbLeft;
-    }
-}
-
 // SIGTERM, SIGINT and SIGHUP reach the event loop through this pipe.
 int g_signalPipe[2] = {-1, -1};
 constexpr int kCloseSignals[] = {SIGTERM, SIGINT, SIGHUP};
@@ -104,12 +85,9 @@ UnicodeString ExceptionDisplayText(const UnicodeString& Message)
     return Message;
 }
 
-TForm::TForm(TComponent* AOwner) : TComponent(AOwner)
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
-    SetColor(clBtnFace);
     UpdateWindowFlags();
     WindowProc = [this](TMessage& Message) { WndProc(Message); };
 }
@@ -130,14 +108,6 @@ void TForm::SetFormStyle(TFormStyle Value)
 {
     FFormStyle = Value;
     UpdateWindowFlags();
-}
-
-void TForm::SetColor(TColor Value)
-{
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(ColorToQRgb(Value)));
-    setPalette(palette);
-    setAutoFillBackground(true);
 }
 
 void TForm::UpdateWindowFlags()
@@ -286,7 +256,7 @@ void TForm::SetClientSize(int Width, int Height)
 
 void TForm::ClientResized()
 {
-    for (TControl* control : FControls) {
+    for (TControl* control : Controls()) {
         if (control->Align() == alClient)
             control->SetBounds(0, 0, width(), height());
     }
@@ -296,60 +266,13 @@ void TForm::ClientResized()
     DispatchEvent(OnResize, this);
 }
 
-void TForm::InsertControl(TControl* Control)
-{
-    FControls.push_back(Control);
-    if (Control->Align() == alClient)
-        Control->SetBounds(0, 0, width(), height());
-    update();
-}
-
-void TForm::RemoveControl(TControl* Control)
-{
-    std::erase(FControls, Control);
-    update();
-}
-
-void TForm::InvalidateControl(TControl* Control)
-{
-    const TRect r = Control->BoundsRect();
-    update(r.Left, r.Top, r.Width(), r.Height());
-}
-
-TControl* TForm::ControlAt(const QPoint& Pos) const
-{
-    for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
-        const TRect r = (*it)->BoundsRect();
-        if (Pos.x() >= r.Left && Pos.x() < r.Right && Pos.y() >= r.Top && Pos.y() < r.Bottom)
-            return *it;
-    }
-    return nullptr;
-}
-
-void TForm::UpdateCursor(const QPoint& Pos)
-{
-    const TControl* control = ControlAt(Pos);
-    const TCursor wanted = control ? control->Cursor() : crDefault;
-    const Qt::CursorShape shape = wanted == crNone ? Qt::BlankCursor
-                                : wanted == crHandPoint ? Qt::PointingHandCursor
-                                                        : Qt::ArrowCursor;
-    if (cursor().shape() != shape)
-        setCursor(shape);
-}
-
-void TForm::paintEvent(QPaintEvent* /*Event*/)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Window));
-    for (TControl* control : FControls)
-        control->Paint(painter);
-}
-
 bool TForm::event(QEvent* Event)
 {
     switch (Event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(Event);
+        if (DialogKey(key))
+            return true;
         const bool ctrlOrAlt = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
         // Tab and Shift+Tab belong to the dialog-key handling: they move the focus.
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !ctrlOrAlt) {
@@ -360,33 +283,18 @@ bool TForm::event(QEvent* Event)
         DispatchEvent(OnKeyDown, this, vk, ShiftState(key->modifiers()));
         return true;
     }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        auto* mouse = static_cast<QMouseEvent*>(Event);
-        const QPoint pos = mouse->position().toPoint();
-        if (TControl* control = ControlAt(pos)) {
-            control->MouseDown(MouseButton(mouse->button()), ShiftState(mouse->modifiers(), mouse->buttons()),
-                               pos.x() - control->Left(), pos.y() - control->Top());
-        }
-        return true;
-    }
-    case QEvent::MouseMove: {
-        auto* mouse = static_cast<QMouseEvent*>(Event);
-        const QPoint pos = mouse->position().toPoint();
-        UpdateCursor(pos);
-        if (TControl* control = ControlAt(pos)) {
-            control->MouseMove(ShiftState(mouse->modifiers(), mouse->buttons()),
-                               pos.x() - control->Left(), pos.y() - control->Top());
-        }
-        return true;
-    }
     case QEvent::Resize:
-        QWidget::event(Event);
+        TWinControl::event(Event);
         ClientResized();
         return true;
+    case QEvent::WindowActivate:
+        // Activated with nothing focused, the first control in the tab order takes the focus.
+        if (!focusWidget() || focusWidget() == this)
+            focusNextPrevChild(true);
+        return TWinControl::event(Event);
     case QEvent::Show:
         UpdateCursor(mapFromGlobal(QCursor::pos()));
-        return QWidget::event(Event);
+        return TWinControl::event(Event);
     case QEvent::Close:
         // Closing by the window manager is a close message.
         static_cast<QCloseEvent*>(Event)->ignore();
@@ -398,8 +306,31 @@ bool TForm::event(QEvent* Event)
             message.Result = Perform(message.Msg, message.WParam, message.LParam);
             return true;
         }
-        return QWidget::event(Event);
+        return TWinControl::event(Event);
     }
+}
+
+bool TForm::DialogKey(QKeyEvent* Key)
+{
+    // Enter clicks the focused button or else the default one, Escape the cancel
+    // button; both only without Shift, Ctrl or Alt.
+    if (Key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const bool enter = Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter;
+    if (!enter && Key->key() != Qt::Key_Escape)
+        return false;
+    TBitBtn* target = enter ? dynamic_cast<TBitBtn*>(focusWidget()) : nullptr;
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (target)
+            break;
+        auto* bitBtn = dynamic_cast<TBitBtn*>(button);
+        if (bitBtn && bitBtn->isEnabled() && (enter ? bitBtn->Default() : bitBtn->Cancel()))
+            target = bitBtn;
+    }
+    if (!target)
+        return false;
+    target->click();
+    return true;
 }
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
@@ -452,6 +383,11 @@ void TApplication::SignalReceived()
         Terminate();
 }
 
+void TApplication::SetIcon(const QImage& Value)
+{
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(Value)));
+}
+
 void TApplication::SetTitle(const UnicodeString& Value)
 {
     FTitle = Value;
@@ -482,6 +418,8 @@ void TApplication::AddForm(TForm* Form)
     Form->DoCreate();
     if (!FMainForm)
         FMainForm = Form;
+    if (Form->FVisible)
+        Form->Show();
     // The main form needs its window now; one asked for inside a missing window fails again here.
     Form->CreateHandle();
 }

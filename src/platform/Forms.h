@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "WinApi.h"
 
+#include <QIcon>
 #include <QWidget>
 
 #include <memory>
@@ -20,14 +21,13 @@ using TWndMethod = std::function<void(TMessage& Message)>;
 
 // A top-level window. Its windowless controls are painted by it and get their
 // mouse input from it; every event handler runs through event().
-class TForm : public QWidget, public TComponent, public TControlParent {
+class TForm : public TWinControl {
 public:
     explicit TForm(TComponent* AOwner = nullptr);
     ~TForm() override;
 
     void SetBorderStyle(TFormBorderStyle Value);
     void SetFormStyle(TFormStyle Value);
-    void SetColor(TColor Value);
     void SetCaption(const UnicodeString& Value) { setWindowTitle(Value); }
     UnicodeString Caption() const { return windowTitle(); }
     TWindowState WindowState() const { return FWindowState; }
@@ -68,13 +68,12 @@ public:
     TNotifyEvent OnResize;
     TKeyEvent OnKeyDown;
 
-    void InsertControl(TControl* Control) override;
-    void RemoveControl(TControl* Control) override;
-    void InvalidateControl(TControl* Control) override;
+    // Shown at the end of its creation, inside CreateForm.
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value) { FVisible = Value; }
 
 protected:
     bool event(QEvent* Event) override;
-    void paintEvent(QPaintEvent* Event) override;
 
 private:
     friend class TApplication;
@@ -83,10 +82,9 @@ private:
     void SetClientSize(int Width, int Height);
     void ClientResized();
     void UpdateWindowFlags();
-    void UpdateCursor(const QPoint& Pos);
     void CreateHandle();
+    bool DialogKey(QKeyEvent* Key);
     void PlaceOnShow();
-    TControl* ControlAt(const QPoint& Pos) const;
 
     TFormBorderStyle FBorderStyle = bsSizeable;
     TFormStyle FFormStyle = fsNormal;
@@ -97,8 +95,8 @@ private:
     bool FParentWindowGone = false;
     bool FLoading = true;      // until the creation handler runs
     bool FDestroyed = false;
+    bool FVisible = false;
     QSize FNotifiedSize;
-    std::vector<TControl*> FControls;
 };
 
 class TApplication : public TComponent {
@@ -109,6 +107,8 @@ public:
     void Initialize() {}
     const UnicodeString& Title() const { return FTitle; }
     void SetTitle(const UnicodeString& Value);
+    // The icon of every window of the program.
+    void SetIcon(const QImage& Value);
 
     // Constructs the form, then runs its creation handler; the first form becomes the main form.
     template <class T>

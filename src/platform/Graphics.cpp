@@ -111,6 +111,12 @@ void TFont::SetSize(int Points)
 
 const QFont& TFont::Handle() const
 {
+    // The dialog font's nearest installed kin; other names go to fontconfig as they are.
+    static const bool substituted = [] {
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+        return true;
+    }();
+    (void)substituted;
     if (!FHandle) {
         QFont font(FName);
         font.setBold(FStyle & fsBold);

@@ -21,6 +21,8 @@ inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor clNavy = 0x800000;
 inline constexpr TColor clSilver = 0xC0C0C0;
 inline constexpr TColor clBtnFace = static_cast<TColor>(0xFF00000Fu);
+inline constexpr TColor clBtnShadow = static_cast<TColor>(0xFF000010u);
+inline constexpr TColor clBtnHighlight = static_cast<TColor>(0xFF000014u);
 
 inline constexpr std::uint32_t RGB(int R, int G, int B)
 {

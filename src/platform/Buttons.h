@@ -1,0 +1,79 @@
+// Buttons: the flat speed button with its group, and the button with a glyph.
+#pragma once
+
+#include "Controls.h"
+
+#include <QImage>
+#include <QPushButton>
+
+// A windowless button. Buttons of one group index other than 0 hold exactly
+// one of them down: pressing one releases the others, and the one that is down
+// stays down when clicked. A click counts when the button is released over it.
+class TSpeedButton : public TControl {
+public:
+    explicit TSpeedButton(TComponent* AOwner) : TControl(AOwner) {}
+
+    int GroupIndex() const { return FGroupIndex; }
+    void SetGroupIndex(int Value) { FGroupIndex = Value; }
+    bool Down() const { return FDown; }
+    void SetDown(bool Value);
+    bool Flat() const { return FFlat; }
+    void SetFlat(bool Value) { FFlat = Value; }
+    int Margin() const { return FMargin; }
+    void SetMargin(int Value) { FMargin = Value; }
+    // Pixels of the glyph's bottom-left colour are drawn transparent.
+    void SetGlyph(const QImage& Value);
+    const QImage& Glyph() const { return FGlyph; }
+
+    // Clicks it as a released mouse button does.
+    void Click();
+
+    TNotifyEvent OnClick;
+
+    void Paint(QPainter& Painter) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseEnter() override;
+    void MouseLeave() override;
+
+private:
+    void SetState(bool Pressed, bool Hot);
+
+    int FGroupIndex = 0;
+    bool FDown = false;
+    bool FFlat = false;
+    int FMargin = -1;
+    QImage FGlyph;
+    bool FPressed = false;   // the mouse button is down on it
+    bool FHot = false;
+};
+
+enum TBitBtnKind { bkCustom, bkOK, bkCancel };
+
+// A push button with a glyph. The OK kind is the default button, clicked by
+// Enter; the Cancel kind the cancel button, clicked by Escape.
+class TBitBtn : public QPushButton, public TComponent {
+public:
+    explicit TBitBtn(TComponent* AOwner);
+
+    void SetParent(TWinControl* Value);
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) { setGeometry(ALeft, ATop, AWidth, AHeight); }
+    TBitBtnKind Kind() const { return FKind; }
+    void SetKind(TBitBtnKind Value);
+    bool Default() const { return FDefault; }
+    bool Cancel() const { return FCancel; }
+    // Qt paints every button through a back buffer already.
+    void SetDoubleBuffered(bool /*Value*/) {}
+
+    TNotifyEvent OnClick;
+
+private:
+    TBitBtnKind FKind = bkCustom;
+    bool FDefault = false;
+    bool FCancel = false;
+};
+
+// The kinds' glyphs: a green check mark and a red cross.
+QImage OkGlyph();
+QImage CancelGlyph();
