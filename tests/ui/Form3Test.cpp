@@ -1,0 +1,281 @@
+// The settings dialog: its controls, its handlers, saving and the credits.
+#include "UiSupport.h"
+
+#include "windows/KestruneU3.h"
+
+#include "common/SocketFile.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Record(std::uint32_t color1, std::uint32_t color2, char gradual, char effects, char invert, char show)
+{
+    QByteArray b;
+    for (std::uint32_t c : {color1, color2})
+        for (int i = 0; i < 4; ++i)
+            b.append(static_cast<char>(c >> (8 * i) & 0xFF));
+    return b.append(gradual).append(effects).append(invert).append(show);
+}
+
+struct Dialog : ::testing::Test, TUiTest {
+    TForm3* Form = nullptr;
+
+    Dialog() { Application->SetTitle(QStringLiteral("Kestrune XE")); }
+
+    void WriteSettings(const QByteArray& record) const
+    {
+        QFile f(IniPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(record);
+    }
+    QByteArray ReadSettings() const
+    {
+        QFile f(IniPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void Create() { Application->CreateForm(Form); }
+
+    // A left click on a windowless control, pressed and released over it.
+    static void Click(TControl* control, QWidget* parent)
+    {
+        const QPoint at(control->Left() + control->Width() / 2, control->Top() + control->Height() / 2);
+        QTest::mouseClick(parent, Qt::LeftButton, Qt::NoModifier, at);
+    }
+};
+
+} // namespace
+
+TEST_F(Dialog, ControlsSitWhereTheLayoutPutsThem)
+{
+    Create();
+    EXPECT_EQ(Form->size(), QSize(353, 400));
+    EXPECT_TRUE(Form->isVisible()) << "shown inside CreateForm";
+    const struct { const char* name; QRect bounds; QWidget* parent; QRect actual; QWidget* actualParent; } windowed[] = {
+        {"Panel2", {8, 40, 337, 201}, Form, Form->Panel2->geometry(), Form->Panel2->parentWidget()},
+        {"Panel1", {8, 246, 337, 115}, Form, Form->Panel1->geometry(), Form->Panel1->parentWidget()},
+        {"Panel3", {67, 8, 90, 25}, Form->Panel1, Form->Panel3->geometry(), Form->Panel3->parentWidget()},
+        {"Panel4", {234, 8, 90, 25}, Form->Panel1, Form->Panel4->geometry(), Form->Panel4->parentWidget()},
+        {"CheckBox1", {17, 56, 97, 17}, Form->Panel1, Form->CheckBox1->geometry(), Form->CheckBox1->parentWidget()},
+        {"CheckBox2", {183, 55, 70, 17}, Form->Panel1, Form->CheckBox2->geometry(), Form->CheckBox2->parentWidget()},
+        {"CheckBox3", {17, 86, 116, 17}, Form->Panel1, Form->CheckBox3->geometry(), Form->CheckBox3->parentWidget()},
+        {"CheckBox4", {183, 88, 97, 17}, Form->Panel1, Form->CheckBox4->geometry(), Form->CheckBox4->parentWidget()},
+        {"BitBtn1", {160, 367, 89, 26}, Form, Form->BitBtn1->geometry(), Form->BitBtn1->parentWidget()},
+        {"BitBtn2", {256, 367, 89, 26}, Form, Form->BitBtn2->geometry(), Form->BitBtn2->parentWidget()},
+    };
+    for (const auto& c : windowed) {
+        EXPECT_EQ(c.actual, c.bounds) << c.name;
+        EXPECT_EQ(c.actualParent, c.parent) << c.name;
+    }
+    auto rect = [](const TControl* c) { return QRect(c->Left(), c->Top(), c->Width(), c->Height()); };
+    const struct { const char* name; TControl* control; QRect bounds; TControlParent* parent; } windowless[] = {
+        {"Image1", Form->Image1, {1, 1, 335, 199}, Form->Panel2},
+        {"Label1", Form->Label1, {16, 16, 45, 16}, Form->Panel1},
+        {"Label2", Form->Label2, {183, 17, 45, 16}, Form->Panel1},
+        {"SpeedButton1", Form->SpeedButton1, {2, 2, 87, 21}, Form->Panel3},
+        {"SpeedButtonC2", Form->SpeedButtonC2, {2, 2, 87, 21}, Form->Panel4},
+        {"SpeedButton2", Form->SpeedButton2, {8, 8, 38, 26}, Form},
+        {"SpeedButton8", Form->SpeedButton8, {236, 8, 38, 26}, Form},
+    };
+    for (const auto& c : windowless) {
+        EXPECT_EQ(rect(c.control), c.bounds) << c.name;
+        EXPECT_EQ(c.control->Parent(), c.parent) << c.name;
+    }
+    EXPECT_EQ(Form->Image1->Picture()->Bitmap()->Width(), 335);
+    EXPECT_EQ(Form->Image1->Picture()->Bitmap()->Height(), 199);
+    // The flags' glyphs: 28 wide, the bottom-left colour transparent.
+    for (TSpeedButton* flag : {Form->SpeedButton2, Form->SpeedButton5, Form->SpeedButton8}) {
+        EXPECT_EQ(flag->Glyph().width(), 28);
+        EXPECT_EQ(qAlpha(flag->Glyph().pixel(0, flag->Glyph().height() - 1)), 0);
+    }
+    EXPECT_EQ(Form->SpeedButton2->Glyph().height(), 18);
+    EXPECT_EQ(Form->SpeedButton5->Glyph().height(), 17);
+    // Tab order: OK, Cancel, the four boxes; the panels take no focus.
+    std::vector<QWidget*> order;
+    for (QWidget* w = Form->BitBtn1; order.size() < 6; w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus)
+            order.push_back(w);
+    EXPECT_EQ(order, (std::vector<QWidget*>{Form->BitBtn1, Form->BitBtn2, Form->CheckBox1, Form->CheckBox2,
+                                             Form->CheckBox3, Form->CheckBox4}));
+    EXPECT_EQ(Form->Panel1->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(Dialog, StoredSettingsFillTheControlsAndEffectsImpliesGradual)
+{
+    WriteSettings(Record(0x102030, 0x405060, 0, 1, 1, 0));
+    Create();
+    EXPECT_EQ(Form->Panel3->Color(), 0x102030);
+    EXPECT_EQ(Form->Panel4->Color(), 0x405060);
+    EXPECT_EQ(Form->ColorDialog1->Color(), 0x102030);
+    EXPECT_TRUE(Form->CheckBox1->Checked()) << "Effects on checks Gradual color";
+    EXPECT_TRUE(Form->CheckBox2->Checked());
+    EXPECT_FALSE(Form->CheckBox3->Checked());
+    EXPECT_TRUE(Form->CheckBox4->Checked());
+    EXPECT_TRUE(Form->Spiral()->GetGradual());
+
+    // Each box drives its setting at once.
+    Form->CheckBox1->click();
+    EXPECT_FALSE(Form->Spiral()->GetGradual());
+    EXPECT_TRUE(Form->CheckBox2->Checked()) << "Effects stays checked";
+    Form->CheckBox3->click();
+    EXPECT_TRUE(Form->Spiral()->GetShowDateTime());
+    Form->CheckBox4->click();
+    EXPECT_FALSE(Form->Spiral()->GetInvert());
+    Form->CheckBox2->click();
+    EXPECT_FALSE(Form->Spiral()->GetEffects());
+    Form->CheckBox2->click();
+    EXPECT_TRUE(Form->CheckBox1->Checked());
+    EXPECT_TRUE(Form->Spiral()->GetGradual());
+
+    PressKey(Form, Qt::Key_Return);
+    EXPECT_EQ(ReadSettings(), Record(0x102030, 0x405060, 1, 1, 0, 1));
+    EXPECT_TRUE(Application->Terminated());
+}
+
+TEST_F(Dialog, CancelEscapeAndTheCaptionCloseWriteNothing)
+{
+    const QByteArray stored = Record(0x800000, 0xC0C0C0, 0, 0, 0, 0);
+    for (int way = 0; way < 4; ++way) {
+        WriteSettings(stored);
+        Create();
+        Form->CheckBox4->click();
+        if (way == 0) {
+            Form->BitBtn2->click();
+        } else if (way == 1) {
+            PressKey(Form, Qt::Key_Escape);
+        } else if (way == 2) {
+            // Enter on a focused Cancel clicks Cancel.
+            Form->BitBtn2->setFocus();
+            PressKey(Form->BitBtn2, Qt::Key_Return);
+        } else {
+            Form->close();
+            EXPECT_TRUE(Form->Timer1->Enabled()) << "the caption's close leaves the timer running";
+        }
+        EXPECT_TRUE(Application->Terminated()) << way;
+        EXPECT_EQ(ReadSettings(), stored) << way;
+        Application->DestroyForms();
+    }
+    // With a modifier down, Enter and Escape do nothing.
+    Create();
+    PressKey(Form, Qt::Key_Escape, Qt::ShiftModifier);
+    PressKey(Form, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(Application->Terminated());
+}
+
+TEST_F(Dialog, AFailingSaveIsReportedAndTheDialogStaysWithItsTimerStopped)
+{
+    // A directory in the file's place: read as missing, impossible to create.
+    ASSERT_TRUE(QDir().mkpath(IniPath()));
+    Create();
+    Form->BitBtn1->click();
+    ASSERT_EQ(ReportedErrors.size(), 1u);
+    EXPECT_TRUE(ReportedErrors[0].startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(IniPath())))
+        << ReportedErrors[0].toStdString();
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_FALSE(Application->Terminated());
+    EXPECT_FALSE(Form->Timer1->Enabled());
+}
+
+TEST_F(Dialog, WithAnUnopenableFileTheControlsKeepTheirDesignStatesAndTheCreditsStillRun)
+{
+    const TSocketFile socket(IniPath());
+    Create();
+    ASSERT_EQ(ReportedErrors.size(), 1u);
+    EXPECT_TRUE(ReportedErrors[0].startsWith(QStringLiteral("Cannot open file")));
+    EXPECT_EQ(Form->Spiral(), nullptr);
+    EXPECT_EQ(Form->Panel3->Color(), clBlack);
+    EXPECT_FALSE(Form->CheckBox1->Checked());
+    Form->CheckBox2->click();
+    EXPECT_FALSE(Form->CheckBox1->Checked()) << "without an engine only the box itself changes";
+    EXPECT_TRUE(WaitFor([&] { return Form->Caption() == QLatin1String("About Kestrune XE"); }));
+    Form->BitBtn1->click();
+    EXPECT_TRUE(Application->Terminated());
+}
+
+TEST_F(Dialog, EachFlagSetsTheCaptionAndCreditLinesAtTheNextTick)
+{
+    Create();
+    EXPECT_EQ(Form->Caption(), QLatin1String("Settings"));
+    const struct { TSpeedButton* flag; const char* caption; const char* line1; const char* line2; } languages[] = {
+        {Form->SpeedButton3, "Acerca de Kestrune XE", "Desenvolvedores de software", "Gráficos por computador e animación"},
+        {Form->SpeedButton4, "Acerca de Kestrune XE", "Desarrolladores de software", "Gráficos por ordenador y animación"},
+        {Form->SpeedButton5, "Sur Kestrune XE", "Développeurs de logiciels", "Infographie et animation"},
+        {Form->SpeedButton6, "Über Kestrune XE", "Softwareentwickler", "Computergrafik und Animation"},
+        {Form->SpeedButton7, "Circa Kestrune XE", "Sviluppatori software", "Computer grafica e animazione"},
+        {Form->SpeedButton8, "Sobre Kestrune XE", "Programadores de software", "Computação gráfica e animação"},
+        {Form->SpeedButton2, "About Kestrune XE", "Software developers", "Computer graphics and animation"},
+    };
+    for (const auto& l : languages) {
+        Click(l.flag, Form);
+        EXPECT_TRUE(l.flag->Down());
+        EXPECT_TRUE(WaitFor([&] {
+            return Form->Caption() == QString::fromUtf8(l.caption) && Form->CreditLine1() == QString::fromUtf8(l.line1);
+        })) << l.caption;
+        EXPECT_EQ(Form->CreditLine1(), QString::fromUtf8(l.line1));
+        EXPECT_EQ(Form->CreditLine2(), QString::fromUtf8(l.line2));
+        int down = 0;
+        for (TSpeedButton* b : {Form->SpeedButton2, Form->SpeedButton3, Form->SpeedButton4, Form->SpeedButton5,
+                                Form->SpeedButton6, Form->SpeedButton7, Form->SpeedButton8})
+            down += b->Down() ? 1 : 0;
+        EXPECT_EQ(down, 1);
+    }
+    // The pressed flag stays pressed; a press released elsewhere is no click.
+    Click(Form->SpeedButton2, Form);
+    EXPECT_TRUE(Form->SpeedButton2->Down());
+    QTest::mousePress(Form, Qt::LeftButton, Qt::NoModifier, QPoint(24 + 38 * 4, 20));
+    QTest::mouseRelease(Form, Qt::LeftButton, Qt::NoModifier, QPoint(24 + 38 * 4, 200));
+    EXPECT_FALSE(Form->SpeedButton6->Down());
+
+    // The credits leave their last font for the ticker's next measurement.
+    const TFont* font = Form->Image1->Canvas()->Font();
+    EXPECT_EQ(font->Name(), QLatin1String("MS Sans Serif"));
+    EXPECT_EQ(font->Style(), TFontStyles{fsBold});
+    EXPECT_EQ(font->Color(), clWhite);
+}
+
+TEST_F(Dialog, ColourPickersKeepTheirOwnConfirmedCustomColours)
+{
+    Create();
+    const QColor red(255, 0, 0);
+    const QColor green(0, 255, 0);
+    std::vector<QColor> seen;
+    auto pick = [&](const QColor& choose, const QColor& custom, bool accept) {
+        TColorDialog::OnExecute = [&, choose, custom, accept](QColorDialog& d) {
+            seen.push_back(d.currentColor());
+            QColorDialog::setCustomColor(0, custom);
+            d.setCurrentColor(choose);
+            accept ? d.accept() : d.reject();
+        };
+    };
+    pick(QColor(1, 2, 3), red, true);
+    Click(Form->SpeedButton1, Form->Panel3);
+    EXPECT_EQ(Form->Panel3->Color(), 0x030201);
+    EXPECT_EQ(Form->Spiral()->GetColor1(), 0x030201);
+
+    pick(QColor(4, 5, 6), green, false);
+    Click(Form->SpeedButtonC2, Form->Panel4);
+    EXPECT_EQ(Form->Spiral()->GetColor2(), clSilver) << "cancelled: nothing changes";
+
+    std::vector<QColor> customs;
+    TColorDialog::OnExecute = [&](QColorDialog& d) {
+        seen.push_back(d.currentColor());
+        customs.push_back(QColorDialog::customColor(0));
+        d.reject();
+    };
+    Click(Form->SpeedButtonC2, Form->Panel4);
+    Click(Form->SpeedButton1, Form->Panel3);
+    TColorDialog::OnExecute = nullptr;
+    ASSERT_EQ(customs.size(), 2u);
+    EXPECT_NE(customs[0], green) << "a cancelled picker keeps no custom colour";
+    EXPECT_NE(customs[0], red) << "custom colours stay with their picker";
+    EXPECT_EQ(customs[1], red);
+    // Each opens on its own current colour.
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], QColor(0, 0, 128));
+    EXPECT_EQ(seen[1], QColor(192, 192, 192));
+    EXPECT_EQ(seen[3], QColor(1, 2, 3));
+}
