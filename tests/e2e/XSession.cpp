@@ -228,6 +228,14 @@ XDesktop::~XDesktop()
         FManager.kill();
 }
 
+std::optional<QString> XDesktop::ActiveWindow() const
+{
+    const auto out = FSession.Run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+    if (!out)
+        return std::nullopt;
+    return out->trimmed();
+}
+
 std::optional<QString> XDesktop::FocusedWindow() const
 {
     const auto out = FSession.Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});

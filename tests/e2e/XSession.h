@@ -63,6 +63,8 @@ public:
     bool Ready() const { return FReady; }
     // The window that has the keyboard focus, as xdotool names it.
     std::optional<QString> FocusedWindow() const;
+    // The window manager's active window, as a decimal id.
+    std::optional<QString> ActiveWindow() const;
 
 private:
     XSession& FSession;

@@ -1,0 +1,113 @@
+// The settings dialog, driven with real clicks and keys.
+#include "XSession.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsDialog : public ::testing::Test {
+protected:
+    XSession X{800, 600};
+    SaverProcess Saver{X};
+
+    void TearDown() override { X.KeepArtifactsOnFailure(HasFailure()); }
+
+    // Starts the dialog and waits for its first tick to set the caption; returns its client area.
+    QRect Start(const QStringList& args = {})
+    {
+        Saver.Start(args);
+        std::optional<QString> id;
+        EXPECT_TRUE(WaitUntil([&] { return (id = X.FindWindow(QStringLiteral("About Kestrune XE"))).has_value(); }))
+            << "the caption did not become About Kestrune XE";
+        if (!id)
+            return {};
+        Id = *id;
+        X.Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), Id});
+        return X.WindowGeometry(Id).value_or(QRect());
+    }
+    void ClickAt(const QRect& dialog, int x, int y)
+    {
+        X.MouseMove(dialog.x() + x, dialog.y() + y);
+        X.Click(1);
+    }
+    QByteArray Settings() const
+    {
+        QFile f(Saver.IniPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    }
+
+    QString Id;
+};
+
+} // namespace
+
+TEST_F(SettingsDialog, UntickingGradualColorAndPressingEnterSavesTheRecord)
+{
+    const QRect dialog = Start();
+    ASSERT_EQ(dialog.size(), QSize(353, 400));
+    X.Screenshot(QStringLiteral("dialog"));
+    // "Gradual color": Panel1 at 8,246, the box at 17,56 in it.
+    ClickAt(dialog, 8 + 17 + 7, 246 + 56 + 8);
+    X.Key(QStringLiteral("Return"));
+    EXPECT_EQ(Saver.WaitForExit(), 0);
+    EXPECT_EQ(Settings().toHex(' '), QByteArray("00 00 80 00 c0 c0 c0 00 00 00 00 01"));
+}
+
+TEST_F(SettingsDialog, EffectsTicksGradualAndTheItalianFlagChangesTheCaption)
+{
+    Saver.WriteSettings(SettingsRecord(qRgb(0, 0, 128), qRgb(192, 192, 192), false, false, false, true));
+    const QRect dialog = Start({QStringLiteral("/c")});
+    ASSERT_FALSE(dialog.isEmpty());
+    ClickAt(dialog, 8 + 183 + 7, 246 + 55 + 8);          // "Effects"
+    ClickAt(dialog, 198 + 19, 8 + 13);                   // the Italian flag
+    EXPECT_TRUE(WaitUntil([&] { return X.FindWindow(QStringLiteral("Circa Kestrune XE")).has_value(); }));
+    X.Screenshot(QStringLiteral("italian"));
+    X.Key(QStringLiteral("Return"));
+    EXPECT_EQ(Saver.WaitForExit(), 0);
+    EXPECT_EQ(Settings().toHex(' '), QByteArray("00 00 80 00 c0 c0 c0 00 01 01 00 01"));
+}
+
+TEST_F(SettingsDialog, EscapeWritesNothing)
+{
+    ASSERT_FALSE(Start({QStringLiteral("/s5")}).isEmpty());
+    X.Key(QStringLiteral("Escape"));
+    EXPECT_EQ(Saver.WaitForExit(), 0);
+    EXPECT_FALSE(QFile::exists(Saver.IniPath()));
+}
+
+TEST_F(SettingsDialog, TheWindowActiveAtStartIsCoveredUntilTheDialogCloses)
+{
+    XDesktop desktop(X, 30, qRgb(0, 0, 255));
+    ASSERT_TRUE(desktop.Ready());
+    XHostWindow owner(X, QRect(20, 20, 500, 400), 0, qRgb(255, 255, 0));
+    const QString ownerId = QString::number(owner.Id());
+    X.Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), ownerId});
+    ASSERT_TRUE(WaitUntil([&] { return desktop.ActiveWindow() == ownerId; })) << "the owner is not active";
+
+    const QRect dialog = Start();
+    ASSERT_FALSE(dialog.isEmpty());
+    const QString dialogId = QString::number(X.Run(QStringLiteral("xdotool"), {QStringLiteral("search"),
+                                                   QStringLiteral("--name"), QStringLiteral("^About Kestrune XE$")})
+                                                 ->split(u'\n').first().trimmed().toULong());
+    // An input-only window of the dialog's lies over the owner, and the dialog is transient for it.
+    EXPECT_TRUE(WaitUntil([&] { return owner.Children().size() == 1; }));
+    const auto transient = X.Run(QStringLiteral("xprop"), {QStringLiteral("-id"), dialogId, QStringLiteral("WM_TRANSIENT_FOR")});
+    ASSERT_TRUE(transient);
+    EXPECT_TRUE(transient->contains(QStringLiteral("0x%1").arg(owner.Id(), 0, 16))) << transient->toStdString();
+
+    // A click on the owner, beside the dialog, leaves the dialog active.
+    const QRect ownerArea = X.WindowGeometry(ownerId).value_or(QRect());
+    ASSERT_FALSE(ownerArea.isEmpty());
+    X.MouseMove(ownerArea.left() + 20, ownerArea.bottom() - 20);
+    X.Click(1);
+    EXPECT_TRUE(WaitUntil([&] { return desktop.ActiveWindow() == dialogId; }, 10000)) << "the owner took the focus";
+    X.Screenshot(QStringLiteral("owner-covered"));
+
+    X.Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialogId});
+    X.Key(QStringLiteral("Escape"));
+    EXPECT_EQ(Saver.WaitForExit(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return owner.Children().empty(); })) << "the cover stayed";
+    EXPECT_TRUE(WaitUntil([&] { return desktop.ActiveWindow() == ownerId; })) << "the owner is not active again";
+}
