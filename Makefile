@@ -5,7 +5,7 @@ JOBS       ?= 2
 ARGS       ?= /s
 PREFIX     ?= $(HOME)/.local
 
-.PHONY: deps build run test test-san bench install uninstall clean
+.PHONY: deps build run test test-san bench install uninstall screenshots clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -45,6 +45,10 @@ uninstall:
 	rm -f "$(PREFIX)/bin/Kestrune.scr" "$(PREFIX)/lib/kestrune/Kestrune.scr" \
 	      "$(PREFIX)/share/applications/kestrune.desktop" "$(PREFIX)/share/pixmaps/kestrune.xpm"
 	@rmdir "$(PREFIX)/lib/kestrune" 2>/dev/null || echo "kept $(PREFIX)/lib/kestrune: it holds your settings"
+
+# Pictures of each mode for the README, from the real program on a virtual screen.
+screenshots: build
+	bash scripts/screenshots.sh $(BUILD)/Kestrune.scr docs
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN)

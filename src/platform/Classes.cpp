@@ -34,9 +34,18 @@ TFileStream::TFileStream(const UnicodeString& FileName, Word Mode) : FFileName(F
 {
     const QByteArray path = NativePath(FileName);
     if (Mode != fmCreate) {
-        FHandle = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        // Without blocking: a FIFO would wait for a writer for ever. Only regular
+        // files are read; anything else cannot be opened, as a socket cannot.
+        FHandle = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        int error = FHandle < 0 ? errno : 0;
+        struct stat st;
+        if (FHandle >= 0 && (::fstat(FHandle, &st) != 0 || !S_ISREG(st.st_mode))) {
+            error = ENXIO;
+            ::close(std::exchange(FHandle, -1));
+        }
         if (FHandle < 0)
-            throw EFOpenError(Format("Cannot open file \"%s\". %s", {FileName, SysErrorMessage(errno)}));
+            throw EFOpenError(Format("Cannot open file \"%s\". %s", {FileName, SysErrorMessage(error)}));
+        ::fcntl(FHandle, F_SETFL, ::fcntl(FHandle, F_GETFL) & ~O_NONBLOCK);
         return;
     }
 

@@ -443,6 +443,8 @@ void TApplication::ShowException(const Exception& E)
     if (dynamic_cast<const EAbort*>(&E))
         return;
     QMessageBox box(QMessageBox::Critical, FTitle, ExceptionDisplayText(E.Message()), QMessageBox::Ok);
+    // A message is plain text, even where it looks like markup.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
 }

@@ -3,7 +3,9 @@
 
 #include "platform/ExtCtrls.h"
 
+#include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -133,4 +135,25 @@ TEST(Dispatch, TheSilentAbortIsReportedToNobody)
     EXPECT_TRUE(ReportedErrors.empty());
     DispatchEvent(TNotifyEvent([](TObject*) { throw std::runtime_error("plain"); }), nullptr);
     EXPECT_EQ(ReportedErrors, (std::vector<QString>{QStringLiteral("plain")}));
+}
+
+TEST(ErrorReport, ShowsTheMessageAsPlainTextCaptionedWithTheTitle)
+{
+    TUiTest ui;
+    Application->SetTitle(QStringLiteral("Kestrune XE"));
+    QString caption;
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        caption = box->windowTitle();
+        text = box->text();
+        format = box->textFormat();
+        box->accept();
+    });
+    Application->ShowException(Exception(QStringLiteral("Cannot open file \"/tmp/<b>x&lt;</b>\". Gone")));
+    EXPECT_EQ(caption, QLatin1String("Kestrune XE"));
+    EXPECT_EQ(text, QStringLiteral("Cannot open file \"/tmp/<b>x&lt;</b>\". Gone."));
+    EXPECT_EQ(format, Qt::PlainText);
 }

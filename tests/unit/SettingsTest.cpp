@@ -11,6 +11,9 @@
 
 #include "common/SocketFile.h"
 
+#include <optional>
+#include <sys/stat.h>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <csignal>
@@ -136,14 +139,26 @@ TEST_F(SettingsFile, AShortFileKeepsTheDefaultsItDoesNotCover)
 
 TEST_F(SettingsFile, AFileThatCannotBeOpenedRaisesTheOpenError)
 {
-    // A socket exists and cannot be opened, whoever we are.
-    const TSocketFile socket(Dir.IniPath());
-
-    try {
-        TSpiral spiral(&Image);
-        ADD_FAILURE() << "no error raised";
-    } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Cannot open file \"%1\". No such device or address").arg(Dir.IniPath()));
+    // A socket, a FIFO and a link to a FIFO exist, and none is a file to read:
+    // the FIFO must not wait for a writer.
+    const QString fifo = Dir.IniPath() + QStringLiteral(".fifo");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    for (int kind = 0; kind < 3; ++kind) {
+        std::optional<TSocketFile> socket;
+        QFile::remove(Dir.IniPath());
+        if (kind == 0)
+            socket.emplace(Dir.IniPath());
+        else if (kind == 1)
+            ASSERT_EQ(::mkfifo(Dir.IniPath().toLocal8Bit().constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link(fifo, Dir.IniPath()));
+        try {
+            TSpiral spiral(&Image);
+            ADD_FAILURE() << "no error raised for kind " << kind;
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Cannot open file \"%1\". No such device or address").arg(Dir.IniPath()))
+                << kind;
+        }
     }
 }
 
