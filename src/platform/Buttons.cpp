@@ -119,9 +119,7 @@ TBitBtn::TBitBtn(TComponent* AOwner) : TComponent(AOwner)
 
 void TBitBtn::SetParent(TWinControl* Value)
 {
-    QWidget::setParent(Value);
-    if (Value)
-        show();
+    PlaceInParent(this, Value);
 }
 
 void TBitBtn::SetKind(TBitBtnKind Value)

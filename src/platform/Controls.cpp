@@ -101,11 +101,16 @@ TWinControl::~TWinControl()
         control->FParent = nullptr;
 }
 
+void PlaceInParent(QWidget* Control, TWinControl* Parent)
+{
+    Control->setParent(Parent);
+    if (Parent)
+        Control->show();
+}
+
 void TWinControl::SetParent(TWinControl* Value)
 {
-    QWidget::setParent(Value);
-    if (Value)
-        show();
+    PlaceInParent(this, Value);
 }
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)

@@ -127,6 +127,9 @@ private:
     TControl* FHot = nullptr;
 };
 
+// Puts a windowed control into its parent and shows it there.
+void PlaceInParent(QWidget* Control, TWinControl* Parent);
+
 TShiftState ShiftState(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons = Qt::NoButton);
 TMouseButton MouseButton(Qt::MouseButton Button);
 Qt::CursorShape CursorShape(TCursor Cursor);

@@ -428,23 +428,30 @@ void TApplication::Run()
 {
     if (FMainForm && !FMainForm->isVisible() && !FTerminated)
         FMainForm->Show();
-    if (!FTerminated)
+    if (!FTerminated) {
+        FRunning = true;
         QApplication::exec();
+        FRunning = false;
+    }
 }
 
 void TApplication::Terminate()
 {
     FTerminated = true;
-    QCoreApplication::exit(0);
+    // Qt's exit also stops every event loop started after it until the main loop
+    // runs again, so it is only asked for while the main loop runs.
+    if (FRunning)
+        QCoreApplication::exit(0);
 }
 
 void TApplication::ShowException(const Exception& E)
 {
     if (dynamic_cast<const EAbort*>(&E))
         return;
-    QMessageBox box(QMessageBox::Critical, FTitle, ExceptionDisplayText(E.Message()), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, FTitle, QString(), QMessageBox::Ok);
     // A message is plain text, even where it looks like markup.
     box.setTextFormat(Qt::PlainText);
+    box.setText(ExceptionDisplayText(E.Message()));
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
 }

@@ -151,6 +151,7 @@ private:
     std::vector<TForm*> FForms;
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
+    bool FRunning = false;
 };
 
 // A system call that failed.

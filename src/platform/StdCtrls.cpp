@@ -24,9 +24,7 @@ TCheckBox::TCheckBox(TComponent* AOwner) : TComponent(AOwner)
 
 void TCheckBox::SetParent(TWinControl* Value)
 {
-    QWidget::setParent(Value);
-    if (Value)
-        show();
+    PlaceInParent(this, Value);
 }
 
 void TCheckBox::SetChecked(bool Value)

@@ -76,43 +76,39 @@ TForm3::TForm3(TComponent* AOwner) : TForm(AOwner)
     Panel1->SetBevelOuter(bvLowered);
     Panel1->SetParent(this);
 
-    Label1 = new TLabel(this);
-    Label1->SetBounds(16, 16, 45, 16);
-    Label1->SetCaption(QStringLiteral("Color1: "));
-    Label1->SetParent(Panel1);
-
-    Panel3 = new TPanel(this);
-    Panel3->SetBounds(67, 8, 90, 25);
-    Panel3->SetBevelInner(bvLowered);
-    Panel3->SetColor(clBlack);
-    Panel3->SetCursor(crHandPoint);
-    Panel3->SetParent(Panel1);
-
-    SpeedButton1 = new TSpeedButton(this);
-    SpeedButton1->SetBounds(2, 2, 87, 21);
-    SpeedButton1->SetFlat(true);
-    SpeedButton1->SetCursor(crHandPoint);
-    SpeedButton1->OnClick = [this](TObject* s) { SpeedButtonC1Click(s); };
-    SpeedButton1->SetParent(Panel3);
-
-    Label2 = new TLabel(this);
-    Label2->SetBounds(183, 17, 45, 16);
-    Label2->SetCaption(QStringLiteral("Color2: "));
-    Label2->SetParent(Panel1);
-
-    Panel4 = new TPanel(this);
-    Panel4->SetBounds(234, 8, 90, 25);
-    Panel4->SetBevelInner(bvLowered);
-    Panel4->SetColor(clBlack);
-    Panel4->SetCursor(crHandPoint);
-    Panel4->SetParent(Panel1);
-
-    SpeedButtonC2 = new TSpeedButton(this);
-    SpeedButtonC2->SetBounds(2, 2, 87, 21);
-    SpeedButtonC2->SetFlat(true);
-    SpeedButtonC2->SetCursor(crHandPoint);
-    SpeedButtonC2->OnClick = [this](TObject* s) { SpeedButtonC2Click(s); };
-    SpeedButtonC2->SetParent(Panel4);
+    // A label, then the swatch showing its colour with a flat button over it that opens the picker.
+    const struct {
+        TLabel** Label;
+        TPanel** Swatch;
+        TSpeedButton** Button;
+        const char* Caption;
+        int LabelLeft, LabelTop, SwatchLeft;
+        void (TForm3::*Click)(TObject*);
+    } swatches[] = {
+        {&Label1, &Panel3, &SpeedButton1, "Color1: ", 16, 16, 67, &TForm3::SpeedButtonC1Click},
+        {&Label2, &Panel4, &SpeedButtonC2, "Color2: ", 183, 17, 234, &TForm3::SpeedButtonC2Click},
+    };
+    for (const auto& w : swatches) {
+        auto* label = new TLabel(this);
+        label->SetBounds(w.LabelLeft, w.LabelTop, 45, 16);
+        label->SetCaption(QString::fromUtf8(w.Caption));
+        label->SetParent(Panel1);
+        auto* swatch = new TPanel(this);
+        swatch->SetBounds(w.SwatchLeft, 8, 90, 25);
+        swatch->SetBevelInner(bvLowered);
+        swatch->SetColor(clBlack);
+        swatch->SetCursor(crHandPoint);
+        swatch->SetParent(Panel1);
+        auto* button = new TSpeedButton(this);
+        button->SetBounds(2, 2, 87, 21);
+        button->SetFlat(true);
+        button->SetCursor(crHandPoint);
+        button->OnClick = [this, click = w.Click](TObject* s) { (this->*click)(s); };
+        button->SetParent(swatch);
+        *w.Label = label;
+        *w.Swatch = swatch;
+        *w.Button = button;
+    }
 
     const struct {
         TCheckBox** Box;

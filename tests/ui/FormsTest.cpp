@@ -144,14 +144,21 @@ TEST(ErrorReport, ShowsTheMessageAsPlainTextCaptionedWithTheTitle)
     QString caption;
     QString text;
     Qt::TextFormat format = Qt::AutoText;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        caption = box->windowTitle();
-        text = box->text();
-        format = box->textFormat();
-        box->accept();
+    // Answers the report once it is on screen.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible())
+                continue;
+            poll.stop();
+            caption = box->windowTitle();
+            text = box->text();
+            format = box->textFormat();
+            box->accept();
+        }
     });
+    poll.start(10);
     Application->ShowException(Exception(QStringLiteral("Cannot open file \"/tmp/<b>x&lt;</b>\". Gone")));
     EXPECT_EQ(caption, QLatin1String("Kestrune XE"));
     EXPECT_EQ(text, QStringLiteral("Cannot open file \"/tmp/<b>x&lt;</b>\". Gone."));
