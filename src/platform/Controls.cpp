@@ -153,6 +153,13 @@ void TWinControl::RemoveControl(TControl* Control)
     update();
 }
 
+void TWinControl::AlignControls()
+{
+    for (TControl* control : FControls)
+        if (control->Align() == alClient)
+            control->SetBounds(0, 0, width(), height());
+}
+
 void TWinControl::InvalidateControl(TControl* Control)
 {
     const TRect r = Control->BoundsRect();
@@ -239,9 +246,7 @@ bool TWinControl::event(QEvent* Event)
         return QWidget::event(Event);
     case QEvent::Resize:
         QWidget::event(Event);
-        for (TControl* control : FControls)
-            if (control->Align() == alClient)
-                control->SetBounds(0, 0, width(), height());
+        AlignControls();
         return true;
     default:
         return QWidget::event(Event);

@@ -107,6 +107,8 @@ public:
     void InvalidateControl(TControl* Control) override;
     // The windowless controls placed here, bottom first.
     const std::vector<TControl*>& Controls() const { return FControls; }
+    // Gives the controls aligned to the client area its whole size.
+    void AlignControls();
 
 protected:
     bool event(QEvent* Event) override;

@@ -256,10 +256,8 @@ void TForm::SetClientSize(int Width, int Height)
 
 void TForm::ClientResized()
 {
-    for (TControl* control : Controls()) {
-        if (control->Align() == alClient)
-            control->SetBounds(0, 0, width(), height());
-    }
+    // A hidden form hears of no resize event, so it aligns its controls itself.
+    AlignControls();
     if (FLoading || FDestroyed || size() == FNotifiedSize)
         return;
     FNotifiedSize = size();
@@ -284,7 +282,8 @@ bool TForm::event(QEvent* Event)
         return true;
     }
     case QEvent::Resize:
-        TWinControl::event(Event);
+        // ClientResized aligns the controls, as for a hidden form.
+        QWidget::event(Event);
         ClientResized();
         return true;
     case QEvent::WindowActivate:

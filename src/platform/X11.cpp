@@ -29,14 +29,6 @@ xcb_window_t Root(xcb_connection_t* c)
     return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 }
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name)
-{
-    const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(xcb_intern_atom_reply(c, cookie, nullptr),
-                                                                       &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
 template <class T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
@@ -44,6 +36,13 @@ template <class T>
 Reply<T> Take(T* reply)
 {
     return Reply<T>(reply, &std::free);
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    const auto reply = Take(xcb_intern_atom_reply(c, cookie, nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 // Adds to the events this client hears from a window, keeping those it already hears.
@@ -64,6 +63,16 @@ public:
     std::map<Window, std::function<void()>> OnFocus;
     std::map<Window, Window> Shields;   // covered window -> its shield
 
+    // Runs the window's destroy handler once, if it has one.
+    void Destroyed(Window W)
+    {
+        if (auto it = OnDestroy.find(W); it != OnDestroy.end()) {
+            const auto handler = std::move(it->second);
+            OnDestroy.erase(it);
+            handler();
+        }
+    }
+
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override
     {
         if (eventType != "xcb_generic_event_t")
@@ -74,11 +83,8 @@ public:
             const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
             Shields.erase(e->window);
             OnFocus.erase(e->window);
-            if (auto it = OnDestroy.find(e->window); it != OnDestroy.end() && e->event == e->window) {
-                const auto handler = std::move(it->second);
-                OnDestroy.erase(it);
-                handler();
-            }
+            if (e->event == e->window)
+                Destroyed(e->window);
             return false;
         }
         case XCB_CONFIGURE_NOTIFY: {
@@ -199,13 +205,7 @@ void WatchDestroy(Window W, std::function<void()> Handler)
     SelectInput(c, W, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     // Gone before we listened: tell at once, from the event loop.
     if (!WindowExists(W))
-        QMetaObject::invokeMethod(qGuiApp, [W] {
-            if (auto it = Filter()->OnDestroy.find(W); it != Filter()->OnDestroy.end()) {
-                const auto handler = std::move(it->second);
-                Filter()->OnDestroy.erase(it);
-                handler();
-            }
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(qGuiApp, [W] { Filter()->Destroyed(W); }, Qt::QueuedConnection);
 }
 
 Window ActiveWindow()
