@@ -7,7 +7,13 @@
 
 #include <QTemporaryDir>
 
+#include <ostream>
 #include <vector>
+
+inline void PrintTo(const TPoint& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ")";
+}
 
 struct TRecordedPolygon {
     std::vector<TPoint> Points;
