@@ -177,7 +177,18 @@ void TCanvas::FillRect(const TRect& Rect)
     RequireBrush();
     if (FObserver)
         FObserver->FillRect(Rect, FBrush.Color());
-    if (!BeginPaint() || Rect.Width() <= 0 || Rect.Height() <= 0)
+    if (FBitmap.FImage.isNull() || Rect.Width() <= 0 || Rect.Height() <= 0)
+        return;
+    if (Rect.Left <= 0 && Rect.Top <= 0 && Rect.Right >= FBitmap.FWidth && Rect.Bottom >= FBitmap.FHeight) {
+        // Covers everything drawn so far; written in one pass with what follows.
+        FRaster.Reset(FBitmap.FWidth, FBitmap.FHeight);
+        FHasBackground = true;
+        FBackground = ColorToQRgb(FBrush.Color());
+        FBitmap.Changed();
+        return;
+    }
+    FlushPolygons();
+    if (!BeginPaint())
         return;
     FPainter.fillRect(QRect(Rect.Left, Rect.Top, Rect.Width(), Rect.Height()),
                       QColor(ColorToQRgb(FBrush.Color())));
@@ -189,19 +200,45 @@ void TCanvas::Polygon(std::span<const TPoint> Points)
     RequireBrush();
     if (FObserver)
         FObserver->Polygon(Points, FBrush.Color(), FPen.Color());
+    if (FBitmap.FImage.isNull())
+        return;
+    const QRgb brush = ColorToQRgb(FBrush.Color());
+    const QRgb pen = ColorToQRgb(FPen.Color());
+    if (brush == pen) {
+        // One solid colour: collected and filled together by our own filler.
+        if (!FRaster.Empty() && brush != FRasterPixel)
+            FlushPolygons();
+        if (FRaster.Empty()) {
+            FRaster.Reset(FBitmap.FWidth, FBitmap.FHeight);
+            FRasterPixel = brush;
+        }
+        FRaster.Add(Points);
+        FBitmap.Changed();
+        return;
+    }
+    FlushPolygons();
     if (!BeginPaint())
         return;
     QVarLengthArray<QPoint, 8> points;
     for (const TPoint& p : Points)
         points.append(QPoint(p.x, p.y));
-    const QRgb brush = ColorToQRgb(FBrush.Color());
-    const QRgb pen = ColorToQRgb(FPen.Color());
     if (FPainter.brush().style() != Qt::SolidPattern || FPainter.brush().color().rgb() != brush)
         FPainter.setBrush(QColor(brush));
     if (FPainter.pen().style() != Qt::SolidLine || FPainter.pen().color().rgb() != pen)
         FPainter.setPen(QPen(QColor(pen), 0));
     FPainter.drawPolygon(points.constData(), static_cast<int>(points.size()), Qt::OddEvenFill);
     FBitmap.Changed();
+}
+
+void TCanvas::FlushPolygons()
+{
+    if (FRaster.Empty() && !FHasBackground)
+        return;
+    QImage& image = FBitmap.FImage;
+    const std::uint32_t background = FBackground;
+    FRaster.Fill(reinterpret_cast<std::uint32_t*>(image.bits()), image.bytesPerLine() / 4, FRasterPixel,
+                 FHasBackground ? &background : nullptr);
+    FHasBackground = false;
 }
 
 int TCanvas::TextWidth(const UnicodeString& Text)
@@ -211,6 +248,7 @@ int TCanvas::TextWidth(const UnicodeString& Text)
 
 void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
 {
+    FlushPolygons();
     RequireBrush();
     if (FObserver)
         FObserver->TextOut(X, Y, Text);
@@ -244,7 +282,7 @@ void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
 
 TColor TCanvas::Pixels(int X, int Y) const
 {
-    const QImage& image = FBitmap.FImage;
+    const QImage& image = FBitmap.Image();
     if (!image.valid(X, Y))
         return -1;
     const QRgb p = image.pixel(X, Y);
@@ -261,6 +299,7 @@ void TBitmap::SetSize(int Width, int Height)
     Height = std::max(0, Height);
     if (Width == FWidth && Height == FHeight)
         return;
+    FCanvas.FlushPolygons();
     FCanvas.EndPaint();
     QImage image;
     if (Width > 0 && Height > 0) {

@@ -1,6 +1,7 @@
 // Colours, fonts, the bitmap and its canvas, drawn in memory with QPainter.
 #pragma once
 
+#include "Raster.h"
 #include "SysUtils.h"
 
 #include <QFont>
@@ -163,6 +164,9 @@ private:
     bool BeginPaint();
     void EndPaint();
     void RequireBrush();
+    // Draws the polygons collected since the last call; anything else that
+    // touches the pixels calls it first.
+    void FlushPolygons();
 
     TBitmap& FBitmap;
     TPen FPen;
@@ -170,6 +174,11 @@ private:
     TFont FFont;
     TDeviceContext FDC;
     QPainter FPainter;
+    TPolygonRaster FRaster;
+    QRgb FRasterPixel = 0;
+    // A fill of the whole surface, held back to be written with the polygons.
+    bool FHasBackground = false;
+    QRgb FBackground = 0;
     TCanvasObserver* FObserver = nullptr;
 };
 
@@ -187,7 +196,12 @@ public:
     void SetWidth(int Value) { SetSize(Value, FHeight); }
     void SetHeight(int Value) { SetSize(FWidth, Value); }
     TCanvas* Canvas() { return &FCanvas; }
-    const QImage& Image() const { return FImage; }
+    // The picture with every drawing call so far applied.
+    const QImage& Image() const
+    {
+        const_cast<TCanvas&>(FCanvas).FlushPolygons();
+        return FImage;
+    }
 
     // Called after every change of the picture.
     std::function<void()> OnChange;

@@ -1,0 +1,245 @@
+// Scanline filling of polygon runs.
+//
+// Pixel (x, y) covers the square from (x, y) to (x + 1, y + 1), as in Qt. It is
+// drawn when its centre lies inside a polygon (on a right edge but not on a left one), or when the polygon's one-pixel
+// outline lights it: at each whole coordinate along its longer axis, the
+// outline lights the pixel holding that point of the line, end points included.
+#include "Raster.h"
+
+#include "Graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cwchar>
+
+namespace {
+
+// Long runs go to the C library's vectorised fill: wchar_t is 32 bits here.
+static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+void FillRun(std::uint32_t* p, int n, std::uint32_t pixel)
+{
+    if (n < 8) {
+        for (int i = 0; i < n; ++i)
+            p[i] = pixel;
+    } else {
+        std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel), static_cast<std::size_t>(n));
+    }
+}
+
+// Without SSE4.1 std::floor and std::ceil are library calls; these are not.
+int Floor(double x)
+{
+    const int i = static_cast<int>(x);
+    return i - (x < i);
+}
+
+int Ceil(double x)
+{
+    const int i = static_cast<int>(x);
+    return i + (x > i);
+}
+
+} // namespace
+
+void TPolygonRaster::Reset(int Width, int Height)
+{
+    FWidth = std::max(0, Width);
+    FHeight = std::max(0, Height);
+    FEdges.clear();
+    FFlats.clear();
+    FLastCount = 0;
+}
+
+void TPolygonRaster::Add(std::span<const TPoint> Points)
+{
+    const std::size_t n = Points.size();
+    if (n == 0)
+        return;
+    int minX = Points[0].x, maxX = minX, minY = Points[0].y, maxY = minY;
+    double twiceArea = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const TPoint& a = Points[i];
+        const TPoint& b = Points[(i + 1) % n];
+        minX = std::min(minX, a.x);
+        maxX = std::max(maxX, a.x);
+        minY = std::min(minY, a.y);
+        maxY = std::max(maxY, a.y);
+        twiceArea += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    // Wholly outside: nothing to draw, and nothing for the next polygon to share.
+    if (maxX < 0 || maxY < 0 || minX >= FWidth || minY >= FHeight) {
+        FLastCount = 0;
+        return;
+    }
+
+    const std::size_t first = FEdges.size();
+    const std::size_t lastEnd = FLastFirst + FLastCount;
+    bool any = false;
+    for (std::size_t k = 0; k < n; ++k) {
+        // Every polygon is walked the same way round, so a shared edge comes
+        // back reversed and the windings of neighbours add up.
+        const std::size_t i = twiceArea < 0 ? n - 1 - k : k;
+        const std::size_t j = twiceArea < 0 ? (i + n - 1) % n : (i + 1) % n;
+        const TPoint& a = Points[i];
+        const TPoint& b = Points[j];
+        if (a == b)
+            continue;
+        any = true;
+        if (a.y == b.y) {
+            FFlats.push_back({std::min(a.x, b.x), std::max(a.x, b.x), a.y});
+            continue;
+        }
+        const bool down = a.y < b.y;
+        const TPoint& top = down ? a : b;
+        const TPoint& bottom = down ? b : a;
+        // A polygon without area has no inside, only its outline.
+        const int dir = twiceArea == 0 ? 0 : down ? 1 : -1;
+        bool shared = false;
+        for (std::size_t e = dir == 0 ? lastEnd : FLastFirst; e < lastEnd; ++e) {
+            TEdge& edge = FEdges[e];
+            if (!edge.Dead && edge.Dir == -dir && edge.X0 == top.x && edge.Y0 == top.y && edge.X1 == bottom.x
+                && edge.Y1 == bottom.y) {
+                edge.Dead = true;
+                shared = true;
+                break;
+            }
+        }
+        if (!shared)
+            FEdges.push_back({top.x, top.y, bottom.x, bottom.y, dir, false,
+                              (static_cast<double>(bottom.x) - top.x) / (static_cast<double>(bottom.y) - top.y)});
+    }
+    // A polygon shrunk to one point still shows its outline's pixel.
+    if (!any)
+        FFlats.push_back({Points[0].x, Points[0].x, Points[0].y});
+    FLastFirst = first;
+    FLastCount = FEdges.size() - first;
+}
+
+void TPolygonRaster::Fill(std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine, std::uint32_t Pixel,
+                          const std::uint32_t* Background)
+{
+    const int w = FWidth;
+    const int h = FHeight;
+
+    // Each edge waits in the list of the first row it touches; flats in row order.
+    FFirstRow.assign(static_cast<std::size_t>(h), -1);
+    FNextInRow.resize(FEdges.size());
+    for (std::size_t i = 0; i < FEdges.size(); ++i) {
+        const TEdge& e = FEdges[i];
+        if (e.Dead || e.Y1 < 0 || e.Y0 >= h)
+            continue;
+        const auto row = static_cast<std::size_t>(std::max(e.Y0, 0));
+        FNextInRow[i] = FFirstRow[row];
+        FFirstRow[row] = static_cast<int>(i);
+    }
+    std::sort(FFlats.begin(), FFlats.end(), [](const TFlat& a, const TFlat& b) { return a.Y < b.Y; });
+    auto flat = std::lower_bound(FFlats.begin(), FFlats.end(), 0, [](const TFlat& f, int y) { return f.Y < y; });
+
+    // The edges that cross the current row, kept in order of x.
+    FActive.clear();
+    for (int y = 0; y < h; ++y) {
+        for (int i = FFirstRow[static_cast<std::size_t>(y)]; i >= 0; i = FNextInRow[static_cast<std::size_t>(i)]) {
+            const TEdge& e = FEdges[static_cast<std::size_t>(i)];
+            const TActive a{e.X0 + (static_cast<double>(y) + 0.5 - e.Y0) * e.Step, e.Step, e.Y0, e.Y1,
+                            std::min(e.X0, e.X1), std::max(e.X0, e.X1), e.Dir, std::abs(e.Step) <= 1.0};
+            FActive.push_back(a);
+            std::size_t j = FActive.size() - 1;
+            for (; j > 0 && FActive[j - 1].X > a.X; --j)
+                FActive[j] = FActive[j - 1];
+            FActive[j] = a;
+        }
+
+        // This row's runs: from where the outline of an edge that opens the
+        // inside begins to where that of the edge closing it ends, and the
+        // outline alone of edges that end on this row.
+        FRuns.clear();
+        int winding = 0;
+        std::size_t inside = 0;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < FActive.size(); ++i) {
+            TActive a = FActive[i];
+            // a.X is where the edge crosses the middle of this row, which decides
+            // the inside; its outline lights, at each whole step along its longer
+            // axis, the pixel that holds that point of the line.
+            const double top = a.X - 0.5 * a.Step;
+            int lo, hi;
+            if (a.Steep) {
+                lo = hi = Floor(top + 1e-9);
+            } else if (a.Step > 0) {
+                lo = std::max(Ceil(top - 1e-9), a.XMin);
+                hi = std::min(Ceil(top + a.Step - 1e-9) - 1, a.XMax);
+            } else {
+                lo = std::max(Floor(top + a.Step + 1e-9) + 1, a.XMin);
+                hi = std::min(Floor(top + 1e-9), a.XMax);
+            }
+            if (y == a.Y1) {
+                FRuns.push_back({lo, hi});   // its last row: outline only
+                continue;
+            }
+            if (a.Dir == 0) {
+                FRuns.push_back({lo, hi});   // an outline without an inside
+                a.X += a.Step;
+                FActive[kept++] = a;
+                continue;
+            }
+            if (winding == 0) {
+                inside = FRuns.size();
+                FRuns.push_back({std::min(lo, Floor(a.X - 0.5) + 1), hi});
+            } else if (!a.Steep) {
+                FRuns.push_back({lo, hi});   // an edge inside the inside may still reach out
+            }
+            winding += a.Dir;
+            if (winding == 0)
+                FRuns[inside].Hi = std::max(hi, Floor(a.X - 0.5));
+            a.X += a.Step;
+            FActive[kept++] = a;
+        }
+        FActive.resize(kept);
+        for (; flat != FFlats.end() && flat->Y == y; ++flat)
+            FRuns.push_back({flat->X0, flat->X1});
+
+        // Runs come nearly in order, so insertion sort is cheap; then the row is
+        // written once from left to right, the background in the gaps if asked.
+        for (std::size_t i = 1; i < FRuns.size(); ++i) {
+            const TRun r = FRuns[i];
+            std::size_t j = i;
+            for (; j > 0 && FRuns[j - 1].Lo > r.Lo; --j)
+                FRuns[j] = FRuns[j - 1];
+            FRuns[j] = r;
+        }
+        std::uint32_t* row = Bits + static_cast<std::ptrdiff_t>(y) * PixelsPerLine;
+        int x = 0;   // first pixel not yet written
+        for (std::size_t i = 0; i < FRuns.size();) {
+            const int lo = std::max(FRuns[i].Lo, x);
+            if (lo >= w)
+                break;
+            int hi = FRuns[i].Hi;
+            // Overlapping and touching runs are written as one.
+            for (++i; i < FRuns.size() && FRuns[i].Lo <= hi + 1; ++i)
+                hi = std::max(hi, FRuns[i].Hi);
+            hi = std::min(hi, w - 1);
+            if (hi < lo)
+                continue;
+            if (Background && lo > x)
+                FillRun(row + x, lo - x, *Background);
+            FillRun(row + lo, hi - lo + 1, Pixel);
+            x = hi + 1;
+        }
+        if (Background && x < w)
+            FillRun(row + x, w - x, *Background);
+
+        // Next row.
+        for (std::size_t i = 1; i < FActive.size(); ++i) {
+            const TActive a = FActive[i];
+            std::size_t j = i;
+            for (; j > 0 && FActive[j - 1].X > a.X; --j)
+                FActive[j] = FActive[j - 1];
+            FActive[j] = a;
+        }
+    }
+
+    FEdges.clear();
+    FFlats.clear();
+    FLastCount = 0;
+}

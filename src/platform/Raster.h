@@ -1,0 +1,61 @@
+// Our own filler for runs of small solid polygons, drawn many thousand times a
+// second: one pass over the rows for the whole run, with no drawing objects,
+// no colour conversions and no memory allocated once its buffers have grown.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+struct TPoint;
+
+// Collects polygons of one colour and fills their union, each outlined with a
+// one-pixel line, as the non-zero winding of consistently oriented edges. An
+// edge two neighbouring polygons share is dropped: it lies inside both.
+class TPolygonRaster {
+public:
+    // Starts a run on a surface of the given size; drawing is clipped to it.
+    void Reset(int Width, int Height);
+    void Add(std::span<const TPoint> Points);
+    bool Empty() const { return FEdges.empty() && FFlats.empty(); }
+    // Fills the collected polygons into 32-bit pixels and starts a new run.
+    // With a background, every other pixel of the surface gets it in the same
+    // pass, so a cleared frame writes each pixel once.
+    void Fill(std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine, std::uint32_t Pixel,
+              const std::uint32_t* Background = nullptr);
+
+private:
+    struct TEdge {
+        int X0, Y0, X1, Y1;   // Y0 < Y1
+        int Dir;              // +1 where the outline runs downward, 0 without an inside
+        bool Dead;
+        double Step;          // dx per row
+    };
+    struct TFlat {
+        int X0, X1, Y;
+    };
+    struct TRun {
+        int Lo, Hi;
+    };
+    struct TActive {
+        double X;             // where the edge crosses the current row
+        double Step;
+        int Y0, Y1;
+        int XMin, XMax;
+        int Dir;
+        bool Steep;           // one pixel per row
+    };
+
+    int FWidth = 0;
+    int FHeight = 0;
+    std::vector<TEdge> FEdges;
+    std::vector<TFlat> FFlats;
+    // The previous polygon's edges, to find the one shared with the next.
+    std::size_t FLastFirst = 0;
+    std::size_t FLastCount = 0;
+    // Reused from run to run.
+    std::vector<int> FFirstRow;
+    std::vector<int> FNextInRow;
+    std::vector<TActive> FActive;
+    std::vector<TRun> FRuns;
+};
