@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
 // Red in the low byte, then green and blue; a high byte of 0 is a plain RGB value,
 // 0xFF selects a system colour, 0x01 an entry of the default palette.
@@ -168,6 +169,18 @@ private:
     // touches the pixels calls it first.
     void FlushPolygons();
 
+    // A line of text drawn once: its inked pixels and where they lie from the
+    // start of its baseline.
+    struct TTextImage {
+        QFont Font;
+        UnicodeString Text;
+        QRgb Color = 0;
+        QImage Image;
+        QPoint Origin;
+    };
+    static constexpr std::size_t kTextImages = 8;
+    const TTextImage& RenderedText(const QFont& Font, const UnicodeString& Text, QRgb Color);
+
     TBitmap& FBitmap;
     TPen FPen;
     TBrush FBrush;
@@ -176,6 +189,8 @@ private:
     QPainter FPainter;
     TPolygonRaster FRaster;
     QRgb FRasterPixel = 0;
+    std::vector<TTextImage> FTextImages;
+    std::size_t FNextTextImage = 0;
     // A fill of the whole surface, held back to be written with the polygons.
     bool FHasBackground = false;
     QRgb FBackground = 0;
