@@ -6,7 +6,7 @@ packages=(
   g++ make cmake pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev libxcb1-dev
+  libx11-dev libxext-dev libxcb1-dev libxcb-shm0-dev
   xvfb xdotool x11-utils imagemagick openbox xscreensaver
   fontconfig fonts-liberation2 fonts-dejavu-core
 )

@@ -1,6 +1,8 @@
 // Windowless and windowed controls.
 #include "Controls.h"
 
+#include "X11.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -195,10 +197,31 @@ void TWinControl::SetHot(TControl* Control)
         FHot->MouseEnter();
 }
 
-void TWinControl::paintEvent(QPaintEvent* /*Event*/)
+bool TWinControl::PutImage(TControl* Control, const QImage& Image)
+{
+    QWidget* top = window();
+    if (!X11::Available() || !isVisible() || top->devicePixelRatio() != 1.0)
+        return false;
+    const TRect r = Control->BoundsRect();
+    const QRect source = QRect(0, 0, r.Width(), r.Height()).intersected(QRect(-r.Left, -r.Top, width(), height()));
+    return X11::PutSharedImage(static_cast<X11::Window>(top->winId()), Image, source,
+                               mapTo(top, QPoint(r.Left, r.Top)) + source.topLeft());
+}
+
+void TWinControl::paintEvent(QPaintEvent* Event)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(ColorToQRgb(FColor)));
+    // The colour goes only where no opaque control paints over it.
+    QRegion uncovered = Event->region();
+    for (const TControl* control : FControls) {
+        if (control->Opaque()) {
+            const TRect r = control->BoundsRect();
+            uncovered -= QRect(r.Left, r.Top, r.Width(), r.Height());
+        }
+    }
+    const QColor color(ColorToQRgb(FColor));
+    for (const QRect& r : uncovered)
+        painter.fillRect(r, color);
     PaintWindow(painter);
     for (TControl* control : FControls)
         control->Paint(painter);

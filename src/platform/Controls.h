@@ -25,6 +25,9 @@ public:
     virtual void InsertControl(TControl* Control) = 0;
     virtual void RemoveControl(TControl* Control) = 0;
     virtual void InvalidateControl(TControl* Control) = 0;
+    // Shows Image at the control's place straight on screen, where the window
+    // system can take it from our memory; false asks for the usual repaint.
+    virtual bool PutImage(TControl* /*Control*/, const QImage& /*Image*/) { return false; }
 };
 
 class TWinControl;
@@ -58,6 +61,8 @@ public:
 
     // The parent's view of the control: its picture and its mouse input.
     virtual void Paint(QPainter& Painter) = 0;
+    // Whether Paint covers every pixel of the control, so nothing need be painted under it.
+    virtual bool Opaque() const { return false; }
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseMove(TShiftState Shift, int X, int Y);
@@ -105,6 +110,7 @@ public:
     void InsertControl(TControl* Control) override;
     void RemoveControl(TControl* Control) override;
     void InvalidateControl(TControl* Control) override;
+    bool PutImage(TControl* Control, const QImage& Image) override;
     // The windowless controls placed here, bottom first.
     const std::vector<TControl*>& Controls() const { return FControls; }
     // Gives the controls aligned to the client area its whole size.

@@ -1,25 +1,44 @@
 // The image control and the timer.
 #include "ExtCtrls.h"
 
+#include "X11.h"
+
+#include <QTimer>
 #include <QTimerEvent>
 
 TImage::TImage(TComponent* AOwner) : TControl(AOwner)
 {
-    // Many drawing calls per frame ask for one repaint.
+    // The X server reads the picture from our memory where it can.
+    FPicture.Bitmap()->Allocate = [](int Width, int Height) { return X11::CreateSharedImage(Width, Height); };
+    // Many drawing calls per frame ask for one presentation, once they are all done.
     FPicture.Bitmap()->OnChange = [this] {
         if (!FInvalidated && Parent()) {
             FInvalidated = true;
-            Invalidate();
+            QTimer::singleShot(0, &FPresenter, [this] { Present(); });
         }
     };
 }
 
+void TImage::Present()
+{
+    if (!FInvalidated || !Parent())
+        return;
+    FInvalidated = false;
+    if (!Parent()->PutImage(this, FPicture.Bitmap()->Image()))
+        Invalidate();
+}
+
 void TImage::Paint(QPainter& Painter)
 {
-    FInvalidated = false;
     const QImage& image = FPicture.Bitmap()->Image();
     if (!image.isNull())
         Painter.drawImage(Left(), Top(), image, 0, 0, Width(), Height());
+}
+
+bool TImage::Opaque() const
+{
+    const TBitmap* bitmap = const_cast<TPicture&>(FPicture).Bitmap();
+    return bitmap->Width() >= Width() && bitmap->Height() >= Height();
 }
 
 TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner)

@@ -23,10 +23,15 @@ public:
     TCanvas* Canvas() { return FPicture.Bitmap()->Canvas(); }
 
     void Paint(QPainter& Painter) override;
+    bool Opaque() const override;
 
 private:
+    // Once a frame: straight on screen where the parent can, else a repaint.
+    void Present();
+
     TPicture FPicture;
     bool FInvalidated = false;
+    QObject FPresenter;   // its queued calls go with the image
 };
 
 // A windowed panel with up to two one-pixel bevels, painting its own colour.

@@ -347,7 +347,10 @@ void TBitmap::SetSize(int Width, int Height)
     FCanvas.EndPaint();
     QImage image;
     if (Width > 0 && Height > 0) {
-        image = QImage(Width, Height, QImage::Format_RGB32);
+        if (Allocate)
+            image = Allocate(Width, Height);
+        if (image.isNull())
+            image = QImage(Width, Height, QImage::Format_RGB32);
         image.fill(QColor(ColorToQRgb(FCanvas.FBrush.Color())));
         if (!FImage.isNull()) {
             QPainter p(&image);

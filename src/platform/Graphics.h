@@ -220,6 +220,9 @@ public:
 
     // Called after every change of the picture.
     std::function<void()> OnChange;
+    // Where the pixels of each new size are kept; a null image from it means
+    // ordinary memory.
+    std::function<QImage(int Width, int Height)> Allocate;
 
 private:
     friend class TCanvas;

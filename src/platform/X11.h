@@ -41,4 +41,11 @@ void RemoveInputShield(Window Shield);
 void WatchFocus(Window W, std::function<void()> Handler);
 void UnwatchFocus(Window W);
 
+// An RGB32 image whose pixels the X server reads straight from our memory
+// (MIT-SHM), or a null image where the server cannot do that.
+QImage CreateSharedImage(int Width, int Height);
+// Puts part of such an image into W at Target, without a copy on our side, and
+// returns once the server has read it. False for any other image.
+bool PutSharedImage(Window W, const QImage& Image, const QRect& Source, const QPoint& Target);
+
 } // namespace X11
