@@ -56,8 +56,11 @@ int Arg(const benchmark::State& state, int i) { return static_cast<int>(state.ra
 void BM_DrawFrame(benchmark::State& state)
 {
     TSurface s(Arg(state, 0), Arg(state, 1), state.range(2) != 0);
-    s.Spiral->DrawFrame();   // buffers grow on the first frame
-    benchmark::DoNotOptimize(s.Picture().constBits());
+    // Buffers grow to their size in the first turn of the figure.
+    for (int i = 0; i < 60; ++i) {
+        s.Spiral->DrawFrame();
+        benchmark::DoNotOptimize(s.Picture().constBits());
+    }
     const long long before = g_allocations.load();
     for (auto _ : state) {
         s.Spiral->DrawFrame();

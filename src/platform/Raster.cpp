@@ -17,7 +17,7 @@ namespace {
 
 // Long runs go to the C library's vectorised fill: wchar_t is 32 bits here.
 static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
-void FillRun(std::uint32_t* p, int n, std::uint32_t pixel)
+inline void FillRun(std::uint32_t* p, int n, std::uint32_t pixel)
 {
     if (n < 8) {
         for (int i = 0; i < n; ++i)
@@ -57,21 +57,20 @@ void TPolygonRaster::Add(std::span<const TPoint> Points)
     if (n == 0)
         return;
     int minX = Points[0].x, maxX = minX, minY = Points[0].y, maxY = minY;
-    double twiceArea = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const TPoint& a = Points[i];
-        const TPoint& b = Points[(i + 1) % n];
-        minX = std::min(minX, a.x);
-        maxX = std::max(maxX, a.x);
-        minY = std::min(minY, a.y);
-        maxY = std::max(maxY, a.y);
-        twiceArea += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    for (const TPoint& p : Points) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
     }
     // Wholly outside: nothing to draw, and nothing for the next polygon to share.
     if (maxX < 0 || maxY < 0 || minX >= FWidth || minY >= FHeight) {
         FLastCount = 0;
         return;
     }
+    double twiceArea = 0;
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++)
+        twiceArea += static_cast<double>(Points[j].x) * Points[i].y - static_cast<double>(Points[i].x) * Points[j].y;
 
     const std::size_t first = FEdges.size();
     const std::size_t lastEnd = FLastFirst + FLastCount;
@@ -80,7 +79,7 @@ void TPolygonRaster::Add(std::span<const TPoint> Points)
         // Every polygon is walked the same way round, so a shared edge comes
         // back reversed and the windings of neighbours add up.
         const std::size_t i = twiceArea < 0 ? n - 1 - k : k;
-        const std::size_t j = twiceArea < 0 ? (i + n - 1) % n : (i + 1) % n;
+        const std::size_t j = twiceArea < 0 ? (i == 0 ? n - 1 : i - 1) : (i + 1 == n ? 0 : i + 1);
         const TPoint& a = Points[i];
         const TPoint& b = Points[j];
         if (a == b)
