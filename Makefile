@@ -5,7 +5,7 @@ JOBS       ?= 2
 ARGS       ?= /s
 PREFIX     ?= $(HOME)/.local
 
-.PHONY: deps build run test test-san bench install uninstall screenshots clean
+.PHONY: deps build run test test-san bench bench-live fuzz soak install uninstall screenshots clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -33,8 +33,31 @@ test-san: deps
 	cmake --build $(BUILD_SAN) -j$(JOBS)
 	cd $(BUILD_SAN) && ctest --output-on-failure -j$(JOBS) -L 'unit|ui' --timeout 600
 
+# A frame against a bare clear and against QPainter drawing the same polygons;
+# prints each ratio at the end.
 bench: build
 	./$(BUILD)/bench/kestrune_bench
+
+# The whole saver full screen on a virtual X server against the floor program:
+# CPU shares of each and of the X server, and the frame rate.
+bench-live: build
+	bash bench/live.sh $(BUILD)/Kestrune.scr $(BUILD)/bench/kestrune_floor 20 1920x1080 3840x2160
+
+# libFuzzer over the settings reader and the command line, 10 million
+# executions each (FUZZ_RUNS), under AddressSanitizer and UBSan; not part of `make test`.
+FUZZ_RUNS ?= 10000000
+fuzz:
+	@bash scripts/install-deps.sh fuzz
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKESTRUNE_SANITIZE=ON -DKESTRUNE_FUZZ=ON -DKESTRUNE_BENCH=OFF
+	cmake --build build-fuzz -j$(JOBS) --target kestrune_fuzz_settings kestrune_fuzz_cmdline
+	bash scripts/fuzz.sh build-fuzz $(FUZZ_RUNS)
+
+# The full-screen saver for 30 minutes (SOAK_MINUTES) on a virtual screen:
+# resident memory and frame rate, minute by minute; not part of `make test`.
+SOAK_MINUTES ?= 30
+soak: build
+	bash scripts/soak.sh $(BUILD)/Kestrune.scr $(SOAK_MINUTES)
 
 # The program in <prefix>/lib/kestrune, where its user may write the settings
 # beside it, a link in <prefix>/bin and a desktop entry for the settings.
@@ -51,4 +74,4 @@ screenshots: build
 	bash scripts/screenshots.sh $(BUILD)/Kestrune.scr docs
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN)
+	rm -rf $(BUILD) $(BUILD_SAN) build-fuzz

@@ -7,8 +7,8 @@
 # Both run with the default settings (no settings file). The two programs take
 # turns on the same server, twice each, so a noisy machine hits both alike.
 # Frames are counted from the colour wheel: the background advances 3 steps of
-# the wheel per frame and repeats every 510 frames, so two screenshots 10 s
-# apart tell how many frames passed between them.
+# the wheel per frame and repeats every 510 frames (20.4 s), so two screenshots
+# 17 s apart tell how many frames passed between them.
 set -euo pipefail
 
 scr=$(readlink -f "$1")
@@ -36,7 +36,12 @@ ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 # The most frequent colour on the screen is the background: the ribbon covers
 # less than half of it everywhere.
 wheel_position() {
+  # The moment of the screenshot, within the time import takes, and the frame.
+  local before after
+  before=$(date +%s%N)
   import -window root "$work/shot.miff"
+  after=$(date +%s%N)
+  printf '%s ' "$(( (before + after) / 2 ))"
   convert "$work/shot.miff" -format %c histogram:info:- | sort -rn | head -1 |
     sed -E 's/.*\( *([0-9]+), *([0-9]+), *([0-9]+).*/\1 \2 \3/' |
     awk '{ r = $1; g = $2; b = $3
@@ -65,9 +70,9 @@ measure() {
   local fps=-
   if [ "$name" = kestrune ]; then
     local f0 f1 u0 u1
-    u0=$(date +%s%N); f0=$(wheel_position)
-    sleep 10
-    u1=$(date +%s%N); f1=$(wheel_position)
+    read -r u0 f0 <<<"$(wheel_position)"
+    sleep 17
+    read -r u1 f1 <<<"$(wheel_position)"
     fps=$(awk -v a="$f0" -v b="$f1" -v t="$(( u1 - u0 ))" 'BEGIN { printf "%.1f", ((b - a + 510) % 510) / (t / 1e9) }')
   fi
   kill "$program"

@@ -12,4 +12,8 @@ function(kestrune_target_options target)
                                             -fno-omit-frame-pointer)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
+  if(KESTRUNE_FUZZ)
+    # Coverage for the fuzzer in everything it reaches; the fuzz programs add its main.
+    target_compile_options(${target} PUBLIC -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()

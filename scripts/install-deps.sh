@@ -11,6 +11,11 @@ packages=(
   fontconfig fonts-liberation2 fonts-dejavu-core
 )
 
+# `install-deps.sh fuzz` adds clang and libFuzzer.
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libfuzzer-14-dev libclang-rt-14-dev)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

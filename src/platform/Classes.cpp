@@ -55,26 +55,44 @@ TFileStream::TFileStream(const UnicodeString& FileName, Word Mode) : FFileName(F
     // An existing file must be one we may write, as creating over it would require.
     mode_t mode = 0;
     struct stat st;
-    if (::stat(path.constData(), &st) == 0) {
-        const int probe = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+    const bool exists = ::stat(path.constData(), &st) == 0;
+    if (exists) {
+        const int probe = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
         if (probe < 0)
             raise(errno);
         ::close(probe);
+        if (!S_ISREG(st.st_mode))
+            raise(ENXIO);
         mode = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    // Through a symbolic link the file it points to is replaced, not the link.
+    // Through a symbolic link the file it points to is written, not the link,
+    // also where that file does not exist yet.
     const QFileInfo info(FileName);
-    if (info.isSymLink() && info.exists())
-        FFileName = info.canonicalFilePath();
-    FTempName = NativePath(FFileName) + ".XXXXXX";
+    if (info.isSymLink())
+        FFileName = exists ? info.canonicalFilePath() : info.symLinkTarget();
+    const QByteArray target = NativePath(FFileName);
+    FTempName = target + ".XXXXXX";
     FHandle = ::mkostemp(FTempName.data(), O_CLOEXEC);
-    if (FHandle < 0)
-        raise(errno);
-    ::fchmod(FHandle, mode);
+    if (FHandle >= 0) {
+        ::fchmod(FHandle, mode);
+        return;
+    }
+    const int error = errno;
+    FTempName.clear();
+    // A directory we may not add to, holding a file we may write: that file is
+    // written over from its start and cut to length on Commit.
+    if (exists && (error == EACCES || error == EPERM)) {
+        FHandle = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
+        if (FHandle >= 0) {
+            FInPlace = true;
+            return;
+        }
+    }
+    raise(error);
 }
 
 TFileStream::~TFileStream()
@@ -125,6 +143,15 @@ void TFileStream::WriteBuffer(const void* Buffer, int Count)
 
 void TFileStream::Commit()
 {
+    if (FInPlace) {
+        const off_t length = ::lseek(FHandle, 0, SEEK_CUR);
+        if (length < 0 || ::ftruncate(FHandle, length) != 0 || ::fsync(FHandle) != 0)
+            RaiseWriteError(errno);
+        if (::close(std::exchange(FHandle, -1)) != 0)
+            RaiseWriteError(errno);
+        FInPlace = false;
+        return;
+    }
     if (FTempName.isEmpty())
         return;
     if (::fsync(FHandle) != 0)

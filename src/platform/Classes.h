@@ -61,7 +61,8 @@ inline constexpr Word fmCreate = 0xFF00;
 
 // A file opened for reading, or created for writing. A created file is written
 // beside its final name and only replaces it on Commit, so a failed write
-// never leaves a truncated file behind.
+// never leaves a truncated file behind. Where the directory takes no new file
+// but the old one may be written, that one is written over in place instead.
 class TFileStream {
 public:
     TFileStream(const UnicodeString& FileName, Word Mode);
@@ -86,6 +87,7 @@ private:
     QByteArray FTempName;
     int FHandle = -1;
     int FLastError = 0;
+    bool FInPlace = false;
 };
 
 // Owns the components created with it as their owner and destroys them with itself.

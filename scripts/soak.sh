@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Runs the full-screen saver on a virtual 1920x1080 screen for a number of
+# minutes and prints, each minute, its resident memory and frame rate; at the
+# end, the memory growth since the first minute and the lowest frame rate.
+#   scripts/soak.sh KESTRUNE_SCR [MINUTES]
+# Fails if memory grew by 1 MiB or more after the first minute, if a frame
+# rate fell below 24, or if the saver died.
+set -euo pipefail
+
+scr=$(readlink -f "$1")
+minutes=${2:-30}
+
+work=$(mktemp -d)
+server= saver=
+cleanup() {
+  [ -n "$saver" ] && kill "$saver" 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp "$scr" "$work/Kestrune.scr"   # the default settings: the colour wheel is on
+
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+server=$!
+read -r -t 30 -u "$fd" number
+export DISPLAY=":$number"
+"$work/Kestrune.scr" /s >"$work/saver.log" 2>&1 &
+saver=$!
+
+rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$saver/status"; }
+# The background is the most frequent colour; it moves 3 steps along the colour
+# wheel per frame and repeats every 510 frames.
+wheel_frame() {
+  local before after
+  before=$(date +%s%N)
+  import -window root "$work/shot.miff"
+  after=$(date +%s%N)
+  printf '%s ' "$(( (before + after) / 2 ))"
+  convert "$work/shot.miff" -format %c histogram:info:- | sort -rn | head -1 |
+    sed -E 's/.*\( *([0-9]+), *([0-9]+), *([0-9]+).*/\1 \2 \3/' |
+    awk '{ r = $1; g = $2; b = $3
+           if (r == 0 && g == 0 && b == 0) v = 0
+           else if (g == 0 && b == 0 && r < 255) v = r
+           else if (r == 255 && b == 0) v = 255 + g
+           else if (g == 255 && b == 0) v = 765 - r
+           else if (g == 255 && r == 0) v = 765 + b
+           else if (b == 255 && r == 0) v = 1275 - g
+           else v = 1530 - b
+           print int(v / 3) }'
+}
+fps() {
+  local t0 f0 t1 f1
+  read -r t0 f0 <<<"$(wheel_frame)"
+  sleep 17
+  read -r t1 f1 <<<"$(wheel_frame)"
+  awk -v a="$f0" -v b="$f1" -v t="$(( t1 - t0 ))" 'BEGIN { printf "%.1f", ((b - a + 510) % 510) / (t / 1e9) }'
+}
+
+printf '%6s %12s %6s\n' minute "RSS KiB" fps
+first= max=0 low=999
+for minute in $(seq 1 "$minutes"); do
+  sleep 40
+  kill -0 "$saver" 2>/dev/null || { echo "the saver died"; cat "$work/saver.log"; exit 1; }
+  rate=$(fps)
+  rss=$(rss_kib)
+  printf '%6d %12d %6s\n' "$minute" "$rss" "$rate"
+  [ -z "$first" ] && first=$rss
+  [ "$rss" -gt "$max" ] && max=$rss
+  low=$(awk -v a="$low" -v b="$rate" 'BEGIN { print (b < a) ? b : a }')
+done
+growth=$(( max - first ))
+echo "resident memory after minute 1: $first KiB; largest: $max KiB; growth: $growth KiB"
+echo "lowest frame rate: $low"
+[ "$growth" -lt 1024 ] && awk -v l="$low" 'BEGIN { exit !(l >= 24) }'

@@ -1,0 +1,261 @@
+// Saving and loading the settings where the file system works against us: the
+// outcome of each fault, and the old settings left as they were.
+#include "engine/Spiral.h"
+#include "platform/Classes.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include "common/SocketFile.h"
+
+#include <functional>
+#include <optional>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kOld("\x09\x09\x09\x00\x08\x08\x08\x00\x01\x00\x00\x01", 12);
+const QByteArray kNew("\x03\x02\x01\x00\x08\x08\x08\x00\x01\x00\x00\x01", 12);
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray Local(const QString& path)
+{
+    return path.toLocal8Bit();
+}
+
+// Runs Body in a child process and returns its exit code (or 100 + signal).
+int InChild(const std::function<int()>& Body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int code = 99;
+        try {
+            code = Body();
+        } catch (...) {
+            code = 98;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+constexpr uid_t kNobody = 65534;
+
+// Permissions bind root only in name: the checks run as nobody when we are root.
+bool BecomeNobodyIfRoot()
+{
+    if (::geteuid() != 0)
+        return true;
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, kNobody) == 0
+        && ::setresuid(kNobody, kNobody, kNobody) == 0;
+}
+
+// Saves with the settings changed to kNew; 0 on success, 1 with the expected
+// error, 2 with another message, 3 with another exception.
+// Whatever is in the file's place is made by Obstacle, after the settings were loaded.
+template <class Error>
+int SaveExpecting(const QString& iniPath, const QString& reason, const std::function<void()>& Obstacle = {})
+{
+    TImage image(nullptr);
+    image.SetBounds(0, 0, 4, 4);
+    TSpiral spiral(&image);
+    spiral.SetColor1(0x010203);
+    if (Obstacle)
+        Obstacle();
+    try {
+        spiral.SaveSettings();
+        return 0;
+    } catch (const Error& e) {
+        return e.Message().startsWith(QStringLiteral("Cannot ")) && e.Message().contains(iniPath)
+                       && e.Message().endsWith(reason)
+                   ? 1
+                   : 2;
+    } catch (...) {
+        return 3;
+    }
+}
+
+struct TFaultsFixture : ::testing::Test {
+    TScratchDir Dir;
+    QString Ini() const { return Dir.IniPath(); }
+    QStringList Entries() const { return QDir(Dir.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System); }
+};
+
+} // namespace
+
+using SettingsFaults = TFaultsFixture;
+
+// Things in the file's place that are not files: loading and saving each give
+// their error, and each is left as it was.
+TEST_F(SettingsFaults, WhatIsNotAFileIsNeitherReadNorReplaced)
+{
+    struct TCase {
+        const char* name;
+        std::function<void(const QString&)> make;
+        std::function<bool(const QString&)> unchanged;
+        QString loadError;   // empty: loads the defaults
+        QString saveError;
+    };
+    const TCase cases[] = {
+        {"directory", [](const QString& p) { QDir().mkdir(p); },
+         [](const QString& p) { return QFileInfo(p).isDir(); }, {}, QStringLiteral("Is a directory")},
+        {"FIFO", [](const QString& p) { ::mkfifo(Local(p).constData(), 0600); },
+         [](const QString& p) { struct stat st{}; return ::lstat(Local(p).constData(), &st) == 0 && S_ISFIFO(st.st_mode); },
+         QStringLiteral("No such device or address"), QStringLiteral("No such device or address")},
+        {"character device", [](const QString& p) { QFile::link(QStringLiteral("/dev/null"), p); },
+         [](const QString& p) { return QFileInfo(p).isSymLink() && QFileInfo(QStringLiteral("/dev/null")).exists(); },
+         QStringLiteral("No such device or address"), QStringLiteral("No such device or address")},
+    };
+    for (const TCase& c : cases) {
+        QDir(Ini()).removeRecursively();
+        QFile::remove(Ini());
+        c.make(Ini());
+        TImage image(nullptr);
+        image.SetBounds(0, 0, 4, 4);
+        if (c.loadError.isEmpty()) {
+            EXPECT_NO_THROW(TSpiral spiral(&image)) << c.name;
+        } else {
+            try {
+                TSpiral spiral(&image);
+                ADD_FAILURE() << c.name << ": no error on loading";
+            } catch (const EFOpenError& e) {
+                EXPECT_TRUE(e.Message().endsWith(c.loadError)) << c.name << ": " << e.Message().toStdString();
+            }
+        }
+        QDir(Ini()).removeRecursively();
+        QFile::remove(Ini());
+        EXPECT_EQ(SaveExpecting<EFCreateError>(Ini(), c.saveError, [&] { c.make(Ini()); }), 1) << c.name;
+        EXPECT_TRUE(c.unchanged(Ini())) << c.name;
+        EXPECT_EQ(Entries(), QStringList{QStringLiteral("Kestrune.ini")}) << c.name << ": a file left beside it";
+    }
+}
+
+TEST_F(SettingsFaults, ASocketIsNeitherReadNorReplaced)
+{
+    std::optional<TSocketFile> socket;
+    EXPECT_EQ(SaveExpecting<EFCreateError>(Ini(), QStringLiteral("No such device or address"), [&] { socket.emplace(Ini()); }), 1);
+    struct stat st{};
+    ASSERT_EQ(::lstat(Local(Ini()).constData(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+}
+
+// A link to a file that does not exist yet: the defaults, and saving creates
+// that file where the link points, keeping the link.
+TEST_F(SettingsFaults, ADanglingLinkIsFollowedWhenSaving)
+{
+    const QString target = Dir.Path() + QStringLiteral("/kept/elsewhere.ini");
+    ASSERT_TRUE(QDir().mkdir(Dir.Path() + QStringLiteral("/kept")));
+    ASSERT_TRUE(QFile::link(target, Ini()));
+    TImage image(nullptr);
+    image.SetBounds(0, 0, 4, 4);
+    TSpiral spiral(&image);
+    EXPECT_EQ(spiral.GetColor1(), 0x800000);
+    EXPECT_EQ(SaveExpecting<Exception>(Ini(), {}), 0);
+    EXPECT_TRUE(QFileInfo(Ini()).isSymLink());
+    EXPECT_EQ(ReadAll(target), QByteArray("\x03\x02\x01\x00\xC0\xC0\xC0\x00\x01\x00\x00\x01", 12));
+}
+
+TEST_F(SettingsFaults, ReplacingTheFileKeepsItsPermissionBits)
+{
+    ASSERT_TRUE(WriteAll(Ini(), kOld));
+    ASSERT_EQ(::chmod(Local(Ini()).constData(), 0604), 0);
+    EXPECT_EQ(SaveExpecting<Exception>(Ini(), {}), 0);
+    EXPECT_EQ(ReadAll(Ini()), kNew);
+    struct stat st{};
+    ASSERT_EQ(::stat(Local(Ini()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+// A directory its user may not add files to: a writable settings file is
+// written over in place; a read-only one is reported and kept.
+TEST_F(SettingsFaults, AReadOnlyDirectoryStillSavesIntoAWritableFile)
+{
+    const QString dir = Dir.Path() + QStringLiteral("/ro");
+    ASSERT_TRUE(QDir().mkdir(dir));
+    const QString ini = dir + QStringLiteral("/Kestrune.ini");
+    ASSERT_EQ(::chmod(Local(Dir.Path()).constData(), 0755), 0);
+    for (const bool fileWritable : {true, false}) {
+        ::chmod(Local(dir).constData(), 0755);
+        ASSERT_TRUE(WriteAll(ini, kOld.left(9)));   // shorter than a record: cut to length after
+        ASSERT_EQ(::chmod(Local(ini).constData(), fileWritable ? 0644 : 0444), 0);
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(Local(dir).constData(), kNobody, kNobody), 0);
+            ASSERT_EQ(::chown(Local(ini).constData(), kNobody, kNobody), 0);
+        }
+        ASSERT_EQ(::chmod(Local(dir).constData(), 0555), 0);
+
+        const int code = InChild([&] {
+            if (!BecomeNobodyIfRoot())
+                return 50;
+            SetCommandLine({dir + QStringLiteral("/Kestrune.scr")});
+            return SaveExpecting<EFCreateError>(ini, QStringLiteral("Permission denied"));
+        });
+        EXPECT_EQ(code, fileWritable ? 0 : 1) << "file writable: " << fileWritable;
+        EXPECT_EQ(ReadAll(ini), fileWritable ? kNew : kOld.left(9)) << "file writable: " << fileWritable;
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+    ::chmod(Local(dir).constData(), 0755);
+}
+
+// A full file system: the save is reported and the old file is left whole.
+// Runs in a private mount namespace on a tiny tmpfs.
+TEST_F(SettingsFaults, AFullDiskIsReportedAndKeepsTheOldFile)
+{
+    const QString mountPoint = Dir.Path() + QStringLiteral("/full");
+    ASSERT_TRUE(QDir().mkdir(mountPoint));
+    const int code = InChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return 40;
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+        if (::mount("tmpfs", Local(mountPoint).constData(), "tmpfs", 0, "size=64k") != 0)
+            return 40;
+        const QString ini = mountPoint + QStringLiteral("/Kestrune.ini");
+        if (!WriteAll(ini, kOld))
+            return 41;
+        // Fill every free block.
+        {
+            QFile filler(mountPoint + QStringLiteral("/filler"));
+            if (!filler.open(QIODevice::WriteOnly))
+                return 42;
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        SetCommandLine({mountPoint + QStringLiteral("/Kestrune.scr")});
+        const int saved = SaveExpecting<Exception>(ini, QStringLiteral("No space left on device"));
+        if (ReadAll(ini) != kOld)
+            return 43;
+        if (QDir(mountPoint).entryList(QDir::Files | QDir::Hidden).size() != 2)
+            return 44;
+        return saved;
+    });
+    if (code == 40)
+        GTEST_SKIP() << "no private mount namespace for a tmpfs here";
+    EXPECT_EQ(code, 1) << "0: reported success, 2: wrong message, 43: old file changed, 44: a file left beside it";
+}
