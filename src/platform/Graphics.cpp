@@ -243,7 +243,7 @@ void TCanvas::FlushPolygons()
 
 int TCanvas::TextWidth(const UnicodeString& Text)
 {
-    return QFontMetrics(FFont.Handle()).horizontalAdvance(Text);
+    return FGlyphs.Width(FFont.Handle(), Text);
 }
 
 void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
@@ -256,7 +256,7 @@ void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
         return;
     const QFont& font = FFont.Handle();
     const QFontMetrics metrics(font);
-    const int width = metrics.horizontalAdvance(Text);
+    const int width = FGlyphs.Width(font, Text);
     int left = X;
     switch (FDC.TextAlign & (TA_CENTER | TA_RIGHT)) {
     case TA_RIGHT: left = X - width; break;
@@ -272,57 +272,19 @@ void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
     if (FDC.BkMode == OPAQUE)
         FPainter.fillRect(QRect(left, top, width, metrics.ascent() + metrics.descent()),
                           QColor(ColorToQRgb(FBrush.Color())));
-    const TTextImage& text = RenderedText(font, Text, ColorToQRgb(FFont.Color()));
-    if (!text.Image.isNull())
-        FPainter.drawImage(QPoint(left, top + metrics.ascent()) + text.Origin, text.Image);
+    const QPoint baseline(left, top + metrics.ascent());
+    if (font.underline() || font.strikeOut()) {
+        const QPen previous = FPainter.pen();
+        FPainter.setFont(font);
+        FPainter.setPen(QColor(ColorToQRgb(FFont.Color())));
+        FPainter.drawText(baseline, Text);
+        FPainter.setPen(previous);
+    } else {
+        FGlyphs.Draw(FPainter, font, Text, ColorToQRgb(FFont.Color()), baseline);
+    }
     FBitmap.Changed();
 }
 
-const TCanvas::TTextImage& TCanvas::RenderedText(const QFont& Font, const UnicodeString& Text, QRgb Color)
-{
-    for (const TTextImage& cached : FTextImages)
-        if (cached.Color == Color && cached.Text == Text && cached.Font == Font)
-            return cached;
-
-    // Qt draws large glyphs as outlines every time; a line of text that repeats
-    // from frame to frame is drawn once, with its antialiasing, and then copied.
-    const QFontMetrics metrics(Font);
-    const int pad = metrics.height() / 2 + 2;
-    QRect box = metrics.boundingRect(Text).adjusted(-pad, -pad, pad, pad);
-    QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setFont(Font);
-        painter.setPen(QColor(Color));
-        painter.drawText(-box.topLeft(), Text);
-    }
-    // Only the inked part is worth blending.
-    int x0 = image.width(), y0 = image.height(), x1 = -1, y1 = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(row[x]) != 0) {
-                x0 = std::min(x0, x);
-                x1 = std::max(x1, x);
-                y0 = std::min(y0, y);
-                y1 = std::max(y1, y);
-            }
-        }
-    }
-    const QRect ink = x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
-
-    if (FTextImages.size() < kTextImages)
-        FTextImages.emplace_back();
-    TTextImage& entry = FTextImages[FNextTextImage];
-    FNextTextImage = (FNextTextImage + 1) % kTextImages;
-    entry.Font = Font;
-    entry.Text = Text;
-    entry.Color = Color;
-    entry.Image = ink.isNull() ? QImage() : image.copy(ink);
-    entry.Origin = box.topLeft() + ink.topLeft();
-    return entry;
-}
 
 TColor TCanvas::Pixels(int X, int Y) const
 {

@@ -1,6 +1,7 @@
 // Colours, fonts, the bitmap and its canvas, drawn in memory with QPainter.
 #pragma once
 
+#include "GlyphCache.h"
 #include "Raster.h"
 #include "SysUtils.h"
 
@@ -169,17 +170,6 @@ private:
     // touches the pixels calls it first.
     void FlushPolygons();
 
-    // A line of text drawn once: its inked pixels and where they lie from the
-    // start of its baseline.
-    struct TTextImage {
-        QFont Font;
-        UnicodeString Text;
-        QRgb Color = 0;
-        QImage Image;
-        QPoint Origin;
-    };
-    static constexpr std::size_t kTextImages = 8;
-    const TTextImage& RenderedText(const QFont& Font, const UnicodeString& Text, QRgb Color);
 
     TBitmap& FBitmap;
     TPen FPen;
@@ -189,8 +179,7 @@ private:
     QPainter FPainter;
     TPolygonRaster FRaster;
     QRgb FRasterPixel = 0;
-    std::vector<TTextImage> FTextImages;
-    std::size_t FNextTextImage = 0;
+    TGlyphCache FGlyphs;
     // A fill of the whole surface, held back to be written with the polygons.
     bool FHasBackground = false;
     QRgb FBackground = 0;

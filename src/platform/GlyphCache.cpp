@@ -1,0 +1,123 @@
+// Lines of text from glyphs drawn once.
+#include "GlyphCache.h"
+
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The smallest rectangle holding every pixel with some ink.
+QRect InkBounds(const QImage& image)
+{
+    const int w = image.width();
+    const int h = image.height();
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (qAlpha(row[x]) != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+        }
+    }
+    return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+} // namespace
+
+void TGlyphCache::Draw(QPainter& Painter, const QFont& Font, const QString& Text, QRgb Color, QPoint Origin)
+{
+    for (const TPlaced& placed : Line(Font, Text, Color).Glyphs)
+        Painter.drawImage(Origin + placed.At + placed.Glyph->Offset, placed.Glyph->Image);
+}
+
+int TGlyphCache::Width(const QFont& Font, const QString& Text)
+{
+    for (const TWidth& w : FWidths)
+        if (w.Text == Text && w.Font == Font)
+            return w.Width;
+    if (FWidths.size() < kLines)
+        FWidths.emplace_back();
+    TWidth& entry = FWidths[FNextWidth];
+    FNextWidth = (FNextWidth + 1) % kLines;
+    entry = {Font, Text, QFontMetrics(Font).horizontalAdvance(Text)};
+    return entry.Width;
+}
+
+const TGlyphCache::TLine& TGlyphCache::Line(const QFont& Font, const QString& Text, QRgb Color)
+{
+    for (const TLine& line : FLines)
+        if (line.Color == Color && line.Text == Text && line.Font == Font)
+            return line;
+
+    if (FGlyphs.size() > kMaxGlyphs) {
+        FGlyphs.clear();
+        FLines.clear();
+        FNextLine = 0;
+    }
+    if (FLines.size() < kLines)
+        FLines.emplace_back();
+    TLine& line = FLines[FNextLine];
+    FNextLine = (FNextLine + 1) % kLines;
+    line.Font = Font;
+    line.Text = Text;
+    line.Color = Color;
+    line.Glyphs.clear();
+
+    QTextLayout layout(Text, Font);
+    layout.beginLayout();
+    QTextLine textLine = layout.createLine();
+    layout.endLayout();
+    if (!textLine.isValid())
+        return line;
+    const qreal baseline = textLine.ascent();
+    const QString fontKey = Font.key();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
+            auto [it, added] = FGlyphs.try_emplace({fontKey, indexes[i], Color});
+            TGlyph& glyph = it->second;
+            if (added) {
+                // Drawn with Qt at a whole-pixel origin, then cut to its ink.
+                const QRectF bounds = raw.boundingRect(indexes[i]);
+                const int pad = 2 + static_cast<int>(std::ceil(raw.pixelSize() / 8));
+                const QPoint origin(pad - static_cast<int>(std::floor(bounds.left())),
+                                    pad - static_cast<int>(std::floor(bounds.top())));
+                QImage image(static_cast<int>(std::ceil(bounds.width())) + 2 * pad + 1,
+                             static_cast<int>(std::ceil(bounds.height())) + 2 * pad + 1,
+                             QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                {
+                    QPainter painter(&image);
+                    painter.setPen(QColor(Color));
+                    QGlyphRun single;
+                    single.setRawFont(raw);
+                    single.setGlyphIndexes({indexes[i]});
+                    single.setPositions({QPointF(0, 0)});
+                    painter.drawGlyphRun(origin, single);
+                }
+                const QRect ink = InkBounds(image);
+                if (!ink.isNull()) {
+                    glyph.Image = image.copy(ink);
+                    glyph.Offset = ink.topLeft() - origin;
+                }
+            }
+            if (!glyph.Image.isNull()) {
+                const QPointF at = positions[i] - QPointF(0, baseline);
+                line.Glyphs.push_back(
+                    {&glyph, QPoint(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y())))});
+            }
+        }
+    }
+    return line;
+}
