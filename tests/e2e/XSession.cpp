@@ -40,6 +40,12 @@ XSession::XSession(int width, int height)
     QDir(FArtifactDir).removeRecursively();
 }
 
+void XSession::Kill()
+{
+    FServer.kill();
+    FServer.waitForFinished(5000);
+}
+
 XSession::~XSession()
 {
     FServer.terminate();
@@ -158,10 +164,10 @@ void SaverProcess::WriteSettings(const QByteArray& record) const
         f.write(record);
 }
 
-void SaverProcess::Start(const QStringList& args)
+void SaverProcess::Start(const QStringList& args, bool CaptureErrors)
 {
     FProcess.setProcessEnvironment(FSession.Environment());
-    FProcess.setProcessChannelMode(QProcess::ForwardedChannels);
+    FProcess.setProcessChannelMode(CaptureErrors ? QProcess::ForwardedOutputChannel : QProcess::ForwardedChannels);
     FProcess.start(FDir.filePath(QStringLiteral("Kestrune.scr")), args);
     FProcess.waitForStarted(30000);
 }

@@ -22,6 +22,8 @@ public:
     XSession& operator=(const XSession&) = delete;
 
     const QString& Display() const { return FDisplay; }
+    // Kills the X server at once, as a crash would.
+    void Kill();
     QProcessEnvironment Environment() const;
 
     // Runs a tool on this display; returns its standard output, or nothing if it failed.
@@ -103,7 +105,9 @@ public:
 
     QString IniPath() const { return FDir.filePath(QStringLiteral("Kestrune.ini")); }
     void WriteSettings(const QByteArray& record) const;
-    void Start(const QStringList& args);
+    // With CaptureErrors, standard error is kept for Errors() instead of passed on.
+    void Start(const QStringList& args, bool CaptureErrors = false);
+    QString Errors() { return QString::fromLocal8Bit(FProcess.readAllStandardError()); }
     bool Running();
     qint64 Pid() const { return FProcess.processId(); }
     void Signal(int signal) const;
