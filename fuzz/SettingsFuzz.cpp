@@ -2,7 +2,7 @@
 // bytes define, with the defaults for what a short file leaves out.
 #include "engine/Spiral.h"
 
-#include <QFile>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <array>
@@ -11,10 +11,16 @@
 #include <cstdlib>
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 struct TFixture {
-    QTemporaryDir Dir;
+    // In memory where there is a tmpfs: millions of small writes.
+    QTemporaryDir Dir{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/kestrune-fuzz-XXXXXX")
+                                                               : QDir::tempPath() + QStringLiteral("/kestrune-fuzz-XXXXXX")};
+    QByteArray IniLocal;
     TImage Image{nullptr};
     std::unique_ptr<TSpiral> Spiral;
     QString Ini;
@@ -25,6 +31,7 @@ struct TFixture {
         Image.SetBounds(0, 0, 2, 2);
         Spiral = std::make_unique<TSpiral>(&Image);
         Ini = Spiral->GetIniPath();
+        IniLocal = Ini.toLocal8Bit();
     }
 };
 
@@ -41,11 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     static TFixture f;
     if (Size > 64)
         return -1;   // the record is 12 bytes; longer files add nothing new
-    {
-        QFile file(f.Ini);
-        Require(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        Require(file.write(reinterpret_cast<const char*>(Data), static_cast<qint64>(Size)) == static_cast<qint64>(Size));
-    }
+    const int fd = ::open(f.IniLocal.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    Require(fd >= 0);
+    Require(::write(fd, Data, Size) == static_cast<ssize_t>(Size));
+    ::close(fd);
     f.Spiral->LoadSettings();
 
     const auto color = [&](std::size_t at, TColor fallback) {
