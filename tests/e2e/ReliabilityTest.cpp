@@ -1,6 +1,8 @@
 // Every mode under signals and when its X server dies, and the largest screens.
 #include "XSession.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -21,22 +23,36 @@ const TMode kModes[] = {
     {"settings", {QStringLiteral("/c")}},
 };
 
-// Starts the mode and waits until its window shows.
-bool StartMode(XSession& x, SaverProcess& saver, std::unique_ptr<XHostWindow>& host, const TMode& mode,
+// A host program, ended with the test.
+struct THost : QProcess {
+    ~THost() override
+    {
+        kill();
+        waitForFinished(5000);
+    }
+};
+
+// Starts the mode and waits until its window shows. The preview's host is
+// another program's window (xmessage), which goes when its X server goes.
+bool StartMode(XSession& x, SaverProcess& saver, std::unique_ptr<THost>& host, const TMode& mode,
                bool captureErrors = false)
 {
     QStringList args = mode.Args;
     if (args.contains(QStringLiteral("%host"))) {
-        host = std::make_unique<XHostWindow>(x, QRect(40, 40, 320, 200), 0, qRgb(0, 0, 0));
-        args.replace(args.indexOf(QStringLiteral("%host")), QString::number(host->Id()));
+        host = std::make_unique<THost>();
+        host->setProcessEnvironment(x.Environment());
+        host->start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("320x200+40+40"),
+                                                  QStringLiteral("Kestrune host")});
+        std::optional<QString> id;
+        if (!WaitUntil([&] { return (id = x.FindWindow(QStringLiteral("xmessage"))).has_value(); }))
+            return false;
+        args.replace(args.indexOf(QStringLiteral("%host")), *id);
     }
     saver.Start(args, captureErrors);
-    return WaitUntil([&] {
-        if (host)
-            return host->Children().size() == 1;
-        const bool fullScreen = mode.Args.front() == QStringLiteral("/s");
-        return x.FindWindow(fullScreen ? QStringLiteral("Form1") : QStringLiteral("About Kestrune XE")).has_value();
-    });
+    const QString caption = mode.Args.front() == QStringLiteral("/s")   ? QStringLiteral("Form1")
+                          : mode.Args.front() == QStringLiteral("/p") ? QStringLiteral("Form2")
+                                                                      : QStringLiteral("About Kestrune XE");
+    return WaitUntil([&] { return x.FindWindow(caption).has_value(); });
 }
 
 } // namespace
@@ -47,7 +63,7 @@ TEST(Reliability, EverySignalClosesEveryModeNormally)
     for (const TMode& mode : kModes) {
         for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
             SaverProcess saver(x);
-            std::unique_ptr<XHostWindow> host;
+            std::unique_ptr<THost> host;
             ASSERT_TRUE(StartMode(x, saver, host, mode)) << mode.Name << ": no window";
             saver.Signal(signal);
             EXPECT_EQ(saver.WaitForExit(10000), 0) << mode.Name << ", signal " << signal;
@@ -62,9 +78,8 @@ TEST(Reliability, EveryModeEndsWhenTheXServerGoesAway)
     for (const TMode& mode : kModes) {
         XSession x(800, 600);
         SaverProcess saver(x);
-        std::unique_ptr<XHostWindow> host;
+        std::unique_ptr<THost> host;
         ASSERT_TRUE(StartMode(x, saver, host, mode, true)) << mode.Name << ": no window";
-        host.reset();
         x.Kill();
         const std::optional<int> code = saver.WaitForExit(10000);
         ASSERT_TRUE(code.has_value()) << mode.Name << ": still running without its X server";
