@@ -37,7 +37,7 @@ void TImage::Paint(QPainter& Painter)
 
 bool TImage::Opaque() const
 {
-    const TBitmap* bitmap = const_cast<TPicture&>(FPicture).Bitmap();
+    const TBitmap* bitmap = FPicture.Bitmap();
     return bitmap->Width() >= Width() && bitmap->Height() >= Height();
 }
 

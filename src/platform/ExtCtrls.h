@@ -8,6 +8,7 @@
 class TPicture {
 public:
     TBitmap* Bitmap() { return &FBitmap; }
+    const TBitmap* Bitmap() const { return &FBitmap; }
 
 private:
     TBitmap FBitmap;

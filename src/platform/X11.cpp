@@ -411,14 +411,22 @@ bool PutSharedImage(Window W, const QImage& Image, const QRect& Source, const QP
     const QRect source = Source.intersected(Image.rect());
     if (source.isEmpty())
         return true;
-    static std::map<Window, xcb_gcontext_t> contexts;
-    auto gc = contexts.find(W);
-    if (gc == contexts.end()) {
-        const xcb_gcontext_t id = xcb_generate_id(c);
-        xcb_create_gc(c, id, W, 0, nullptr);
-        gc = contexts.emplace(W, id).first;
+    // Only into windows of the picture's depth; asked once per window.
+    static std::map<Window, bool> deep;
+    auto known = deep.find(W);
+    if (known == deep.end()) {
+        const auto geometry = Take(xcb_get_geometry_reply(c, xcb_get_geometry(c, W), nullptr));
+        known = deep.emplace(W, geometry && geometry->depth == 24).first;
     }
-    xcb_shm_put_image(c, W, gc->second, static_cast<std::uint16_t>(Image.width()),
+    if (!known->second)
+        return false;
+    // One graphics context serves every window of that depth.
+    static xcb_gcontext_t gc = 0;
+    if (gc == 0) {
+        gc = xcb_generate_id(c);
+        xcb_create_gc(c, gc, W, 0, nullptr);
+    }
+    xcb_shm_put_image(c, W, gc, static_cast<std::uint16_t>(Image.width()),
                       static_cast<std::uint16_t>(Image.height()), static_cast<std::uint16_t>(source.x()),
                       static_cast<std::uint16_t>(source.y()), static_cast<std::uint16_t>(source.width()),
                       static_cast<std::uint16_t>(source.height()), static_cast<std::int16_t>(Target.x()),
