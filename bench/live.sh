@@ -11,6 +11,7 @@
 # 17 s apart tell how many frames passed between them.
 set -euo pipefail
 
+here=$(cd "$(dirname "$0")" && pwd)
 scr=$(readlink -f "$1")
 floor=$(readlink -f "$2")
 seconds=${3:-20}
@@ -33,27 +34,7 @@ hz=$(getconf CLK_TCK)
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-# The most frequent colour on the screen is the background: the ribbon covers
-# less than half of it everywhere.
-wheel_position() {
-  # The moment of the screenshot, within the time import takes, and the frame.
-  local before after
-  before=$(date +%s%N)
-  import -window root "$work/shot.miff"
-  after=$(date +%s%N)
-  printf '%s ' "$(( (before + after) / 2 ))"
-  convert "$work/shot.miff" -format %c histogram:info:- | sort -rn | head -1 |
-    sed -E 's/.*\( *([0-9]+), *([0-9]+), *([0-9]+).*/\1 \2 \3/' |
-    awk '{ r = $1; g = $2; b = $3
-           if (r == 0 && g == 0 && b == 0) v = 0
-           else if (g == 0 && b == 0 && r < 255) v = r
-           else if (r == 255 && b == 0) v = 255 + g
-           else if (g == 255 && b == 0) v = 765 - r
-           else if (g == 255 && r == 0) v = 765 + b
-           else if (b == 255 && r == 0) v = 1275 - g
-           else v = 1530 - b
-           print int(v / 3) }'
-}
+wheel_position() { bash "$here/../scripts/wheel-frame.sh" "$work/shot.miff"; }
 
 # Runs one program for the measured time; prints its share, the server's share
 # (per cent of one core) and, for the saver, its frame rate.

@@ -7,6 +7,7 @@
 # rate fell below 24, or if the saver died.
 set -euo pipefail
 
+here=$(cd "$(dirname "$0")" && pwd)
 scr=$(readlink -f "$1")
 minutes=${2:-30}
 
@@ -29,26 +30,7 @@ export DISPLAY=":$number"
 saver=$!
 
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$saver/status"; }
-# The background is the most frequent colour; it moves 3 steps along the colour
-# wheel per frame and repeats every 510 frames.
-wheel_frame() {
-  local before after
-  before=$(date +%s%N)
-  import -window root "$work/shot.miff"
-  after=$(date +%s%N)
-  printf '%s ' "$(( (before + after) / 2 ))"
-  convert "$work/shot.miff" -format %c histogram:info:- | sort -rn | head -1 |
-    sed -E 's/.*\( *([0-9]+), *([0-9]+), *([0-9]+).*/\1 \2 \3/' |
-    awk '{ r = $1; g = $2; b = $3
-           if (r == 0 && g == 0 && b == 0) v = 0
-           else if (g == 0 && b == 0 && r < 255) v = r
-           else if (r == 255 && b == 0) v = 255 + g
-           else if (g == 255 && b == 0) v = 765 - r
-           else if (g == 255 && r == 0) v = 765 + b
-           else if (b == 255 && r == 0) v = 1275 - g
-           else v = 1530 - b
-           print int(v / 3) }'
-}
+wheel_frame() { bash "$here/wheel-frame.sh" "$work/shot.miff"; }
 fps() {
   local t0 f0 t1 f1
   read -r t0 f0 <<<"$(wheel_frame)"

@@ -40,6 +40,25 @@ int Ceil(double x)
     return i + (x > i);
 }
 
+// Moves v[index] down into its place in the ordered part before it.
+template <class T, class Key>
+void SinkIntoPlace(std::vector<T>& v, std::size_t index, Key key)
+{
+    const T item = v[index];
+    std::size_t j = index;
+    for (; j > 0 && key(v[j - 1]) > key(item); --j)
+        v[j] = v[j - 1];
+    v[j] = item;
+}
+
+// Neighbouring rows see nearly the same order, so insertion sort is cheap.
+template <class T, class Key>
+void InsertionSort(std::vector<T>& v, Key key)
+{
+    for (std::size_t i = 1; i < v.size(); ++i)
+        SinkIntoPlace(v, i, key);
+}
+
 } // namespace
 
 void TPolygonRaster::Reset(int Width, int Height)
@@ -143,10 +162,7 @@ void TPolygonRaster::Fill(std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine, std
             const TActive a{e.X0 + (static_cast<double>(y) + 0.5 - e.Y0) * e.Step, e.Step, e.Y0, e.Y1,
                             std::min(e.X0, e.X1), std::max(e.X0, e.X1), e.Dir, std::abs(e.Step) <= 1.0};
             FActive.push_back(a);
-            std::size_t j = FActive.size() - 1;
-            for (; j > 0 && FActive[j - 1].X > a.X; --j)
-                FActive[j] = FActive[j - 1];
-            FActive[j] = a;
+            SinkIntoPlace(FActive, FActive.size() - 1, [](const TActive& active) { return active.X; });
         }
 
         // This row's runs: from where the outline of an edge that opens the
@@ -198,15 +214,9 @@ void TPolygonRaster::Fill(std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine, std
         for (; flat != FFlats.end() && flat->Y == y; ++flat)
             FRuns.push_back({flat->X0, flat->X1});
 
-        // Runs come nearly in order, so insertion sort is cheap; then the row is
-        // written once from left to right, the background in the gaps if asked.
-        for (std::size_t i = 1; i < FRuns.size(); ++i) {
-            const TRun r = FRuns[i];
-            std::size_t j = i;
-            for (; j > 0 && FRuns[j - 1].Lo > r.Lo; --j)
-                FRuns[j] = FRuns[j - 1];
-            FRuns[j] = r;
-        }
+        // Runs come nearly in order; then the row is written once from left to
+        // right, the background in the gaps if asked.
+        InsertionSort(FRuns, [](const TRun& r) { return r.Lo; });
         std::uint32_t* row = Bits + static_cast<std::ptrdiff_t>(y) * PixelsPerLine;
         int x = 0;   // first pixel not yet written
         for (std::size_t i = 0; i < FRuns.size();) {
@@ -228,14 +238,8 @@ void TPolygonRaster::Fill(std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine, std
         if (Background && x < w)
             FillRun(row + x, w - x, *Background);
 
-        // Next row.
-        for (std::size_t i = 1; i < FActive.size(); ++i) {
-            const TActive a = FActive[i];
-            std::size_t j = i;
-            for (; j > 0 && FActive[j - 1].X > a.X; --j)
-                FActive[j] = FActive[j - 1];
-            FActive[j] = a;
-        }
+        // In order of x on the next row.
+        InsertionSort(FActive, [](const TActive& active) { return active.X; });
     }
 
     FEdges.clear();

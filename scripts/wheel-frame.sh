@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Reads how far the saver's colour wheel has turned from a screenshot of
+# $DISPLAY, with the default settings: prints the moment of the screenshot
+# (nanoseconds, the middle of the time it took) and the frame count modulo 510.
+# The background is the most frequent colour (the ribbon covers less than half
+# of the screen everywhere) and moves 3 steps along the wheel per frame.
+#   scripts/wheel-frame.sh SCRATCH_FILE.miff
+set -euo pipefail
+shot=$1
+before=$(date +%s%N)
+import -window root "$shot"
+after=$(date +%s%N)
+frame=$(convert "$shot" -format %c histogram:info:- | sort -rn | head -1 |
+  sed -E 's/.*\( *([0-9]+), *([0-9]+), *([0-9]+).*/\1 \2 \3/' |
+  awk '{ r = $1; g = $2; b = $3
+         if (r == 0 && g == 0 && b == 0) v = 0
+         else if (g == 0 && b == 0 && r < 255) v = r
+         else if (r == 255 && b == 0) v = 255 + g
+         else if (g == 255 && b == 0) v = 765 - r
+         else if (g == 255 && r == 0) v = 765 + b
+         else if (b == 255 && r == 0) v = 1275 - g
+         else v = 1530 - b
+         print int(v / 3) }')
+echo "$(( (before + after) / 2 )) $frame"
