@@ -22,9 +22,11 @@ namespace {
 
 xcb_connection_t* Connection()
 {
-    if (!qGuiApp)
+    // Also asked in processes with no application, or only a core one.
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app)
         return nullptr;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    const auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
 
