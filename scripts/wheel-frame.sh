@@ -7,10 +7,17 @@
 #   scripts/wheel-frame.sh SCRATCH_FILE.miff
 set -euo pipefail
 shot=$1
-before=$(date +%s%N)
-import -window root "$shot"
+# import now and then fails to read the screen of a busy server; a reading is
+# worth a second try.
+for attempt in 1 2 3; do
+  before=$(date +%s%N)
+  import -window root "$shot" 2>/dev/null && break
+  [ "$attempt" -lt 3 ] || { echo "wheel-frame: no screenshot of $DISPLAY" >&2; exit 1; }
+done
 after=$(date +%s%N)
-frame=$(convert "$shot" -format %c histogram:info:- | sort -rn | head -1 |
+# The most frequent colour, read to the end: `head` would cut the pipe early.
+frame=$(convert "$shot" -format %c histogram:info:- |
+  awk '{ n = $1 + 0; if (n > best) { best = n; line = $0 } } END { print line }' |
   sed -E 's/.*\( *([0-9]+), *([0-9]+), *([0-9]+).*/\1 \2 \3/' |
   awk '{ r = $1; g = $2; b = $3
          if (r == 0 && g == 0 && b == 0) v = 0
