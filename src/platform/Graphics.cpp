@@ -285,7 +285,6 @@ void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
     FBitmap.Changed();
 }
 
-
 TColor TCanvas::Pixels(int X, int Y) const
 {
     const QImage& image = FBitmap.Image();
