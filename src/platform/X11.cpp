@@ -312,16 +312,10 @@ namespace X11 {
 
 namespace {
 
-struct TSegment {
-    xcb_shm_seg_t Seg = 0;
-    int Id = -1;
-    std::uint8_t* Data = nullptr;
-};
-
-// Shared images by their first pixel, for the put that follows.
-std::map<const uchar*, TSegment>& Segments()
+// The server's segment of each shared image, by its first pixel.
+std::map<const uchar*, xcb_shm_seg_t>& Segments()
 {
-    static std::map<const uchar*, TSegment> segments;
+    static std::map<const uchar*, xcb_shm_seg_t> segments;
     return segments;
 }
 
@@ -367,7 +361,7 @@ void ReleaseSegment(void* info)
     if (it == Segments().end())
         return;
     if (xcb_connection_t* c = Connection()) {
-        xcb_shm_detach(c, it->second.Seg);
+        xcb_shm_detach(c, it->second);
         xcb_flush(c);
     }
     shmdt(data);
@@ -400,7 +394,7 @@ QImage CreateSharedImage(int Width, int Height)
         return {};
     }
     auto* data = static_cast<std::uint8_t*>(address);
-    Segments()[data] = {seg, id, data};
+    Segments()[data] = seg;
     return QImage(data, Width, Height, static_cast<qsizetype>(Width) * 4, QImage::Format_RGB32, &ReleaseSegment, data);
 }
 
@@ -432,7 +426,7 @@ bool PutSharedImage(Window W, const QImage& Image, const QRect& Source, const QP
                       static_cast<std::uint16_t>(Image.height()), static_cast<std::uint16_t>(source.x()),
                       static_cast<std::uint16_t>(source.y()), static_cast<std::uint16_t>(source.width()),
                       static_cast<std::uint16_t>(source.height()), static_cast<std::int16_t>(Target.x()),
-                      static_cast<std::int16_t>(Target.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, it->second.Seg, 0);
+                      static_cast<std::int16_t>(Target.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, it->second, 0);
     // The server has read the pixels before the next frame writes over them.
     Take(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     return true;
