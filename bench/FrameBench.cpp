@@ -68,6 +68,26 @@ void BM_DrawFrame(benchmark::State& state)
     }
     state.counters["allocs/frame"] =
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["record KiB"] = static_cast<double>(s.Spiral->RecordedBytes()) / 1024;
+}
+
+// A frame of the first turn, which winds the ribbon and records its shape:
+// turning the direction with every turn makes every frame a first one.
+void BM_DrawFrameWound(benchmark::State& state)
+{
+    TSurface s(Arg(state, 0), Arg(state, 1), false);
+    auto draw = [&] {
+        s.Spiral->SetInvert(FrameCount / 60 % 2 != 0);
+        s.Spiral->DrawFrame();
+        benchmark::DoNotOptimize(s.Picture().constBits());
+    };
+    for (int i = 0; i < 120; ++i)
+        draw();
+    const long long before = g_allocations.load();
+    for (auto _ : state)
+        draw();
+    state.counters["allocs/frame"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
 }
 
 void BM_Clear(benchmark::State& state)
@@ -154,6 +174,11 @@ BENCHMARK(BM_DrawFrame)
     ->Args({3840, 2160, 0})
     ->Args({1920, 1080, 1})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawFrameWound)
+    ->Args({335, 199})
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QPainterSpiral)->Args({335, 199})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
@@ -172,6 +197,13 @@ int main(int argc, char** argv)
     for (const char* size : {"335/199", "1920/1080", "3840/2160"})
         PrintRatio(reporter, std::string("QPainter / frame at ") + size, std::string("BM_QPainterSpiral/") + size,
                    std::string("BM_DrawFrame/") + size + "/0", "at least 10");
+    for (const char* size : {"1920/1080", "3840/2160"})
+        PrintRatio(reporter, std::string("first-turn frame / clear at ") + size,
+                   std::string("BM_DrawFrameWound/") + size, std::string("BM_Clear/") + size, "for reference");
+    for (const char* size : {"335/199", "1920/1080", "3840/2160"})
+        PrintRatio(reporter, std::string("QPainter / first-turn frame at ") + size,
+                   std::string("BM_QPainterSpiral/") + size, std::string("BM_DrawFrameWound/") + size,
+                   "for reference");
     PrintRatio(reporter, "ticker on / off at 1920/1080", "BM_DrawFrame/1920/1080/1", "BM_DrawFrame/1920/1080/0",
                "at most 1.5");
     return 0;

@@ -14,8 +14,7 @@ namespace {
 
 constexpr long double kPi = 3.141592653589793238462643383279502884L;
 
-// The start angle's direction repeats every 60 frames and the colour wheel every 510.
-constexpr std::int64_t kAnglePeriod = 60;
+// The colour wheel repeats every 510 frames.
 constexpr std::int64_t kWheelPeriod = 510;
 
 TColor ColorFromBytes(const std::uint8_t* b)
@@ -98,7 +97,7 @@ void TSpiral::PickTextLine()
 
 void TSpiral::DrawFrame()
 {
-    const float a0 = static_cast<float>(static_cast<long double>(FrameCount % kAnglePeriod) * kPi * (1.0L / 30));
+    const float a0 = static_cast<float>(static_cast<long double>(FrameCount % AnglePeriod) * kPi * (1.0L / 30));
 
     TColor background;
     TColor foreground;
@@ -114,6 +113,14 @@ void TSpiral::DrawFrame()
     if (FShowDateTime)
         DrawDateTime();
     ++FrameCount;
+}
+
+std::size_t TSpiral::RecordedBytes() const
+{
+    std::size_t bytes = 0;
+    for (const TRibbon& ribbon : FRibbons)
+        bytes += ribbon.Mask.Bytes();
+    return bytes;
 }
 
 TColor TSpiral::HueColor(const std::int32_t& V)
@@ -173,6 +180,14 @@ void TSpiral::DrawSpiral(const float& A0, const TColor& Background, const TColor
     canvas->Brush()->SetColor(Foreground);
     canvas->Pen()->SetColor(Foreground);
 
+    // The angle and the step fix the shape; the mask knows the size it was made at.
+    TRibbon& ribbon = FRibbons[static_cast<std::size_t>((FrameCount % AnglePeriod + AnglePeriod) % AnglePeriod)];
+    if (ribbon.A0 == A0 && ribbon.Step == d && canvas->FillMask(ribbon.Mask))
+        return;
+    ribbon.A0 = A0;
+    ribbon.Step = d;
+    canvas->BeginMask(ribbon.Mask);
+
     const TPoint centre{static_cast<int>(cx), static_cast<int>(cy)};
     TPoint pin = centre;
     TPoint pout = centre;
@@ -196,6 +211,7 @@ void TSpiral::DrawSpiral(const float& A0, const TColor& Background, const TColor
         pin = {ix, iy};
         pout = {ox, oy};
     }
+    canvas->EndMask();
 }
 
 void TSpiral::DrawDateTime()

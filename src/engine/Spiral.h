@@ -5,6 +5,7 @@
 #include "platform/ExtCtrls.h"
 #include "platform/Graphics.h"
 
+#include <array>
 #include <cstdint>
 
 // Frames drawn by this process, by every spiral together. Wide enough that
@@ -45,6 +46,9 @@ public:
     // One animation tick.
     void DrawFrame();
 
+    // The memory the recorded ribbon shapes hold.
+    std::size_t RecordedBytes() const;
+
     static TColor HueColor(const std::int32_t& V);
     static TColor ComplementColor(const TColor& Col);
 
@@ -52,6 +56,17 @@ private:
     void DrawSpiral(const float& A0, const TColor& Background, const TColor& Foreground);
     void DrawDateTime();
     void PickTextLine();
+
+    // The start angle comes back every AnglePeriod frames, and with it the
+    // ribbon's shape: each is recorded on its first frame and painted from the
+    // record after that, until the size or the direction changes.
+    static constexpr int AnglePeriod = 60;
+    struct TRibbon {
+        float A0 = 0;
+        float Step = 0;
+        TPolygonMask Mask;
+    };
+    std::array<TRibbon, AnglePeriod> FRibbons;
 
     // The settings are set by LoadSettings and the ticker position by ResizeSurface.
     bool FGradual{};

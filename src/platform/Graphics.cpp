@@ -181,6 +181,7 @@ void TCanvas::FillRect(const TRect& Rect)
         return;
     if (Rect.Left <= 0 && Rect.Top <= 0 && Rect.Right >= FBitmap.FWidth && Rect.Bottom >= FBitmap.FHeight) {
         // Covers everything drawn so far; written in one pass with what follows.
+        FRecording = nullptr;
         FRaster.Reset(FBitmap.FWidth, FBitmap.FHeight);
         FHasBackground = true;
         FBackground = ColorToQRgb(FBrush.Color());
@@ -232,6 +233,8 @@ void TCanvas::Polygon(std::span<const TPoint> Points)
 
 void TCanvas::FlushPolygons()
 {
+    // Whatever made the flush come early also drew something the mask lacks.
+    FRecording = nullptr;
     if (FRaster.Empty() && !FHasBackground)
         return;
     QImage& image = FBitmap.FImage;
@@ -239,6 +242,46 @@ void TCanvas::FlushPolygons()
     FRaster.Fill(reinterpret_cast<std::uint32_t*>(image.bits()), image.bytesPerLine() / 4, FRasterPixel,
                  FHasBackground ? &background : nullptr);
     FHasBackground = false;
+}
+
+void TCanvas::BeginMask(TPolygonMask& Mask)
+{
+    if (!FRaster.Empty())
+        FlushPolygons();
+    Mask.Clear();
+    FRecording = &Mask;
+}
+
+void TCanvas::EndMask()
+{
+    TPolygonMask* mask = std::exchange(FRecording, nullptr);
+    if (!mask || FBitmap.FImage.isNull())
+        return;
+    // Held-back background and polygons are written now, and recorded.
+    QImage& image = FBitmap.FImage;
+    const std::uint32_t background = FBackground;
+    if (FRaster.Empty())
+        FRaster.Reset(FBitmap.FWidth, FBitmap.FHeight);
+    FRaster.Fill(reinterpret_cast<std::uint32_t*>(image.bits()), image.bytesPerLine() / 4, FRasterPixel,
+                 FHasBackground ? &background : nullptr, mask);
+    FHasBackground = false;
+}
+
+bool TCanvas::FillMask(const TPolygonMask& Mask)
+{
+    RequireBrush();
+    if (FObserver || !Mask.Valid() || FBitmap.FImage.isNull() || Mask.Width() != FBitmap.FWidth
+        || Mask.Height() != FBitmap.FHeight)
+        return false;
+    if (!FRaster.Empty())
+        FlushPolygons();
+    QImage& image = FBitmap.FImage;
+    const std::uint32_t background = FBackground;
+    Mask.Fill(reinterpret_cast<std::uint32_t*>(image.bits()), image.bytesPerLine() / 4,
+              ColorToQRgb(FBrush.Color()), FHasBackground ? &background : nullptr);
+    FHasBackground = false;
+    FBitmap.Changed();
+    return true;
 }
 
 int TCanvas::TextWidth(const UnicodeString& Text)

@@ -159,6 +159,16 @@ public:
     void TextOut(int X, int Y, const UnicodeString& Text);
     TColor Pixels(int X, int Y) const;
 
+    // Records into the mask what the polygons drawn until EndMask cover, as
+    // they are drawn. The recording holds only if they are all solid polygons
+    // of one colour (brush equal to pen) and nothing else is drawn meanwhile.
+    void BeginMask(TPolygonMask& Mask);
+    void EndMask();
+    // Paints a recorded shape again with the brush colour, as its polygons
+    // would. Draws nothing and returns false for a mask not recorded at this
+    // size, and while an observer watches, since it sees no polygons.
+    bool FillMask(const TPolygonMask& Mask);
+
     void SetObserver(TCanvasObserver* Observer) { FObserver = Observer; }
 
 private:
@@ -183,6 +193,7 @@ private:
     // A fill of the whole surface, held back to be written with the polygons.
     bool FHasBackground = false;
     QRgb FBackground = 0;
+    TPolygonMask* FRecording = nullptr;
     TCanvasObserver* FObserver = nullptr;
 };
 

@@ -27,6 +27,16 @@ inline void FillRun(std::uint32_t* p, int n, std::uint32_t pixel)
     }
 }
 
+// Writes pixels x to Hi of a row: the background up to Lo if asked, then the
+// run itself. Returns the first pixel not yet written.
+inline int PaintRun(std::uint32_t* row, int x, int lo, int hi, std::uint32_t pixel, const std::uint32_t* background)
+{
+    if (background && lo > x)
+        FillRun(row + x, lo - x, *background);
+    FillRun(row + lo, hi - lo + 1, pixel);
+    return hi + 1;
+}
+
 // Without SSE4.1 std::floor and std::ceil are library calls; these are not.
 int Floor(double x)
 {
@@ -60,6 +70,35 @@ void InsertionSort(std::vector<T>& v, Key key)
 }
 
 } // namespace
+
+std::size_t TPolygonMask::Bytes() const
+{
+    return FRowEnd.capacity() * sizeof(std::uint32_t) + FSpans.capacity() * sizeof(TSpan);
+}
+
+void TPolygonMask::Clear()
+{
+    FValid = false;
+    FWidth = FHeight = 0;
+    FRowEnd.clear();
+    FSpans.clear();
+}
+
+void TPolygonMask::Fill(std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine, std::uint32_t Pixel,
+                        const std::uint32_t* Background) const
+{
+    if (!FValid)
+        return;
+    std::size_t i = 0;
+    for (int y = 0; y < FHeight; ++y) {
+        std::uint32_t* row = Bits + static_cast<std::ptrdiff_t>(y) * PixelsPerLine;
+        int x = 0;
+        for (const std::size_t end = FRowEnd[static_cast<std::size_t>(y)]; i < end; ++i)
+            x = PaintRun(row, x, FSpans[i].Lo, FSpans[i].Hi, Pixel, Background);
+        if (Background && x < FWidth)
+            FillRun(row + x, FWidth - x, *Background);
+    }
+}
 
 void TPolygonRaster::Reset(int Width, int Height)
 {
@@ -135,10 +174,20 @@ void TPolygonRaster::Add(std::span<const TPoint> Points)
 }
 
 void TPolygonRaster::Fill(std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine, std::uint32_t Pixel,
-                          const std::uint32_t* Background)
+                          const std::uint32_t* Background, TPolygonMask* Record)
 {
     const int w = FWidth;
     const int h = FHeight;
+    if (Record) {
+        Record->Clear();
+        if (w > UINT16_MAX)
+            Record = nullptr;   // stays invalid
+    }
+    if (Record) {
+        Record->FWidth = w;
+        Record->FHeight = h;
+        Record->FRowEnd.reserve(static_cast<std::size_t>(h));
+    }
 
     // Each edge waits in the list of the first row it touches; flats in row order.
     FFirstRow.assign(static_cast<std::size_t>(h), -1);
@@ -230,13 +279,14 @@ void TPolygonRaster::Fill(std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine, std
             hi = std::min(hi, w - 1);
             if (hi < lo)
                 continue;
-            if (Background && lo > x)
-                FillRun(row + x, lo - x, *Background);
-            FillRun(row + lo, hi - lo + 1, Pixel);
-            x = hi + 1;
+            x = PaintRun(row, x, lo, hi, Pixel, Background);
+            if (Record)
+                Record->FSpans.push_back({static_cast<std::uint16_t>(lo), static_cast<std::uint16_t>(hi)});
         }
         if (Background && x < w)
             FillRun(row + x, w - x, *Background);
+        if (Record)
+            Record->FRowEnd.push_back(static_cast<std::uint32_t>(Record->FSpans.size()));
 
         // In order of x on the next row.
         InsertionSort(FActive, [](const TActive& active) { return active.X; });
@@ -245,4 +295,9 @@ void TPolygonRaster::Fill(std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine, std
     FEdges.clear();
     FFlats.clear();
     FLastCount = 0;
+    if (Record) {
+        // Kept for long: no room to spare.
+        Record->FSpans.shrink_to_fit();
+        Record->FValid = true;
+    }
 }

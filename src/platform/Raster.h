@@ -9,6 +9,33 @@
 
 struct TPoint;
 
+// The pixels one filled run of polygons covered, row by row, so that the same
+// shape can be painted again, in any colour, without its polygons. Kept as
+// 16-bit columns: X11 surfaces are never wider than 32,767 pixels.
+class TPolygonMask {
+public:
+    // Empty until a whole run has been recorded into it.
+    bool Valid() const { return FValid; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    std::size_t Bytes() const;
+    void Clear();
+    // Paints the shape as TPolygonRaster::Fill painted it.
+    void Fill(std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine, std::uint32_t Pixel,
+              const std::uint32_t* Background = nullptr) const;
+
+private:
+    friend class TPolygonRaster;
+    struct TSpan {
+        std::uint16_t Lo, Hi;   // inclusive
+    };
+    bool FValid = false;
+    int FWidth = 0;
+    int FHeight = 0;
+    std::vector<std::uint32_t> FRowEnd;   // one past each row's last span
+    std::vector<TSpan> FSpans;
+};
+
 // Collects polygons of one colour and fills their union, each outlined with a
 // one-pixel line, as the non-zero winding of consistently oriented edges. An
 // edge two neighbouring polygons share is dropped: it lies inside both.
@@ -21,8 +48,9 @@ public:
     // Fills the collected polygons into 32-bit pixels and starts a new run.
     // With a background, every other pixel of the surface gets it in the same
     // pass, so a cleared frame writes each pixel once.
+    // Given a mask, it also records there what it painted.
     void Fill(std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine, std::uint32_t Pixel,
-              const std::uint32_t* Background = nullptr);
+              const std::uint32_t* Background = nullptr, TPolygonMask* Record = nullptr);
 
 private:
     struct TEdge {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 constexpr TColor kRed = static_cast<TColor>(RGB(255, 0, 0));
@@ -94,6 +96,79 @@ TEST(Canvas, PolygonIsFilledAndOutlined)
     const TPoint line[] = {{0, 9}, {0, 9}, {5, 9}, {0, 9}};
     canvas->Polygon(line);
     EXPECT_EQ(ColumnsOf(canvas, 10, 9, kBlue), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST(Canvas, MaskPaintsTheRecordedShapeAgainInTheBrushColour)
+{
+    const TPoint triangle[] = {{1, 1}, {8, 3}, {2, 8}};
+    const TPoint square[] = {{5, 5}, {9, 5}, {9, 9}, {5, 9}};
+    auto drawn = [&](TColor background, TColor ribbon, TPolygonMask* record) {
+        TBlackBitmap b(10, 10);
+        b.Canvas->Brush()->SetColor(background);
+        b.Canvas->FillRect(Rect(0, 0, 10, 10));
+        b.Canvas->Brush()->SetColor(ribbon);
+        b.Canvas->Pen()->SetColor(ribbon);
+        if (record)
+            b.Canvas->BeginMask(*record);
+        b.Canvas->Polygon(triangle);
+        b.Canvas->Polygon(square);
+        if (record)
+            b.Canvas->EndMask();
+        return b.Bitmap.Image().copy();
+    };
+    TPolygonMask mask;
+    EXPECT_EQ(drawn(kBlue, kRed, &mask), drawn(kBlue, kRed, nullptr));
+    ASSERT_TRUE(mask.Valid());
+
+    // Over a cleared surface and over an uncleared one, in other colours.
+    TBlackBitmap b(10, 10);
+    b.Canvas->Brush()->SetColor(kGreen);
+    b.Canvas->FillRect(Rect(0, 0, 10, 10));
+    b.Canvas->Brush()->SetColor(kBlue);
+    ASSERT_TRUE(b.Canvas->FillMask(mask));
+    EXPECT_EQ(b.Bitmap.Image(), drawn(kGreen, kBlue, nullptr));
+    b.Canvas->Brush()->SetColor(kRed);
+    ASSERT_TRUE(b.Canvas->FillMask(mask));
+    EXPECT_EQ(b.Bitmap.Image(), drawn(kGreen, kRed, nullptr));
+
+    // Refused at another size, under an observer, and when not recorded.
+    TBlackBitmap other(10, 9);
+    EXPECT_FALSE(other.Canvas->FillMask(mask));
+    TRecorder recorder;
+    b.Canvas->SetObserver(&recorder);
+    EXPECT_FALSE(b.Canvas->FillMask(mask));
+    b.Canvas->SetObserver(nullptr);
+    EXPECT_FALSE(b.Canvas->FillMask(TPolygonMask()));
+}
+
+TEST(Canvas, AMaskHoldsOnlyWhenNothingButItsPolygonsWasDrawn)
+{
+    const TPoint square[] = {{2, 2}, {7, 2}, {7, 7}, {2, 7}};
+    const struct {
+        const char* between;
+        std::function<void(TCanvas*)> draw;
+    } cases[] = {
+        {"a polygon in another colour", [&](TCanvas* c) { c->Brush()->SetColor(kBlue); c->Pen()->SetColor(kBlue); c->Polygon(square); }},
+        {"an outlined polygon", [&](TCanvas* c) { c->Pen()->SetColor(kGreen); c->Polygon(square); }},
+        {"a clear", [](TCanvas* c) { c->FillRect(Rect(0, 0, 10, 10)); }},
+        {"a partial fill", [](TCanvas* c) { c->FillRect(Rect(0, 0, 3, 3)); }},
+        {"text", [](TCanvas* c) { c->TextOut(0, 0, QStringLiteral("x")); }},
+    };
+    for (const auto& c : cases) {
+        TBlackBitmap b(10, 10);
+        TPolygonMask mask;
+        b.Canvas->Brush()->SetColor(kRed);
+        b.Canvas->Pen()->SetColor(kRed);
+        b.Canvas->BeginMask(mask);
+        b.Canvas->Polygon(square);
+        c.draw(b.Canvas);
+        b.Canvas->Brush()->SetColor(kRed);
+        b.Canvas->Pen()->SetColor(kRed);
+        b.Canvas->Polygon(square);
+        b.Canvas->EndMask();
+        EXPECT_FALSE(mask.Valid()) << c.between;
+        EXPECT_FALSE(b.Canvas->FillMask(mask)) << c.between;
+    }
 }
 
 TEST(Fonts, HeightConventions)

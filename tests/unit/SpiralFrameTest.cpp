@@ -147,6 +147,53 @@ TEST(SpiralFrame, TheStartAngleRepeatsEverySixtyFrames)
     EXPECT_NE(f.Recorder.Polygons[20].Points[2], reference[20].Points[2]);
 }
 
+// Frames painted from the recorded shapes against the same frames wound afresh
+// (a canvas under an observer always winds): every pixel, through settings
+// changes, resizes and jumps of the frame count.
+TEST(SpiralFrame, RepeatedTurnsLookLikeTheFirst)
+{
+    struct TSide {
+        TImage Image{nullptr};
+        std::unique_ptr<TSpiral> Spiral;
+        TRecorder Recorder;
+    };
+    const struct { bool gradual, effects; int w, h; } cases[] = {
+        {true, false, 335, 199}, {false, false, 64, 48}, {true, true, 120, 90}, {false, true, 7, 300},
+    };
+    TScratchDir dir;
+    for (const auto& c : cases) {
+        TSide fast, fresh;
+        for (TSide* side : {&fast, &fresh}) {
+            side->Image.SetBounds(0, 0, c.w, c.h);
+            side->Spiral = std::make_unique<TSpiral>(&side->Image);
+            side->Spiral->SetGradual(c.gradual);
+            side->Spiral->SetEffects(c.effects);
+            side->Spiral->SetShowDateTime(false);
+        }
+        fresh.Image.Canvas()->SetObserver(&fresh.Recorder);
+        std::int64_t frame = -70;
+        for (int step = 0; step < 400; ++step) {
+            // Turn the direction, resize and jump at points spread over the run.
+            const bool invert = step >= 150 && step < 260;
+            const int w = step >= 200 && step < 320 ? c.w + 9 : c.w;
+            if (step == 330)
+                frame = (std::int64_t{1} << 40) - 13;
+            for (TSide* side : {&fast, &fresh}) {
+                side->Spiral->SetInvert(invert);
+                if (side->Image.Width() != w) {
+                    side->Image.SetBounds(0, 0, w, c.h);
+                    side->Spiral->ResizeSurface();
+                }
+                FrameCount = frame;
+                side->Spiral->DrawFrame();
+            }
+            ++frame;
+            ASSERT_EQ(fast.Image.Picture()->Bitmap()->Image(), fresh.Image.Picture()->Bitmap()->Image())
+                << c.w << "x" << c.h << " gradual " << c.gradual << " effects " << c.effects << " step " << step;
+        }
+    }
+}
+
 TEST(SpiralFrame, InvertChangesTheWinding)
 {
     // At frame 0 the ribbon starts pointing right: it bends downward (clockwise
