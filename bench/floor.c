@@ -11,6 +11,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <time.h>
+#include <wchar.h>
 
 int main(void)
 {
@@ -48,8 +49,8 @@ int main(void)
         uint32_t* pixels = (uint32_t*)(void*)image->data;
         const size_t count = (size_t)image->bytes_per_line / 4 * h;
         const uint32_t colour = (frame * 0x010305u) & 0xFFFFFFu;
-        for (size_t i = 0; i < count; ++i)
-            pixels[i] = colour;
+        /* The C library's vectorised fill, as the saver's own fill uses: wchar_t is 32 bits here. */
+        wmemset((wchar_t*)(void*)pixels, (wchar_t)colour, count);
         XShmPutImage(dpy, window, gc, image, 0, 0, 0, 0, w, h, False);
         /* The server has taken the picture before the next fill overwrites it. */
         XSync(dpy, False);

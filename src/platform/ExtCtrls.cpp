@@ -10,6 +10,7 @@ TImage::TImage(TComponent* AOwner) : TControl(AOwner)
 {
     // The X server reads the picture from our memory where it can.
     FPicture.Bitmap()->Allocate = [](int Width, int Height) { return X11::CreateSharedImage(Width, Height); };
+    FPicture.Bitmap()->OnChanging = [](const QImage& Image) { X11::WaitForSharedImage(Image); };
     // Many drawing calls per frame ask for one presentation, once they are all done.
     FPicture.Bitmap()->OnChange = [this] {
         if (!FInvalidated && Parent()) {

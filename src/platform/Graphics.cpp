@@ -191,6 +191,7 @@ void TCanvas::FillRect(const TRect& Rect)
     FlushPolygons();
     if (!BeginPaint())
         return;
+    FBitmap.Changing();
     FPainter.fillRect(QRect(Rect.Left, Rect.Top, Rect.Width(), Rect.Height()),
                       QColor(ColorToQRgb(FBrush.Color())));
     FBitmap.Changed();
@@ -220,6 +221,7 @@ void TCanvas::Polygon(std::span<const TPoint> Points)
     FlushPolygons();
     if (!BeginPaint())
         return;
+    FBitmap.Changing();
     QVarLengthArray<QPoint, 8> points;
     for (const TPoint& p : Points)
         points.append(QPoint(p.x, p.y));
@@ -237,11 +239,23 @@ void TCanvas::FlushPolygons()
     FRecording = nullptr;
     if (FRaster.Empty() && !FHasBackground)
         return;
-    QImage& image = FBitmap.FImage;
-    const std::uint32_t background = FBackground;
-    FRaster.Fill(reinterpret_cast<std::uint32_t*>(image.bits()), image.bytesPerLine() / 4, FRasterPixel,
-                 FHasBackground ? &background : nullptr);
-    FHasBackground = false;
+    FBitmap.Changing();
+    FRaster.Fill(Bits(), PixelsPerLine(), FRasterPixel, TakeBackground());
+}
+
+std::uint32_t* TCanvas::Bits()
+{
+    return reinterpret_cast<std::uint32_t*>(FBitmap.FImage.bits());
+}
+
+std::ptrdiff_t TCanvas::PixelsPerLine() const
+{
+    return FBitmap.FImage.bytesPerLine() / 4;
+}
+
+const std::uint32_t* TCanvas::TakeBackground()
+{
+    return std::exchange(FHasBackground, false) ? &FBackground : nullptr;
 }
 
 void TCanvas::BeginMask(TPolygonMask& Mask)
@@ -258,13 +272,10 @@ void TCanvas::EndMask()
     if (!mask || FBitmap.FImage.isNull())
         return;
     // Held-back background and polygons are written now, and recorded.
-    QImage& image = FBitmap.FImage;
-    const std::uint32_t background = FBackground;
     if (FRaster.Empty())
         FRaster.Reset(FBitmap.FWidth, FBitmap.FHeight);
-    FRaster.Fill(reinterpret_cast<std::uint32_t*>(image.bits()), image.bytesPerLine() / 4, FRasterPixel,
-                 FHasBackground ? &background : nullptr, mask);
-    FHasBackground = false;
+    FBitmap.Changing();
+    FRaster.Fill(Bits(), PixelsPerLine(), FRasterPixel, TakeBackground(), mask);
 }
 
 bool TCanvas::FillMask(const TPolygonMask& Mask)
@@ -275,11 +286,8 @@ bool TCanvas::FillMask(const TPolygonMask& Mask)
         return false;
     if (!FRaster.Empty())
         FlushPolygons();
-    QImage& image = FBitmap.FImage;
-    const std::uint32_t background = FBackground;
-    Mask.Fill(reinterpret_cast<std::uint32_t*>(image.bits()), image.bytesPerLine() / 4,
-              ColorToQRgb(FBrush.Color()), FHasBackground ? &background : nullptr);
-    FHasBackground = false;
+    FBitmap.Changing();
+    Mask.Fill(Bits(), PixelsPerLine(), ColorToQRgb(FBrush.Color()), TakeBackground());
     FBitmap.Changed();
     return true;
 }
@@ -297,6 +305,7 @@ void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
         FObserver->TextOut(X, Y, Text);
     if (!BeginPaint())
         return;
+    FBitmap.Changing();
     const QFont& font = FFont.Handle();
     const QFontMetrics metrics(font);
     const int width = FGlyphs.Width(font, Text);

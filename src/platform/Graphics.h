@@ -179,7 +179,10 @@ private:
     // Draws the polygons collected since the last call; anything else that
     // touches the pixels calls it first.
     void FlushPolygons();
-
+    std::uint32_t* Bits();
+    std::ptrdiff_t PixelsPerLine() const;
+    // The held-back background, for the pass that writes the whole surface.
+    const std::uint32_t* TakeBackground();
 
     TBitmap& FBitmap;
     TPen FPen;
@@ -218,7 +221,8 @@ public:
         return FImage;
     }
 
-    // Called after every change of the picture.
+    // Called with the picture before any change of its pixels, and after every change.
+    std::function<void(const QImage&)> OnChanging;
     std::function<void()> OnChange;
     // Where the pixels of each new size are kept; a null image from it means
     // ordinary memory.
@@ -227,6 +231,11 @@ public:
 private:
     friend class TCanvas;
     void SetSize(int Width, int Height);
+    void Changing()
+    {
+        if (OnChanging)
+            OnChanging(FImage);
+    }
     void Changed()
     {
         if (OnChange)

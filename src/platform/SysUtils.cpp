@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <cstring>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,7 +171,18 @@ void SetRandomState(std::uint64_t State)
 
 TDateTime Now()
 {
-    return g_now ? g_now() : QDateTime::currentDateTime();
+    if (g_now)
+        return g_now();
+    // Local time asks the C library for the zone, which looks at the zone file
+    // each time. The offset is asked once a second, as often as it can change.
+    static qint64 second = std::numeric_limits<qint64>::min();
+    static int offset = 0;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    if (ms / 1000 != second) {
+        second = ms / 1000;
+        offset = QDateTime::fromMSecsSinceEpoch(ms).offsetFromUtc();
+    }
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, offset);
 }
 
 void SetNowFunction(TNowFunction Clock)

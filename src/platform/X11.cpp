@@ -312,11 +312,25 @@ namespace X11 {
 
 namespace {
 
-// The server's segment of each shared image, by its first pixel.
-std::map<const uchar*, xcb_shm_seg_t>& Segments()
+// The server's segment of each shared image, by its first pixel, and the
+// question asked after its last put: its answer means the server is done reading.
+struct TSegment {
+    xcb_shm_seg_t Seg = 0;
+    bool Pending = false;
+    unsigned int Sequence = 0;
+};
+
+std::map<const uchar*, TSegment>& Segments()
 {
-    static std::map<const uchar*, xcb_shm_seg_t> segments;
+    static std::map<const uchar*, TSegment> segments;
     return segments;
+}
+
+void ForgetPendingPut(xcb_connection_t* c, TSegment& segment)
+{
+    if (segment.Pending)
+        xcb_discard_reply(c, segment.Sequence);
+    segment.Pending = false;
 }
 
 // Pixels in Qt's RGB32 layout are what a 24-bit TrueColor visual of 32 bits
@@ -360,8 +374,10 @@ void ReleaseSegment(void* info)
     const auto it = Segments().find(data);
     if (it == Segments().end())
         return;
+    // The server handles requests in order: a put still pending is done before the detach.
     if (xcb_connection_t* c = Connection()) {
-        xcb_shm_detach(c, it->second);
+        ForgetPendingPut(c, it->second);
+        xcb_shm_detach(c, it->second.Seg);
         xcb_flush(c);
     }
     shmdt(data);
@@ -394,7 +410,7 @@ QImage CreateSharedImage(int Width, int Height)
         return {};
     }
     auto* data = static_cast<std::uint8_t*>(address);
-    Segments()[data] = seg;
+    Segments()[data] = TSegment{seg};
     return QImage(data, Width, Height, static_cast<qsizetype>(Width) * 4, QImage::Format_RGB32, &ReleaseSegment, data);
 }
 
@@ -426,10 +442,25 @@ bool PutSharedImage(Window W, const QImage& Image, const QRect& Source, const QP
                       static_cast<std::uint16_t>(Image.height()), static_cast<std::uint16_t>(source.x()),
                       static_cast<std::uint16_t>(source.y()), static_cast<std::uint16_t>(source.width()),
                       static_cast<std::uint16_t>(source.height()), static_cast<std::int16_t>(Target.x()),
-                      static_cast<std::int16_t>(Target.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, it->second, 0);
-    // The server has read the pixels before the next frame writes over them.
-    Take(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+                      static_cast<std::int16_t>(Target.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, it->second.Seg, 0);
+    // Answered once the server has read the pixels. The answer is awaited
+    // only before the pixels change again, by when it has long arrived, so
+    // no frame waits on the server.
+    ForgetPendingPut(c, it->second);
+    it->second.Sequence = xcb_get_input_focus(c).sequence;
+    it->second.Pending = true;
+    xcb_flush(c);
     return true;
+}
+
+void WaitForSharedImage(const QImage& Image)
+{
+    const auto it = Segments().find(Image.constBits());
+    if (it == Segments().end() || !it->second.Pending)
+        return;
+    it->second.Pending = false;
+    if (xcb_connection_t* c = Connection())
+        Take(xcb_get_input_focus_reply(c, xcb_get_input_focus_cookie_t{it->second.Sequence}, nullptr));
 }
 
 } // namespace X11

@@ -171,6 +171,47 @@ TEST(Canvas, AMaskHoldsOnlyWhenNothingButItsPolygonsWasDrawn)
     }
 }
 
+// A picture the X server may still be reading must not change under it.
+TEST(Bitmap, EveryChangeOfThePixelsIsAnnouncedBeforeItHappens)
+{
+    const TPoint square[] = {{2, 2}, {7, 2}, {7, 7}, {2, 7}};
+    TPolygonMask mask;
+    {
+        TBlackBitmap b(10, 10);
+        b.Canvas->Brush()->SetColor(kRed);
+        b.Canvas->Pen()->SetColor(kRed);
+        b.Canvas->BeginMask(mask);
+        b.Canvas->Polygon(square);
+        b.Canvas->EndMask();
+    }
+    const struct {
+        const char* what;
+        std::function<void(TCanvas*)> draw;
+    } cases[] = {
+        {"a clear", [](TCanvas* c) { c->FillRect(Rect(0, 0, 10, 10)); }},
+        {"a partial fill", [](TCanvas* c) { c->FillRect(Rect(0, 0, 3, 3)); }},
+        {"a solid polygon", [&](TCanvas* c) { c->Pen()->SetColor(kRed); c->Polygon(square); }},
+        {"an outlined polygon", [&](TCanvas* c) { c->Pen()->SetColor(kGreen); c->Polygon(square); }},
+        {"text", [](TCanvas* c) { c->Font()->SetColor(kRed); c->TextOut(0, 0, QStringLiteral("W")); }},
+        {"a recorded shape", [&](TCanvas* c) { c->FillMask(mask); }},
+        {"a recording", [&](TCanvas* c) { TPolygonMask m; c->Pen()->SetColor(kRed); c->BeginMask(m); c->Polygon(square); c->EndMask(); }},
+    };
+    for (const auto& c : cases) {
+        TBlackBitmap b(10, 10);
+        const QImage before = b.Bitmap.Image().copy();
+        int announced = 0;
+        b.Bitmap.OnChanging = [&](const QImage& image) {
+            ++announced;
+            EXPECT_EQ(image, before) << c.what << ": already changed when announced";
+        };
+        b.Canvas->Brush()->SetColor(kRed);
+        c.draw(b.Canvas);
+        const QImage after = b.Bitmap.Image();
+        EXPECT_NE(after, before) << c.what;
+        EXPECT_GE(announced, 1) << c.what;
+    }
+}
+
 TEST(Fonts, HeightConventions)
 {
     SetScreenPixelsPerInch(96);

@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <ctime>
 
 #include <optional>
 
@@ -127,5 +130,36 @@ TEST(SysUtils, StrToIntReadsDecimalAndHexadecimalOrRaisesTheConversionError)
         } catch (const EConvertError& e) {
             EXPECT_EQ(e.Message(), QStringLiteral("''%1'' is not a valid integer value").arg(text)) << c.text;
         }
+    }
+}
+
+// The clock's reading in the local zone, with the zone's offset at that moment,
+// over a run of calls that crosses a second.
+TEST(SysUtils, NowIsTheLocalTime)
+{
+    // A zone half an hour off the hour, as a rule: no zone files needed.
+    struct TZone {
+        QByteArray Saved = qgetenv("TZ");
+        bool Had = qEnvironmentVariableIsSet("TZ");
+        TZone() { qputenv("TZ", "XST-5:30"); tzset(); }
+        ~TZone() { Had ? qputenv("TZ", Saved) : qunsetenv("TZ"); tzset(); }
+    } zone;
+    // The offset is read once a second: start in a second after the change.
+    const qint64 start = QDateTime::currentMSecsSinceEpoch() / 1000;
+    while (QDateTime::currentMSecsSinceEpoch() / 1000 == start)
+        QThread::msleep(5);
+
+    const qint64 end = QDateTime::currentMSecsSinceEpoch() + 1200;
+    while (QDateTime::currentMSecsSinceEpoch() < end) {
+        const QDateTime before = QDateTime::currentDateTime();
+        const TDateTime now = Now();
+        const QDateTime after = QDateTime::currentDateTime();
+        ASSERT_EQ(now.offsetFromUtc(), 5 * 3600 + 30 * 60);
+        ASSERT_GE(now.toMSecsSinceEpoch(), before.toMSecsSinceEpoch());
+        ASSERT_LE(now.toMSecsSinceEpoch(), after.toMSecsSinceEpoch());
+        // What the ticker shows: the local date and time of day.
+        ASSERT_GE(QDateTime(now.date(), now.time()), QDateTime(before.date(), before.time()));
+        ASSERT_LE(QDateTime(now.date(), now.time()), QDateTime(after.date(), after.time()));
+        QThread::msleep(7);
     }
 }
