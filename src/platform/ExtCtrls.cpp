@@ -12,10 +12,13 @@ TImage::TImage(TComponent* AOwner) : TControl(AOwner)
     FPicture.Bitmap()->Allocate = [](int Width, int Height) { return X11::CreateSharedImage(Width, Height); };
     FPicture.Bitmap()->OnChanging = [](const QImage& Image) { X11::WaitForSharedImage(Image); };
     // Many drawing calls per frame ask for one presentation, once they are all done.
+    FPresenter.setSingleShot(true);
+    FPresenter.setInterval(0);
+    QObject::connect(&FPresenter, &QTimer::timeout, [this] { Present(); });
     FPicture.Bitmap()->OnChange = [this] {
         if (!FInvalidated && Parent()) {
             FInvalidated = true;
-            QTimer::singleShot(0, &FPresenter, [this] { Present(); });
+            FPresenter.start();
         }
     };
 }

@@ -4,6 +4,7 @@
 #include "Controls.h"
 
 #include <QObject>
+#include <QTimer>
 
 class TPicture {
 public:
@@ -32,7 +33,9 @@ private:
 
     TPicture FPicture;
     bool FInvalidated = false;
-    QObject FPresenter;   // its queued calls go with the image
+    // A zero timer rather than a queued call: it fires once the frame's events
+    // are done without waking the event loop through its wake-up pipe.
+    QTimer FPresenter;
 };
 
 // A windowed panel with up to two one-pixel bevels, painting its own colour.
