@@ -187,6 +187,7 @@ TEST(SpiralFrame, RepeatedTurnsLookLikeTheFirst)
                 FrameCount = frame;
                 side->Spiral->DrawFrame();
             }
+            fresh.Recorder = {};
             ++frame;
             ASSERT_EQ(fast.Image.Picture()->Bitmap()->Image(), fresh.Image.Picture()->Bitmap()->Image())
                 << c.w << "x" << c.h << " gradual " << c.gradual << " effects " << c.effects << " step " << step;
