@@ -180,13 +180,13 @@ void TPolygonRaster::Fill(std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine, std
     const int h = FHeight;
     if (Record) {
         Record->Clear();
-        if (w > UINT16_MAX)
-            Record = nullptr;   // stays invalid
-    }
-    if (Record) {
-        Record->FWidth = w;
-        Record->FHeight = h;
-        Record->FRowEnd.reserve(static_cast<std::size_t>(h));
+        if (w > UINT16_MAX) {
+            Record = nullptr;   // too wide for its columns: stays invalid
+        } else {
+            Record->FWidth = w;
+            Record->FHeight = h;
+            Record->FRowEnd.reserve(static_cast<std::size_t>(h));
+        }
     }
 
     // Each edge waits in the list of the first row it touches; flats in row order.
