@@ -87,7 +87,8 @@ UnicodeString ExceptionDisplayText(const UnicodeString& Message)
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // The form is never a tab stop; with no focused control its keys come to it all the same.
+    setFocusPolicy(Qt::NoFocus);
     UpdateWindowFlags();
     WindowProc = [this](TMessage& Message) { WndProc(Message); };
 }
@@ -116,7 +117,9 @@ void TForm::UpdateWindowFlags()
     if (FBorderStyle == bsNone)
         flags |= Qt::FramelessWindowHint;
     else if (FBorderStyle == bsDialog)
-        flags |= Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
+        // A caption with a close button only; SetClientSize fixes the size.
+        flags |= Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint;
     if (FFormStyle == fsStayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
     if (FParentWindow)
@@ -153,6 +156,13 @@ void TForm::CreateHandle()
         form->FParentWindowGone = true;
         QApplication::postEvent(form, new TMessageEvent(TMessage{WM_CLOSE, 0, 0, 0}));
     });
+}
+
+void TForm::SetTabOrder(std::initializer_list<QWidget*> Controls)
+{
+    FTabOrder.assign(Controls);
+    for (std::size_t i = 1; i < FTabOrder.size(); ++i)
+        QWidget::setTabOrder(FTabOrder[i - 1], FTabOrder[i]);
 }
 
 void TForm::WndProc(TMessage& Message)
@@ -220,9 +230,21 @@ void TForm::PlaceOnShow()
         // Where the system puts a borderless window of its own choosing.
         move(screen->geometry().topLeft());
     } else if (FPosition == poScreenCenter) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+        CenterFrame();
     }
+}
+
+void TForm::CenterFrame()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The whole frame is centred; a window manager tells its size only once the
+    // window is mapped, so this runs again when it does (see event()).
+    const QRect area = screen->geometry();
+    FCenteredFrame = frameGeometry().size();
+    move(area.left() + (area.width() - FCenteredFrame.width()) / 2,
+         area.top() + (area.height() - FCenteredFrame.height()) / 2);
 }
 
 void TForm::Close()
@@ -249,7 +271,13 @@ void TForm::DoDestroy()
 
 void TForm::SetClientSize(int Width, int Height)
 {
-    resize(std::max(0, Width), std::max(0, Height));
+    Width = std::max(0, Width);
+    Height = std::max(0, Height);
+    // A dialog frame is not resizable: equal minimum and maximum size.
+    if (FBorderStyle == bsDialog)
+        setFixedSize(Width, Height);
+    else
+        resize(Width, Height);
     // A hidden widget hears of its new size only when shown; tell the handler now.
     ClientResized();
 }
@@ -281,6 +309,11 @@ bool TForm::event(QEvent* Event)
         DispatchEvent(OnKeyDown, this, vk, ShiftState(key->modifiers()));
         return true;
     }
+    case QEvent::Move:
+        if (FPosition == poScreenCenter && isVisible() && FWindowState != wsMaximized &&
+            frameGeometry().size() != FCenteredFrame)
+            CenterFrame();
+        return TWinControl::event(Event);
     case QEvent::Resize:
         // ClientResized aligns the controls, as for a hidden form.
         QWidget::event(Event);
@@ -288,8 +321,12 @@ bool TForm::event(QEvent* Event)
         return true;
     case QEvent::WindowActivate:
         // Activated with nothing focused, the first control in the tab order takes the focus.
-        if (!focusWidget() || focusWidget() == this)
-            focusNextPrevChild(true);
+        if (!focusWidget() || focusWidget() == this) {
+            if (!FTabOrder.empty() && FTabOrder.front()->isEnabled())
+                FTabOrder.front()->setFocus(Qt::ActiveWindowFocusReason);
+            else
+                focusNextPrevChild(true);
+        }
         return TWinControl::event(Event);
     case QEvent::Show:
         UpdateCursor(mapFromGlobal(QCursor::pos()));

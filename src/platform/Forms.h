@@ -42,6 +42,10 @@ public:
 
     HWND Handle() { return static_cast<HWND>(winId()); }
 
+    // The controls that Tab visits, in order; the first takes the focus when the
+    // form is activated with none focused.
+    void SetTabOrder(std::initializer_list<QWidget*> Controls);
+
     // Another program's window that this form lives in as a child, or 0.
     // Embedded, the form is a view: its input goes to the host. Raises EOSError
     // when the handle names no window.
@@ -85,6 +89,7 @@ private:
     void CreateHandle();
     bool DialogKey(QKeyEvent* Key);
     void PlaceOnShow();
+    void CenterFrame();
 
     TFormBorderStyle FBorderStyle = bsSizeable;
     TFormStyle FFormStyle = fsNormal;
@@ -97,6 +102,8 @@ private:
     bool FDestroyed = false;
     bool FVisible = false;
     QSize FNotifiedSize;
+    QSize FCenteredFrame;
+    std::vector<QWidget*> FTabOrder;   // the frame size the form was last centred with
 };
 
 class TApplication : public TComponent {

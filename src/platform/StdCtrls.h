@@ -20,8 +20,13 @@ private:
 };
 
 // Setting Checked from code runs OnClick whenever the state changes, as a click does.
+// Laid out as the system's own check box: a 13-pixel box at the left edge, the
+// caption 4 pixels after it, the whole rectangle clickable.
 class TCheckBox : public QCheckBox, public TComponent {
 public:
+    static constexpr int BoxSize = 13;
+    static constexpr int CaptionLeft = BoxSize + 4;
+
     explicit TCheckBox(TComponent* AOwner);
 
     void SetParent(TWinControl* Value);
@@ -31,4 +36,8 @@ public:
     void SetChecked(bool Value);
 
     TNotifyEvent OnClick;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    bool hitButton(const QPoint& Pos) const override { return rect().contains(Pos); }
 };

@@ -144,12 +144,7 @@ TForm3::TForm3(TComponent* AOwner) : TForm(AOwner)
     BitBtn2->OnClick = [this](TObject* s) { BitBtn2Click(s); };
     BitBtn2->SetParent(this);
 
-    // OK, Cancel, then the four boxes.
-    setTabOrder(BitBtn1, BitBtn2);
-    setTabOrder(BitBtn2, CheckBox1);
-    setTabOrder(CheckBox1, CheckBox2);
-    setTabOrder(CheckBox2, CheckBox3);
-    setTabOrder(CheckBox3, CheckBox4);
+    SetTabOrder({BitBtn1, BitBtn2, CheckBox1, CheckBox2, CheckBox3, CheckBox4});
 
     Timer1 = new TTimer(this);
     Timer1->SetInterval(40);

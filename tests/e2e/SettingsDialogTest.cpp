@@ -111,3 +111,59 @@ TEST_F(SettingsDialog, TheWindowActiveAtStartIsCoveredUntilTheDialogCloses)
     EXPECT_TRUE(WaitUntil([&] { return owner.Children().empty(); })) << "the cover stayed";
     EXPECT_TRUE(WaitUntil([&] { return desktop.ActiveWindow() == ownerId; })) << "the owner is not active again";
 }
+
+TEST_F(SettingsDialog, UnderAWindowManagerTheFrameIsFixedCentredAndTheCaptionsWhole)
+{
+    XDesktop desktop(X, 30, qRgb(0, 0, 255));
+    ASSERT_TRUE(desktop.Ready());
+    QRect client = Start();
+    ASSERT_EQ(client.size(), QSize(353, 400));
+    auto property = [&](const char* name) {
+        return X.Run(QStringLiteral("xprop"), {QStringLiteral("-id"), Id, QString::fromLatin1(name)}).value_or(QString());
+    };
+
+    // Not resizable: equal minimum and maximum size, and the window manager offers neither resize nor maximise.
+    const QString hints = property("WM_NORMAL_HINTS");
+    EXPECT_TRUE(hints.contains(QStringLiteral("minimum size: 353 by 400"))) << hints.toStdString();
+    EXPECT_TRUE(hints.contains(QStringLiteral("maximum size: 353 by 400"))) << hints.toStdString();
+    QString actions;
+    EXPECT_TRUE(WaitUntil([&] { return (actions = property("_NET_WM_ALLOWED_ACTIONS")).contains(QStringLiteral("_NET_WM_ACTION_CLOSE")); }));
+    EXPECT_FALSE(actions.contains(QStringLiteral("_NET_WM_ACTION_RESIZE"))) << actions.toStdString();
+    EXPECT_FALSE(actions.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE"))) << actions.toStdString();
+    X.Run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), Id, QStringLiteral("600"), QStringLiteral("520")});
+    EXPECT_FALSE(WaitUntil([&] { return X.WindowGeometry(Id).value_or(QRect()).size() != QSize(353, 400); }, 3000))
+        << "resized to " << X.WindowGeometry(Id).value_or(QRect()).width();
+
+    // The whole frame, title bar included, is centred on the 800x600 screen.
+    QRect frame;
+    const bool centred = WaitUntil([&] {
+        const QStringList extents = property("_NET_FRAME_EXTENTS").section(u'=', 1).split(u',');
+        client = X.WindowGeometry(Id).value_or(QRect());
+        if (extents.size() != 4 || client.isEmpty())
+            return false;
+        frame = client.adjusted(-extents[0].trimmed().toInt(), -extents[2].trimmed().toInt(),
+                                extents[1].trimmed().toInt(), extents[3].trimmed().toInt());
+        return frame.height() > client.height() && std::abs(2 * frame.x() + frame.width() - 800) <= 2 &&
+               std::abs(2 * frame.y() + frame.height() - 600) <= 2;
+    });
+    EXPECT_TRUE(centred) << "frame at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+
+    // "Invert rotation" (Panel1 at 8,246, the box at 183,88, 97 wide): its ink starts
+    // right after the box and stops short of the box's right edge.
+    const QImage shot = X.Screenshot(QStringLiteral("invert-rotation"));
+    const QRect box(client.x() + 8 + 183, client.y() + 246 + 88, 97, 17);
+    const QRgb face = shot.pixel(box.right(), box.top());
+    int inkLeft = box.width();
+    int inkRight = -1;
+    for (int x = 14; x < box.width(); ++x)
+        for (int y = 0; y < box.height(); ++y)
+            if (qGray(shot.pixel(box.x() + x, box.y() + y)) < qGray(face) - 64) {
+                inkLeft = std::min(inkLeft, x);
+                inkRight = x;
+            }
+    EXPECT_LE(inkLeft, 19) << "the caption starts at " << inkLeft;
+    EXPECT_GT(inkRight, 80) << "the caption ends at " << inkRight;
+    EXPECT_LT(inkRight, box.width() - 1) << "the caption runs into the edge";
+    X.Key(QStringLiteral("Escape"));
+    EXPECT_EQ(Saver.WaitForExit(), 0);
+}

@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -278,4 +279,76 @@ TEST_F(Dialog, ColourPickersKeepTheirOwnConfirmedCustomColours)
     EXPECT_EQ(seen[0], QColor(0, 0, 128));
     EXPECT_EQ(seen[1], QColor(192, 192, 192));
     EXPECT_EQ(seen[3], QColor(1, 2, 3));
+}
+
+TEST_F(Dialog, TabCyclesThroughTheSixControlsBothWaysAndTheFormNeverHoldsFocus)
+{
+    Create();
+    QApplication::setActiveWindow(Form);
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == Form->BitBtn1; })) << "activation focuses OK";
+    const std::vector<QWidget*> order{Form->BitBtn1,   Form->BitBtn2,   Form->CheckBox1,
+                                      Form->CheckBox2, Form->CheckBox3, Form->CheckBox4};
+    const int n = static_cast<int>(order.size());
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        const int step = modifiers == Qt::NoModifier ? 1 : n - 1;
+        for (int i = 1; i <= n + 1; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+            EXPECT_EQ(QApplication::focusWidget(), order[(i * step) % n]) << "press " << i << " shift " << (step != 1);
+        }
+        // Seven presses came round to the control after the start; one back restores it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers == Qt::NoModifier ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(QApplication::focusWidget(), Form->BitBtn1);
+    }
+    // Clicks on a flag, a swatch and the preview leave the focus where it is.
+    Form->BitBtn2->setFocus();
+    Click(Form->SpeedButton5, Form);
+    Click(Form->Image1, Form->Panel2);
+    TColorDialog::OnExecute = [](QColorDialog& d) { d.reject(); };
+    Click(Form->SpeedButton1, Form->Panel3);
+    TColorDialog::OnExecute = nullptr;
+    EXPECT_EQ(QApplication::focusWidget(), Form->BitBtn2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Form->CheckBox1);
+    EXPECT_EQ(Form->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(Dialog, EveryCaptionShowsWholeInItsControl)
+{
+    Create();
+    const QFontMetrics metrics(Form->Panel1->font());
+    const struct { const char* name; QString caption; int room; } captions[] = {
+        {"Label1", Form->Label1->Caption(), Form->Label1->Width()},
+        {"Label2", Form->Label2->Caption(), Form->Label2->Width()},
+        {"CheckBox1", Form->CheckBox1->text(), Form->CheckBox1->width() - TCheckBox::CaptionLeft},
+        {"CheckBox2", Form->CheckBox2->text(), Form->CheckBox2->width() - TCheckBox::CaptionLeft},
+        {"CheckBox3", Form->CheckBox3->text(), Form->CheckBox3->width() - TCheckBox::CaptionLeft},
+        {"CheckBox4", Form->CheckBox4->text(), Form->CheckBox4->width() - TCheckBox::CaptionLeft},
+    };
+    for (const auto& c : captions)
+        EXPECT_LE(metrics.horizontalAdvance(c.caption), c.room) << c.name << " " << c.caption.toStdString();
+
+    // As drawn: as much ink after the box as the caption has when drawn with room to spare.
+    auto inkWidth = [](const QImage& image, int from) {
+        const QRgb face = image.pixel(image.width() - 1, 0);
+        int left = image.width();
+        int right = -1;
+        for (int x = from; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qGray(image.pixel(x, y)) < qGray(face) - 64) {
+                    left = std::min(left, x);
+                    right = x;
+                }
+        return right - left + 1;
+    };
+    for (TCheckBox* box : {Form->CheckBox1, Form->CheckBox2, Form->CheckBox3, Form->CheckBox4}) {
+        QImage whole(300, box->height(), QImage::Format_RGB32);
+        whole.fill(box->palette().color(QPalette::Window));
+        QPainter painter(&whole);
+        painter.setFont(box->font());
+        painter.setPen(Qt::black);
+        painter.drawText(whole.rect(), Qt::AlignLeft | Qt::AlignVCenter, box->text());
+        painter.end();
+        EXPECT_GE(inkWidth(box->grab().toImage(), TCheckBox::CaptionLeft), inkWidth(whole, 0))
+            << box->text().toStdString() << " is cut";
+    }
 }
