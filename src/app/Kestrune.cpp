@@ -8,6 +8,40 @@
 
 #include "res/kestrune.xpm"
 
+namespace {
+
+bool IsHostOption(const UnicodeString& Arg, const char* Name)
+{
+    return Arg == QLatin1String("-") + QLatin1String(Name) || Arg == QLatin1String("--") + QLatin1String(Name);
+}
+
+} // namespace
+
+void ApplyHostCommandLine()
+{
+    if (ParamCount() < 1)
+        return;
+    const UnicodeString first = ParamStr(1);
+    const bool root = IsHostOption(first, "root");
+    if (!root && !IsHostOption(first, "window-id"))
+        return;
+    UnicodeString window;
+    bool preview = !root;
+    for (int i = 1; i <= ParamCount(); ++i)
+        if (IsHostOption(ParamStr(i), "window-id")) {
+            window = ParamStr(i + 1);
+            preview = true;
+        }
+    if (root && !preview) {
+        window = GetEnvironmentVariable(QStringLiteral("XSCREENSAVER_WINDOW"));
+        preview = !window.isEmpty();
+    }
+    if (preview)
+        SetCommandLine({ParamStr(0), QStringLiteral("/p"), window});
+    else
+        SetCommandLine({ParamStr(0), QStringLiteral("/s")});
+}
+
 TSaverMode SaverModeFromCommandLine()
 {
     TSaverMode mode = smSettings;

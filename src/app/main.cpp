@@ -8,6 +8,12 @@ int main(int argc, char** argv)
     // Without a display there is nothing to show; say so instead of aborting.
     if (!X11::PrepareDisplay("Kestrune.scr"))
         return 1;
+    InitCommandLine(argc, argv);
+    ApplyHostCommandLine();
+    // The saver fills the screen, or its host's window, pixel for pixel,
+    // whatever scale the desktop gives its windows.
+    if (SaverModeFromCommandLine() != smSettings)
+        TApplication::UseDevicePixels();
     TApplication application(argc, argv);
     return KestruneMain();
 }

@@ -34,7 +34,14 @@ std::array<std::uint8_t, 4> BytesFromColor(TColor c)
 
 TSpiral::TSpiral(TImage* Image) : FImage(Image)
 {
-    FIniPath = IncludeTrailingPathDelimiter(ExtractFileDir(ParamStr(0))) + QString::fromLatin1(IniFileName);
+    const UnicodeString name = QString::fromLatin1(IniFileName);
+    FIniPath = IncludeTrailingPathDelimiter(ExtractFileDir(ParamStr(0))) + name;
+    // Installed where its user may not write (a system folder): the user's own
+    // file, with the program folder's file as the default until the first save.
+    if (!DirectoryWritable(ExtractFileDir(FIniPath)) && !FileWritable(FIniPath)) {
+        FSharedIniPath = FIniPath;
+        FIniPath = IncludeTrailingPathDelimiter(UserConfigDir(QStringLiteral("kestrune"))) + name;
+    }
     LoadSettings();
     ResizeSurface();
 }
@@ -49,10 +56,11 @@ void TSpiral::LoadSettings()
     FEffects = false;
     FInvert = false;
     FShowDateTime = true;
-    if (!FileExists(FIniPath))
+    const UnicodeString& path = FileExists(FIniPath) || FSharedIniPath.isEmpty() ? FIniPath : FSharedIniPath;
+    if (!FileExists(path))
         return;
 
-    TFileStream stream(FIniPath, fmOpenRead);
+    TFileStream stream(path, fmOpenRead);
     // A short file leaves the fields it does not cover at their defaults.
     std::array<std::uint8_t, 4> color;
     if (stream.Read(color.data(), 4) == 4)
@@ -68,6 +76,8 @@ void TSpiral::LoadSettings()
 
 void TSpiral::SaveSettings()
 {
+    if (!FSharedIniPath.isEmpty())
+        ForceDirectories(ExtractFileDir(FIniPath));
     TFileStream stream(FIniPath, fmCreate);
     stream.WriteBuffer(BytesFromColor(FColor1).data(), 4);
     stream.WriteBuffer(BytesFromColor(FColor2).data(), 4);

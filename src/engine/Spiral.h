@@ -30,7 +30,11 @@ public:
     bool GetEffects() const { return FEffects; }
     bool GetInvert() const { return FInvert; }
     bool GetShowDateTime() const { return FShowDateTime; }
+    // Where the settings are saved, and where they are read from first.
     const UnicodeString& GetIniPath() const { return FIniPath; }
+    // The program folder's file, read when the user's own file does not exist
+    // yet; empty when the settings live in the program folder.
+    const UnicodeString& GetSharedIniPath() const { return FSharedIniPath; }
     int GetTextX() const { return FTextX; }
     int GetTextY() const { return FTextY; }
 
@@ -76,6 +80,7 @@ private:
     int FTextX{};
     int FTextY{};
     UnicodeString FIniPath;
+    UnicodeString FSharedIniPath;
     TColor FColor1{};
     TColor FColor2{};
     TImage* FImage;

@@ -149,6 +149,12 @@ void TForm::CreateHandle()
     static_cast<QObject*>(foreign)->setParent(qApp);
     windowHandle()->setParent(foreign);
     move(0, 0);
+    // The form keeps the host's whole rectangle when the host changes size.
+    X11::WatchResize(host, [form = QPointer<TForm>(this), host] {
+        TRect r;
+        if (form && X11::GetWindowRect(host, r))
+            form->SetClientSize(r.Right - r.Left, r.Bottom - r.Top);
+    });
     // The host going away ends the form through the normal close path.
     X11::WatchDestroy(host, [form = QPointer<TForm>(this)] {
         if (!form)
@@ -220,7 +226,13 @@ void TForm::PlaceOnShow()
         return;
     if (FWindowState == wsMaximized) {
         // A borderless maximized window covers the whole primary screen, panels
-        // included. It is sized here too, as without a window manager nobody else would.
+        // included. It is sized here too, as without a window manager nobody else
+        // would, also when the screen changes its size.
+        if (!FScreenWatch)
+            FScreenWatch = QObject::connect(screen, &QScreen::geometryChanged, this, [this] {
+                if (isVisible() && FWindowState == wsMaximized)
+                    PlaceOnShow();
+            });
         const bool borderless = FBorderStyle == bsNone;
         const QRect area = borderless ? screen->geometry() : screen->availableGeometry();
         move(area.topLeft());
@@ -371,7 +383,8 @@ bool TForm::DialogKey(QKeyEvent* Key)
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
 {
-    InitCommandLine(argc, argv);
+    if (ParamStr(0).isEmpty())
+        InitCommandLine(argc, argv);
     FApp = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -407,11 +420,25 @@ void TApplication::InstallSignalHandlers()
         sigaction(signal, &action, nullptr);
 }
 
+void TApplication::UseDevicePixels()
+{
+    // Read by Qt when the application object is made: no scale from the
+    // desktop's resolution, the user's factors or the screens' own.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
+}
+
 void TApplication::SignalReceived()
 {
     char bytes[16];
     while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
     }
+    // A report waiting for OK does not outlive the request, and none follows it.
+    FStopRequested = true;
+    if (FReport)
+        FReport->reject();
     // A request to stop, as a host sends it: the main form gets a close message.
     if (FMainForm)
         QApplication::postEvent(FMainForm, new TMessageEvent(TMessage{WM_CLOSE, 0, 0, 0}));
@@ -482,14 +509,16 @@ void TApplication::Terminate()
 
 void TApplication::ShowException(const Exception& E)
 {
-    if (dynamic_cast<const EAbort*>(&E))
+    if (dynamic_cast<const EAbort*>(&E) || FStopRequested)
         return;
     QMessageBox box(QMessageBox::Critical, FTitle, QString(), QMessageBox::Ok);
+    const QPointer<QMessageBox> outer = std::exchange(FReport, &box);
     // A message is plain text, even where it looks like markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(ExceptionDisplayText(E.Message()));
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
+    FReport = outer;
 }
 
 void TApplication::HandleException(std::exception_ptr Error)
@@ -524,4 +553,5 @@ void TApplication::DestroyForms()
         delete form;
     }
     FTerminated = false;
+    FStopRequested = false;
 }

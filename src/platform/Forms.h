@@ -5,12 +5,14 @@
 #include "WinApi.h"
 
 #include <QIcon>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 #include <vector>
 
 class QApplication;
+class QMessageBox;
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum TFormStyle { fsNormal, fsStayOnTop };
@@ -103,13 +105,19 @@ private:
     bool FVisible = false;
     QSize FNotifiedSize;
     QSize FCenteredFrame;
-    std::vector<QWidget*> FTabOrder;   // the frame size the form was last centred with
+    std::vector<QWidget*> FTabOrder;
+    QMetaObject::Connection FScreenWatch;   // the frame size the form was last centred with
 };
 
 class TApplication : public TComponent {
 public:
+    // The command line is taken from argc and argv unless InitCommandLine or
+    // SetCommandLine gave one before.
     TApplication(int& argc, char** argv);
     ~TApplication() override;
+    // Before the application object is made: windows are laid out and drawn in
+    // the screen's own pixels, unscaled by the desktop.
+    static void UseDevicePixels();
 
     void Initialize() {}
     const UnicodeString& Title() const { return FTitle; }
@@ -154,6 +162,8 @@ private:
     std::unique_ptr<QApplication> FApp;
     std::unique_ptr<QObject> FSignalNotifier;
     std::unique_ptr<QWidget> FHandleWindow;
+    QPointer<QMessageBox> FReport;   // the error report on screen, if any
+    bool FStopRequested = false;     // a close signal came
     UnicodeString FTitle;
     std::vector<TForm*> FForms;
     TForm* FMainForm = nullptr;

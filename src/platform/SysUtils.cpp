@@ -1,11 +1,13 @@
 // Runtime library functions.
 #include "SysUtils.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cstring>
 #include <limits>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,6 +101,39 @@ bool FileExists(const UnicodeString& FileName)
     if (::stat(FileName.toLocal8Bit().constData(), &st) != 0)
         return false;
     return !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryWritable(const UnicodeString& Dir)
+{
+    return ::access(Dir.toLocal8Bit().constData(), W_OK | X_OK) == 0;
+}
+
+bool FileWritable(const UnicodeString& FileName)
+{
+    return ::access(FileName.toLocal8Bit().constData(), W_OK) == 0;
+}
+
+bool ForceDirectories(const UnicodeString& Dir)
+{
+    return QDir().mkpath(Dir);
+}
+
+UnicodeString GetEnvironmentVariable(const UnicodeString& Name)
+{
+    return qEnvironmentVariable(Name.toLocal8Bit().constData());
+}
+
+UnicodeString UserConfigDir(const UnicodeString& Name)
+{
+    UnicodeString base = GetEnvironmentVariable(QStringLiteral("XDG_CONFIG_HOME"));
+    if (!base.startsWith(PathDelim)) {
+        UnicodeString home = GetEnvironmentVariable(QStringLiteral("HOME"));
+        if (home.isEmpty())
+            if (const passwd* user = ::getpwuid(::getuid()))
+                home = QString::fromLocal8Bit(user->pw_dir);
+        base = IncludeTrailingPathDelimiter(home) + QStringLiteral(".config");
+    }
+    return IncludeTrailingPathDelimiter(base) + Name;
 }
 
 namespace {

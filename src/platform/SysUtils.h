@@ -58,6 +58,17 @@ inline constexpr QChar PathDelim = u'/';
 // True for an existing entry that is not a directory.
 bool FileExists(const UnicodeString& FileName);
 
+// Whether a new file may be made in the directory / the file may be written.
+bool DirectoryWritable(const UnicodeString& Dir);
+bool FileWritable(const UnicodeString& FileName);
+// Makes the directory and any missing parents; false if it cannot.
+bool ForceDirectories(const UnicodeString& Dir);
+// The value of an environment variable, empty when unset.
+UnicodeString GetEnvironmentVariable(const UnicodeString& Name);
+// The directory of the user's own settings for a program: $XDG_CONFIG_HOME/Name,
+// or ~/.config/Name when that is unset or not absolute.
+UnicodeString UserConfigDir(const UnicodeString& Name);
+
 // The command line. ParamStr(0) is the full path of the running executable.
 void InitCommandLine(int argc, char** argv);
 void SetCommandLine(const QStringList& Args);   // Args[0] stands for the executable

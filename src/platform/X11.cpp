@@ -67,6 +67,8 @@ class EventFilter : public QAbstractNativeEventFilter {
 public:
     std::map<Window, std::function<void()>> OnDestroy;
     std::map<Window, std::function<void()>> OnFocus;
+    std::map<Window, std::function<void()>> OnResize;
+    std::map<Window, std::pair<int, int>> Sizes;   // the last size told to OnResize
     std::map<Window, Window> Shields;   // covered window -> its shield
 
     // Runs the window's destroy handler once, if it has one.
@@ -89,12 +91,22 @@ public:
             const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
             Shields.erase(e->window);
             OnFocus.erase(e->window);
+            OnResize.erase(e->window);
+            Sizes.erase(e->window);
             if (e->event == e->window)
                 Destroyed(e->window);
             return false;
         }
         case XCB_CONFIGURE_NOTIFY: {
             const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+            if (auto it = OnResize.find(e->window); it != OnResize.end() && e->event == e->window) {
+                auto& size = Sizes[e->window];
+                if (size != std::pair<int, int>(e->width, e->height)) {
+                    size = {e->width, e->height};
+                    const auto handler = it->second;
+                    handler();
+                }
+            }
             if (auto it = Shields.find(e->window); it != Shields.end() && e->event == e->window) {
                 const std::uint32_t size[] = {e->width, e->height};
                 if (xcb_connection_t* c = Connection()) {
@@ -212,6 +224,18 @@ void WatchDestroy(Window W, std::function<void()> Handler)
     // Gone before we listened: tell at once, from the event loop.
     if (!WindowExists(W))
         QMetaObject::invokeMethod(qGuiApp, [W] { Filter()->Destroyed(W); }, Qt::QueuedConnection);
+}
+
+void WatchResize(Window W, std::function<void()> Handler)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || W == 0)
+        return;
+    auto geometry = Take(xcb_get_geometry_reply(c, xcb_get_geometry(c, W), nullptr));
+    if (geometry)
+        Filter()->Sizes[W] = {geometry->width, geometry->height};
+    Filter()->OnResize[W] = std::move(Handler);
+    SelectInput(c, W, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
 }
 
 Window ActiveWindow()

@@ -23,6 +23,8 @@ bool Available();
 bool WindowExists(Window W);
 // The window's outer rectangle in root coordinates, its border included.
 bool GetWindowRect(Window W, TRect& Rect);
+// Calls Handler, from the event loop, whenever the window changes its size.
+void WatchResize(Window W, std::function<void()> Handler);
 // Calls Handler once, from the event loop, when the window is destroyed.
 void WatchDestroy(Window W, std::function<void()> Handler);
 

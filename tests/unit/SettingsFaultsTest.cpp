@@ -192,35 +192,84 @@ TEST_F(SettingsFaults, ReplacingTheFileKeepsItsPermissionBits)
     EXPECT_EQ(st.st_mode & 07777, 0604u);
 }
 
-// A directory its user may not add files to: a writable settings file is
-// written over in place; a read-only one is reported and kept.
-TEST_F(SettingsFaults, AReadOnlyDirectoryStillSavesIntoAWritableFile)
+// Where the settings live. The program folder keeps them as long as it takes a
+// new file or holds a writable one; otherwise (a system install) they are the
+// user's own, and the folder's file is only read until the user's exists.
+TEST_F(SettingsFaults, TheProgramFolderOrElseTheUsersOwnFile)
 {
-    const QString dir = Dir.Path() + QStringLiteral("/ro");
-    ASSERT_TRUE(QDir().mkdir(dir));
-    const QString ini = dir + QStringLiteral("/Kestrune.ini");
-    ASSERT_EQ(::chmod(Local(Dir.Path()).constData(), 0755), 0);
-    for (const bool fileWritable : {true, false}) {
-        ::chmod(Local(dir).constData(), 0755);
-        ASSERT_TRUE(WriteAll(ini, kOld.left(9)));   // shorter than a record: cut to length after
-        ASSERT_EQ(::chmod(Local(ini).constData(), fileWritable ? 0644 : 0444), 0);
-        if (::geteuid() == 0) {
-            ASSERT_EQ(::chown(Local(dir).constData(), kNobody, kNobody), 0);
-            ASSERT_EQ(::chown(Local(ini).constData(), kNobody, kNobody), 0);
+    enum TIni { None, Writable, ReadOnly };
+    const QByteArray kUser("\x07\x07\x07\x00\x08\x08\x08\x00\x00\x00\x00\x00", 12);
+    const struct {
+        const char* name;
+        bool dirWritable;
+        TIni ini;
+        bool userFile;
+        TColor firstRead;    // colour 1 at the first start
+        bool savedToUser;
+    } cases[] = {
+        {"writable folder", true, None, true, 0x800000, false},
+        {"read-only folder, writable file, cut to length", false, Writable, true, 0x090909, false},
+        {"read-only folder and file (a system default)", false, ReadOnly, false, 0x090909, true},
+        {"read-only folder, no file", false, None, false, 0x800000, true},
+        {"read-only folder and file, the user's file first", false, ReadOnly, true, 0x070707, true},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        const QString dir = Dir.Path() + QStringLiteral("/prog%1").arg(row);
+        const QString config = Dir.Path() + QStringLiteral("/config%1").arg(row++);
+        const QString ini = dir + QStringLiteral("/Kestrune.ini");
+        const QString user = config + QStringLiteral("/kestrune/Kestrune.ini");
+        ASSERT_TRUE(QDir().mkpath(dir));
+        ASSERT_TRUE(QDir().mkpath(config));
+        if (c.ini != None) {
+            ASSERT_TRUE(WriteAll(ini, kOld.left(9)));   // shorter than a record
         }
-        ASSERT_EQ(::chmod(Local(dir).constData(), 0555), 0);
+        if (c.userFile) {
+            ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/kestrune")));
+            ASSERT_TRUE(WriteAll(user, kUser));
+        }
+        if (::geteuid() == 0)
+            for (const QString& path : {dir, ini, config, config + QStringLiteral("/kestrune"), user})
+                ::chown(Local(path).constData(), kNobody, kNobody);
+        ::chmod(Local(Dir.Path()).constData(), 0755);
+        ::chmod(Local(ini).constData(), c.ini == Writable ? 0644 : 0444);
+        ASSERT_EQ(::chmod(Local(dir).constData(), c.dirWritable ? 0755 : 0555), 0);
 
+        // 1: the first start reads the expected colour, 2: saving failed, 3: the next start reads another.
         const int code = InChild([&] {
             if (!BecomeNobodyIfRoot())
                 return 50;
+            qputenv("XDG_CONFIG_HOME", Local(config));
             SetCommandLine({dir + QStringLiteral("/Kestrune.scr")});
-            return SaveExpecting<EFCreateError>(ini, QStringLiteral("Permission denied"));
+            TImage image(nullptr);
+            image.SetBounds(0, 0, 4, 4);
+            {
+                TSpiral spiral(&image);
+                if (spiral.GetColor1() != c.firstRead)
+                    return 1;
+                spiral.SetColor1(0x010203);
+                try {
+                    spiral.SaveSettings();
+                } catch (...) {
+                    return 2;
+                }
+            }
+            TSpiral next(&image);
+            return next.GetColor1() == 0x010203 ? 0 : 3;
         });
-        EXPECT_EQ(code, fileWritable ? 0 : 1) << "file writable: " << fileWritable;
-        EXPECT_EQ(ReadAll(ini), fileWritable ? kNew : kOld.left(9)) << "file writable: " << fileWritable;
-        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        EXPECT_EQ(code, 0) << c.name;
+        const QByteArray saved = ReadAll(c.savedToUser ? user : ini);
+        EXPECT_EQ(saved.size(), 12) << c.name;
+        EXPECT_EQ(saved.left(4), QByteArray("\x03\x02\x01\x00", 4)) << c.name;
+        if (c.savedToUser) {
+            EXPECT_EQ(ReadAll(ini), c.ini == None ? QByteArray() : kOld.left(9)) << c.name << ": the folder's file changed";
+        } else if (c.userFile) {
+            EXPECT_EQ(ReadAll(user), kUser) << c.name << ": the user's file changed";
+        }
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), c.ini == None && !c.savedToUser ? 1 : c.ini == None ? 0 : 1)
+            << c.name;
+        ::chmod(Local(dir).constData(), 0755);
     }
-    ::chmod(Local(dir).constData(), 0755);
 }
 
 // A full file system: the save is reported and the old file is left whole.

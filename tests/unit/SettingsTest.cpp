@@ -166,18 +166,28 @@ TEST_F(SettingsFile, TheRootDirectoryGetsNoDoubledSeparator)
 {
     SetCommandLine({QStringLiteral("/Kestrune.scr"), QStringLiteral("/s")});
     TSpiral spiral(&Image);
-    EXPECT_EQ(spiral.GetIniPath(), QStringLiteral("/Kestrune.ini"));
+    // The root folder's file, whether it holds the settings or only their defaults.
+    const QString folderFile = spiral.GetSharedIniPath().isEmpty() ? spiral.GetIniPath() : spiral.GetSharedIniPath();
+    EXPECT_EQ(folderFile, QStringLiteral("/Kestrune.ini"));
 }
 
 TEST_F(SettingsFile, ACreateFailureNamesTheFile)
 {
+    // A program folder that takes no file sends the settings to the user's
+    // folder, which here cannot be made: a file stands in its way.
     SetCommandLine({Dir.Path() + QStringLiteral("/missing/Kestrune.scr")});
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", (Dir.Path() + QStringLiteral("/blocked")).toLocal8Bit());
+    QFile blocked(Dir.Path() + QStringLiteral("/blocked"));
+    ASSERT_TRUE(blocked.open(QIODevice::WriteOnly));
+    blocked.close();
     TSpiral spiral(&Image);
+    qputenv("XDG_CONFIG_HOME", saved);
     try {
         spiral.SaveSettings();
         ADD_FAILURE() << "no error raised";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Cannot create file \"%1/missing/Kestrune.ini\". No such file or directory")
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot create file \"%1/blocked/kestrune/Kestrune.ini\". Not a directory")
                                    .arg(Dir.Path()));
     }
 }
