@@ -2,8 +2,11 @@
 #include "XSession.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include "common/SocketFile.h"
 
@@ -201,4 +204,44 @@ TEST_F(FullScreen, UnderAWindowManagerItCoversThePanelAndTakesTheFocus)
 
     X.Key(QStringLiteral("Escape"));
     EXPECT_EQ(Saver.WaitForExit(), 0);
+}
+
+// A desktop scale of 2 (Xft.dpi 192): the spiral is still drawn pixel for pixel.
+// Drawn at half size and doubled, every colour edge would fall between an odd and
+// an even column or row; drawn at the screen's pixels, edges fall on both.
+TEST(FullScreenScaled, DrawsAtTheScreensOwnPixels)
+{
+    XSession x(1600, 1200);
+    SaverProcess saver(x);
+    QTemporaryFile resources;
+    ASSERT_TRUE(resources.open());
+    resources.write("Xft.dpi: 192\n");
+    resources.close();
+    ASSERT_TRUE(x.Run(QStringLiteral("xrdb"), {QStringLiteral("-merge"), resources.fileName()}));
+    saver.WriteSettings(SettingsRecord(qRgb(0, 0, 128), qRgb(192, 192, 192), false, false, false, false));
+    saver.SetEnvironment(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    x.MouseMove(3, 3);
+    saver.Start({QStringLiteral("/s")});
+    std::optional<QString> id;
+    ASSERT_TRUE(WaitUntil([&] { return (id = x.FindWindow(QStringLiteral("Form1"))).has_value(); }));
+    EXPECT_EQ(x.WindowGeometry(*id), QRect(0, 0, 1600, 1200));
+
+    QImage shot;
+    ASSERT_TRUE(WaitUntil([&] {
+        shot = x.Screenshot(QStringLiteral("scaled"));
+        return Histogram(shot).size() == 2;
+    })) << "not the two stored colours";
+    int evenEdges = 0;
+    int oddEdges = 0;
+    for (int y = 0; y + 1 < shot.height(); ++y)
+        for (int x1 = 0; x1 + 1 < shot.width(); ++x1) {
+            if (shot.pixel(x1, y) != shot.pixel(x1 + 1, y))
+                ++(x1 % 2 ? oddEdges : evenEdges);
+            if (shot.pixel(x1, y) != shot.pixel(x1, y + 1))
+                ++(y % 2 ? oddEdges : evenEdges);
+        }
+    EXPECT_GT(evenEdges, oddEdges / 3) << "drawn in 2x2 blocks: " << evenEdges << " even, " << oddEdges << " odd edges";
+    x.KeepArtifactsOnFailure(::testing::Test::HasFailure());
+    saver.Signal(SIGTERM);
+    EXPECT_EQ(saver.WaitForExit(), 0);
 }

@@ -115,6 +115,64 @@ TEST_F(Preview, AHandleThatNamesNoWindowIsReportedTwiceAndNothingShows)
     EXPECT_FALSE(X.FindWindow(QStringLiteral("Form2")));
 }
 
+// How the Linux hosts start a saver: XSecureLock and MATE with -root and the
+// window in $XSCREENSAVER_WINDOW, XScreenSaver's settings with --window-id.
+TEST_F(Preview, TheHostsOwnOptionsPreviewInTheirWindow)
+{
+    Saver.WriteSettings(SettingsRecord(kBackground, kRibbon, false, false, false, false));
+    for (const bool root : {true, false}) {
+        XHostWindow host(X, QRect(60, 50, 300, 200), 0, qRgb(255, 0, 255));
+        SaverProcess saver(X);
+        saver.WriteSettings(SettingsRecord(kBackground, kRibbon, false, false, false, false));
+        if (root) {
+            saver.SetEnvironment(QStringLiteral("XSCREENSAVER_WINDOW"), host.HexId());
+            saver.Start({QStringLiteral("-root")});
+        } else {
+            saver.Start({QStringLiteral("--window-id"), QString::number(host.Id())});
+        }
+        const QString child = WaitForOnlyChild(host);
+        ASSERT_FALSE(child.isEmpty()) << "root " << root;
+        EXPECT_EQ(X.WindowGeometry(child), QRect(60, 50, 300, 200)) << "root " << root;
+        EXPECT_TRUE(WaitForSpiralIn(QRect(60, 50, 300, 200), QStringLiteral("host-option"))) << "root " << root;
+        saver.Signal(SIGTERM);
+        EXPECT_EQ(saver.WaitForExit(5000), 0) << "root " << root;
+    }
+}
+
+// XScreenSaver resizes its window when the screen changes size: the preview
+// takes each new rectangle and the spiral fills it, centred.
+TEST_F(Preview, FollowsItsHostsSize)
+{
+    XHostWindow host(X, QRect(40, 30, 320, 240), 0, qRgb(255, 0, 255));
+    Saver.WriteSettings(SettingsRecord(kBackground, kRibbon, false, false, false, false));
+    Saver.Start({QStringLiteral("/p"), host.HexId()});
+    const QString child = WaitForOnlyChild(host);
+    ASSERT_FALSE(child.isEmpty());
+    for (const QSize size : {QSize(500, 350), QSize(200, 120)}) {
+        host.Resize(size.width(), size.height());
+        const QRect area(QPoint(40, 30), size);
+        EXPECT_TRUE(WaitUntil([&] { return X.WindowGeometry(child) == area; }))
+            << "still " << X.WindowGeometry(child).value_or(QRect()).width() << " wide at " << size.width();
+        EXPECT_TRUE(WaitForSpiralIn(area, QStringLiteral("host-%1").arg(size.width()))) << size.width();
+        // Centred: the ribbon's inner end lies in the middle of the host.
+        const QImage middle = X.Screenshot(QStringLiteral("centre-%1").arg(size.width())).copy(
+            QRect(area.center() - QPoint(6, 6), QSize(13, 13)));
+        EXPECT_GT(Histogram(middle).value(kRibbon), 0) << size.width();
+    }
+    Saver.Signal(SIGTERM);
+    EXPECT_EQ(Saver.WaitForExit(5000), 0);
+}
+
+// A report waiting for OK does not keep the program alive against a host's SIGTERM.
+TEST_F(Preview, ASigtermClosesAnOpenReportAndEndsTheProgram)
+{
+    Saver.Start({QStringLiteral("/p"), QStringLiteral("0x7fffff")});
+    ASSERT_TRUE(WaitUntil([&] { return X.FindWindow(QStringLiteral("Kestrune XE")).has_value(); })) << "no report";
+    Saver.Signal(SIGTERM);
+    EXPECT_EQ(Saver.WaitForExit(10000), 0) << "the report outlived SIGTERM";
+    EXPECT_FALSE(X.FindWindow(QStringLiteral("Kestrune XE"))) << "a second report showed";
+}
+
 TEST_F(Preview, FullScreenEndsOnSigtermAndSighupToo)
 {
     for (int signal : {SIGTERM, SIGHUP}) {

@@ -166,7 +166,10 @@ void SaverProcess::WriteSettings(const QByteArray& record) const
 
 void SaverProcess::Start(const QStringList& args, bool CaptureErrors)
 {
-    FProcess.setProcessEnvironment(FSession.Environment());
+    QProcessEnvironment env = FSession.Environment();
+    for (const QString& name : FExtraEnvironment.keys())
+        env.insert(name, FExtraEnvironment.value(name));
+    FProcess.setProcessEnvironment(env);
     FProcess.setProcessChannelMode(CaptureErrors ? QProcess::ForwardedOutputChannel : QProcess::ForwardedChannels);
     FProcess.start(FDir.filePath(QStringLiteral("Kestrune.scr")), args);
     FProcess.waitForStarted(30000);
@@ -292,6 +295,14 @@ std::vector<unsigned long> XHostWindow::Children() const
         XFree(children);
     }
     return ids;
+}
+
+void XHostWindow::Resize(int width, int height)
+{
+    if (FDisplay && FWindow) {
+        XResizeWindow(static_cast<Display*>(FDisplay), FWindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XSync(static_cast<Display*>(FDisplay), False);
+    }
 }
 
 void XHostWindow::Destroy()

@@ -87,6 +87,7 @@ public:
     QString HexId() const { return QStringLiteral("0x%1").arg(FWindow, 0, 16); }
     // The ids of its child windows, bottom first.
     std::vector<unsigned long> Children() const;
+    void Resize(int width, int height);
     void Destroy();
 
 private:
@@ -107,6 +108,8 @@ public:
     void WriteSettings(const QByteArray& record) const;
     // With CaptureErrors, standard error is kept for Errors() instead of passed on.
     void Start(const QStringList& args, bool CaptureErrors = false);
+    // Further variables for the next Start.
+    void SetEnvironment(const QString& name, const QString& value) { FExtraEnvironment.insert(name, value); }
     QString Errors() { return QString::fromLocal8Bit(FProcess.readAllStandardError()); }
     bool Running();
     qint64 Pid() const { return FProcess.processId(); }
@@ -119,6 +122,7 @@ private:
     XSession& FSession;
     QTemporaryDir FDir;
     QProcess FProcess;
+    QProcessEnvironment FExtraEnvironment;
 };
 
 // The 12-byte settings record: two colours, then Gradual, Effects, Invert, Show date time.

@@ -159,3 +159,38 @@ TEST(SaverMode, FirstArgumentPicksTheMode)
         EXPECT_EQ(SaverModeFromCommandLine(), c.mode) << c.args.join(u' ').toStdString();
     }
 }
+
+// The Linux hosts' own options become the command line the modes are read from.
+TEST(SaverMode, HostOptionsBecomeThePreviewOrFullScreen)
+{
+    const struct { QStringList args; const char* window; QStringList result; } cases[] = {
+        {{QStringLiteral("-root")}, "0x2a00007", {QStringLiteral("/p"), QStringLiteral("0x2a00007")}},
+        {{QStringLiteral("--root")}, "", {QStringLiteral("/s")}},
+        {{QStringLiteral("-root")}, nullptr, {QStringLiteral("/s")}},
+        {{QStringLiteral("-root"), QStringLiteral("--window-id"), QStringLiteral("77")}, "12", {QStringLiteral("/p"), QStringLiteral("77")}},
+        {{QStringLiteral("--window-id"), QStringLiteral("0x10")}, "12", {QStringLiteral("/p"), QStringLiteral("0x10")}},
+        {{QStringLiteral("-window-id"), QStringLiteral("$10")}, nullptr, {QStringLiteral("/p"), QStringLiteral("$10")}},
+        {{QStringLiteral("--window-id")}, nullptr, {QStringLiteral("/p"), QString()}},
+        // Everything else keeps its meaning.
+        {{QStringLiteral("/p"), QStringLiteral("5"), QStringLiteral("--window-id"), QStringLiteral("6")}, "7", {QStringLiteral("/p"), QStringLiteral("5"), QStringLiteral("--window-id"), QStringLiteral("6")}},
+        {{QStringLiteral("/s"), QStringLiteral("-root")}, "7", {QStringLiteral("/s"), QStringLiteral("-root")}},
+        {{QStringLiteral("-ROOT")}, "7", {QStringLiteral("-ROOT")}},
+        {{QStringLiteral("root")}, "7", {QStringLiteral("root")}},
+        {{}, "7", {}},
+    };
+    const QByteArray saved = qgetenv("XSCREENSAVER_WINDOW");
+    for (const auto& c : cases) {
+        if (c.window)
+            qputenv("XSCREENSAVER_WINDOW", c.window);
+        else
+            qunsetenv("XSCREENSAVER_WINDOW");
+        SetCommandLine(QStringList{QStringLiteral("/opt/Kestrune.scr")} + c.args);
+        ApplyHostCommandLine();
+        QStringList result;
+        for (int i = 1; i <= ParamCount(); ++i)
+            result << ParamStr(i);
+        EXPECT_EQ(result, c.result) << c.args.join(u' ').toStdString();
+        EXPECT_EQ(ParamStr(0), QStringLiteral("/opt/Kestrune.scr"));
+    }
+    qputenv("XSCREENSAVER_WINDOW", saved);
+}
