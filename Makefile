@@ -5,7 +5,7 @@ JOBS       ?= 2
 ARGS       ?= /s
 PREFIX     ?= $(HOME)/.local
 
-.PHONY: deps build run test test-san bench bench-live fuzz soak install uninstall screenshots clean
+.PHONY: deps build program run test test-san bench bench-live fuzz soak install uninstall deb screenshots clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -16,9 +16,13 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
 
+# The program and its manual pages only: no tests, benchmarks or fuzzers.
+program: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j$(JOBS) --target kestrune_scr kestrune_docs
+
 # Without a display (over ssh, in CI) the saver runs on a virtual screen and
 # leaves a screenshot and an animation of what it showed.
-run: build
+run: program
 	@if [ -n "$$DISPLAY" ]; then ./$(BUILD)/Kestrune.scr $(ARGS); \
 	else bash scripts/run-headless.sh ./$(BUILD)/Kestrune.scr $(BUILD) $(ARGS); fi
 
@@ -59,15 +63,36 @@ SOAK_MINUTES ?= 30
 soak: build
 	bash scripts/soak.sh $(BUILD)/Kestrune.scr $(SOAK_MINUTES)
 
-# The program in <prefix>/lib/kestrune, where its user may write the settings
-# beside it, a link in <prefix>/bin and a desktop entry for the settings.
-install: build
-	cmake --install $(BUILD) --prefix "$(PREFIX)"
+# The program in <prefix>/libexec/xscreensaver, stripped, with a link in
+# <prefix>/bin, the hosts' files, a desktop entry for the settings and the
+# manual pages; the settings are kept beside it when that folder may be written.
+install: program
+	cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+	@echo
+	@echo "For XScreenSaver, run $(abspath $(PREFIX))/bin/kestrune-xscreensaver-add, or add this line"
+	@echo "to the programs: of ~/.xscreensaver:"
+	@echo '  "Kestrune"  $(abspath $(PREFIX))/libexec/xscreensaver/Kestrune.scr -root \n\'
 
+INSTALLED = bin/Kestrune.scr bin/kestrune-xscreensaver-add libexec/xscreensaver/Kestrune.scr \
+  libexec/xsecurelock/saver_kestrune \
+  share/applications/kestrune.desktop share/applications/screensavers/kestrune.desktop \
+  share/doc/kestrune/changelog.Debian.gz share/doc/kestrune/copyright \
+  share/man/man6/Kestrune.scr.6.gz share/man/man6/kestrune-xscreensaver-add.6.gz \
+  share/pixmaps/kestrune.xpm share/xscreensaver/config/kestrune.scr.xml
+# Removes what install put there, and the folders it leaves empty. The settings
+# (beside the program, or in ~/.config/kestrune) stay.
 uninstall:
-	rm -f "$(PREFIX)/bin/Kestrune.scr" "$(PREFIX)/lib/kestrune/Kestrune.scr" \
-	      "$(PREFIX)/share/applications/kestrune.desktop" "$(PREFIX)/share/pixmaps/kestrune.xpm"
-	@rmdir "$(PREFIX)/lib/kestrune" 2>/dev/null || echo "kept $(PREFIX)/lib/kestrune: it holds your settings"
+	rm -f $(addprefix "$(PREFIX)"/,$(INSTALLED))
+	-@for d in libexec/xscreensaver libexec/xsecurelock share/applications/screensavers \
+	  share/doc/kestrune share/xscreensaver/config share/xscreensaver; do \
+	  rmdir "$(PREFIX)/$$d" 2>/dev/null; done; true
+	@if [ -e "$(PREFIX)/libexec/xscreensaver/Kestrune.ini" ]; then \
+	  echo "kept $(PREFIX)/libexec/xscreensaver/Kestrune.ini: your settings"; fi
+
+# build/kestrune_<version>_amd64.deb: the same set under /usr.
+deb: program
+	cd $(BUILD) && cpack -G DEB -B .
+	@ls $(BUILD)/kestrune_*_amd64.deb
 
 # Pictures of each mode for the README, from the real program on a virtual screen.
 screenshots: build

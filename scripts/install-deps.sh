@@ -7,7 +7,8 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxext-dev libxcb1-dev libxcb-shm0-dev
-  xvfb xdotool x11-utils imagemagick openbox xscreensaver
+  xvfb xdotool x11-utils x11-xserver-utils imagemagick openbox xscreensaver xsecurelock
+  dpkg-dev lintian file
   fontconfig fonts-liberation2 fonts-dejavu-core
 )
 

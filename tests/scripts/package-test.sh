@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The Debian package: built from the build tree, its files where Debian's
+# savers live, no lintian errors, the program running from the package's own
+# tree, and the command that adds it to ~/.xscreensaver adding it once.
+set -euo pipefail
+build=$(realpath "$1")
+work=$(mktemp -d)
+xvfb=
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack"; }
+deb=$(ls "$work"/out/kestrune_*_amd64.deb)
+
+# The layout.
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/files"
+cat >"$work/expected" <<'LIST'
+./usr/bin/Kestrune.scr
+./usr/bin/kestrune-xscreensaver-add
+./usr/libexec/xscreensaver/Kestrune.scr
+./usr/libexec/xsecurelock/saver_kestrune
+./usr/share/applications/kestrune.desktop
+./usr/share/applications/screensavers/kestrune.desktop
+./usr/share/doc/kestrune/changelog.Debian.gz
+./usr/share/doc/kestrune/copyright
+./usr/share/man/man6/Kestrune.scr.6.gz
+./usr/share/man/man6/kestrune-xscreensaver-add.6.gz
+./usr/share/pixmaps/kestrune.xpm
+./usr/share/xscreensaver/config/kestrune.scr.xml
+LIST
+diff -u "$work/expected" "$work/files" || fail "the package's files"
+dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "dependencies not computed from the binary"
+
+# Lintian: warnings may stay, errors may not.
+lintian --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 || true
+cat "$work/lintian"
+! grep -q '^E:' "$work/lintian" || fail "lintian reports errors"
+
+# The tree: the link, the stripped program, the hosts' files naming it.
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+[ "$(readlink "$root/usr/bin/Kestrune.scr")" = ../libexec/xscreensaver/Kestrune.scr ] || fail "the link in /usr/bin"
+file -L "$root/usr/libexec/xscreensaver/Kestrune.scr" | grep -q stripped || fail "the program is not stripped"
+grep -qx 'Exec=/usr/libexec/xscreensaver/Kestrune.scr -root' "$root/usr/share/applications/screensavers/kestrune.desktop" || fail "MATE's theme"
+grep -qx 'Categories=Screensaver;' "$root/usr/share/applications/screensavers/kestrune.desktop" || fail "MATE's theme category"
+grep -qx 'exec /usr/libexec/xscreensaver/Kestrune.scr -root' "$root/usr/libexec/xsecurelock/saver_kestrune" || fail "XSecureLock's saver"
+grep -q '<command arg="-root"/>' "$root/usr/share/xscreensaver/config/kestrune.scr.xml" || fail "XScreenSaver's description"
+
+# The program runs from the package's tree: -root without a host window is full screen.
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+read -r -t 30 -u "$fd" number
+export DISPLAY=":$number"
+env -u XSCREENSAVER_WINDOW "$root/usr/bin/Kestrune.scr" -root &
+saver=$!
+for _ in $(seq 300); do
+    xdotool search --name '^Form1$' >/dev/null 2>&1 && break
+    sleep 0.1
+done
+xdotool search --name '^Form1$' >/dev/null 2>&1 || fail "no full-screen window from the package's tree"
+kill -TERM $saver
+wait $saver || fail "the packaged program did not end with 0"
+
+# Adding to ~/.xscreensaver: once, everything else kept byte for byte.
+export HOME="$work/home"
+mkdir -p "$HOME"
+printf 'mode:\t\tone\nselected:\t1\nprograms:\t\t\t\t\t\t\t\t      \\\n  "Deco"  deco --root \\n\\\n  abstractile --root \\n\n\nlock:\t\tFalse\n' >"$HOME/.xscreensaver"
+cp "$HOME/.xscreensaver" "$work/before"
+add="$root/usr/bin/kestrune-xscreensaver-add"
+"$add" | grep -q '^Added' || fail "the first run did not say it added Kestrune"
+"$add" | grep -q 'already' || fail "the second run did not say it was there"
+[ "$(grep -c 'Kestrune.scr -root' "$HOME/.xscreensaver")" = 1 ] || fail "not exactly one Kestrune line"
+grep -v 'Kestrune.scr -root' "$HOME/.xscreensaver" | cmp - "$work/before" || fail "other lines changed"
+[ -z "$(find "$HOME" -name '.xscreensaver.*')" ] || fail "a temporary file was left"
+echo "package OK: $(basename "$deb")"
