@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Kestrune from its Debian package under the real hosts, each on a virtual
+# screen, run as an unprivileged user with a home of its own: XScreenSaver's
+# daemon finds it by name, XSecureLock runs saver_kestrune, MATE's screen saver
+# runs its theme. The package's files are laid over /usr in a private mount
+# namespace, so nothing is installed on this machine.
+set -euo pipefail
+if [ "${1:-}" != --inside ]; then
+    [ "$(id -u)" = 0 ] || { echo "SKIP: a private mount namespace needs root"; exit 77; }
+    # The scratch folder is removed out here, where the namespace's mounts (the
+    # system's own folders among them) are gone: never through a mount.
+    work=$(mktemp -d)
+    trap 'rm -rf --one-file-system "$work"' EXIT
+    chmod 755 "$work"
+    unshare --mount --propagation private bash "$0" --inside "$1" "$work"
+    exit
+fi
+build=$(realpath "$2")
+work=$3
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+trap cleanup EXIT
+shots=${KESTRUNE_ARTIFACTS:-$build/e2e-artifacts}/Hosts
+fail() {
+    echo "FAIL: $*" >&2
+    mkdir -p "$shots" && cp "$work"/*.png "$work"/*.log "$shots"/ 2>/dev/null || true
+    exit 1
+}
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 || fail "cpack"
+dpkg-deb -x "$work"/out/kestrune_*_amd64.deb "$work/root"
+for d in libexec/xscreensaver libexec/xsecurelock share/applications/screensavers share/xscreensaver/config; do
+    # The folder as the system has it stays in view under orig/, and the
+    # overlay links to it there.
+    mkdir -p "$work/over/$d" "$work/orig/$d" "/usr/$d"
+    mount --bind "/usr/$d" "$work/orig/$d"
+    mount -o remount,bind,ro "$work/orig/$d"
+    cp -rs "$work/orig/$d/." "$work/over/$d/"
+    cp -a "$work/root/usr/$d/." "$work/over/$d/"
+    mount --bind "$work/over/$d" "/usr/$d"
+done
+
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+read -r -t 30 -u "$fd" number
+export DISPLAY=":$number"
+
+# The user's home: the settings file of an installed saver lives in it.
+home="$work/home"
+mkdir -p "$home/.config/kestrune"
+printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$home/.config/kestrune/Kestrune.ini"
+chown -R nobody:nogroup "$home"
+as_user() {
+    setpriv --reuid=nobody --regid=nogroup --clear-groups \
+        env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/local/bin:/usr/bin:/bin "$@"
+}
+# In the background, as the very process whose pid $! gives.
+as_user_bg() { ( exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/local/bin:/usr/bin:/bin "$@" ) & }
+
+wait_for() {   # seconds, then a command; polls until it succeeds
+    local tries=$(( $1 * 10 )); shift
+    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+# A Kestrune.scr that has not ended; an exited one its parent has yet to reap does not count.
+running() { ps -C Kestrune.scr -o stat= | grep -qv '^Z'; }
+stopped() { ! running; }
+# The stored colours fill the screen: navy and silver only, both in quantity.
+spiral_shown() {
+    import -window root "$work/$1.png" 2>/dev/null || return 1
+    local h
+    h=$(convert "$work/$1.png" -format %c histogram:info:- 2>/dev/null)
+    [ "$(printf '%s\n' "$h" | grep -c .)" = 2 ] &&
+        printf '%s\n' "$h" | grep -Eq '^ *[0-9]{5,}: \( *0, *0, *128\)' &&
+        printf '%s\n' "$h" | grep -Eq '^ *[0-9]{4,}: \( *192, *192, *192\)'
+}
+
+# XScreenSaver: the daemon finds Kestrune.scr by name in its own folder.
+printf 'mode: one\nselected: 0\nlock: False\nfade: False\nunfade: False\nsplash: False\ndpmsEnabled: False\ntimeout: 0:30:00\nprograms: Kestrune.scr -root \\n\n' >"$home/.xscreensaver"
+chown nobody:nogroup "$home/.xscreensaver"
+as_user_bg xscreensaver --no-splash >"$work/xscreensaver.log" 2>&1
+pids+=($!)
+wait_for 60 as_user xscreensaver-command -activate >/dev/null 2>&1 || fail "XScreenSaver does not answer"
+wait_for 60 running || fail "XScreenSaver did not start Kestrune.scr"
+wait_for 30 spiral_shown xscreensaver || fail "no spiral under XScreenSaver"
+as_user xscreensaver-command -deactivate >/dev/null 2>&1 || true
+wait_for 10 stopped || fail "Kestrune.scr outlived XScreenSaver's deactivation"
+as_user xscreensaver-command -exit >/dev/null 2>&1 || true
+echo "XScreenSaver: found by name, shown, stopped"
+
+# XSecureLock: saver_kestrune in its helper folder, ended with XSecureLock.
+as_user_bg env XSECURELOCK_SAVER=saver_kestrune XSECURELOCK_NO_COMPOSITE=1 xsecurelock >"$work/xsecurelock.log" 2>&1
+locker=$!
+pids+=($locker)
+wait_for 60 running || fail "XSecureLock did not start Kestrune.scr"
+wait_for 30 spiral_shown xsecurelock || fail "no spiral under XSecureLock"
+kill -TERM $locker
+wait_for 10 stopped || fail "Kestrune.scr outlived XSecureLock"
+echo "XSecureLock: shown, ended with it"
+
+# MATE's screen saver, with Kestrune's theme chosen, in a session bus of its own.
+if command -v mate-screensaver >/dev/null; then
+    cat >"$home/mate-session.sh" <<'MATE'
+gsettings set org.mate.screensaver mode single &&
+gsettings set org.mate.screensaver themes "['screensavers-kestrune']" &&
+gsettings set org.mate.screensaver lock-enabled false || exit 3
+mate-screensaver --no-daemon &
+daemon=$!
+for _ in $(seq 100); do mate-screensaver-command --activate >/dev/null 2>&1 && break; sleep 0.2; done
+alive() { ps -C Kestrune.scr -o stat= | grep -qv "^Z"; }
+for _ in $(seq 300); do alive && break; sleep 0.1; done
+alive || exit 4
+# The stored colours only, both in quantity, as for the other hosts.
+shown=
+for n in $(seq 30); do
+    import -window root "$HOME/mate.png" 2>/dev/null &&
+        [ "$(convert "$HOME/mate.png" -format %c histogram:info:- | grep -cE '\( *(0, *0, *128|192, *192, *192)\)')" = 2 ] &&
+        [ "$(convert "$HOME/mate.png" -format %c histogram:info:- | grep -c .)" = 2 ] && { shown=1; break; }
+    sleep 0.5
+done
+[ -n "$shown" ] || exit 6
+mate-screensaver-command --deactivate >/dev/null 2>&1
+for _ in $(seq 100); do alive || break; sleep 0.1; done
+kill $daemon
+! alive || exit 5
+MATE
+    chown nobody:nogroup "$home/mate-session.sh"
+    code=0
+    as_user dbus-run-session -- bash "$home/mate-session.sh" >"$work/mate.log" 2>&1 || code=$?
+    cp "$home/mate.png" "$work/" 2>/dev/null || true
+    [ $code = 0 ] || fail "MATE's screen saver (3: settings, 4: not started, 5: not stopped, 6: no spiral; got $code)"
+    echo "MATE: shown, stopped"
+fi
+if [ "${KESTRUNE_KEEP_SCREENSHOTS:-}" = 1 ]; then mkdir -p "$shots" && cp "$work"/*.png "$shots"/; fi
+echo "hosts OK"
