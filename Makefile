@@ -97,6 +97,9 @@ deb: program
 # Pictures of each mode for the README, from the real program on a virtual screen.
 screenshots: build
 	bash scripts/screenshots.sh $(BUILD)/Kestrune.scr docs
+	@# xscreensaver-settings with the packaged saver (needs root for its mount namespace).
+	-bash scripts/xscreensaver-settings-shot.sh $(BUILD) $(BUILD)/xscreensaver-settings.png && \
+	  convert $(BUILD)/xscreensaver-settings.png -trim +repage -resize 75% docs/xscreensaver-settings.png
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN) build-fuzz

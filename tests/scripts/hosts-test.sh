@@ -2,21 +2,14 @@
 # Kestrune from its Debian package under the real hosts, each on a virtual
 # screen, run as an unprivileged user with a home of its own: XScreenSaver's
 # daemon finds it by name, XSecureLock runs saver_kestrune, MATE's screen saver
-# runs its theme. The package's files are laid over /usr in a private mount
-# namespace, so nothing is installed on this machine.
+# runs its theme. The package is laid over /usr by scripts/with-package.sh.
 set -euo pipefail
-if [ "${1:-}" != --inside ]; then
-    [ "$(id -u)" = 0 ] || { echo "SKIP: a private mount namespace needs root"; exit 77; }
-    # The scratch folder is removed out here, where the namespace's mounts (the
-    # system's own folders among them) are gone: never through a mount.
-    work=$(mktemp -d)
-    trap 'rm -rf --one-file-system "$work"' EXIT
-    chmod 755 "$work"
-    unshare --mount --propagation private bash "$0" --inside "$1" "$work"
-    exit
+here=$(cd "$(dirname "$0")" && pwd)
+if [ -z "${KESTRUNE_WORK:-}" ]; then
+    exec bash "$here/../../scripts/with-package.sh" "$1" bash "$0" "$1"
 fi
-build=$(realpath "$2")
-work=$3
+build=$(realpath "$1")
+work=$KESTRUNE_WORK
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT
@@ -26,19 +19,6 @@ fail() {
     mkdir -p "$shots" && cp "$work"/*.png "$work"/*.log "$shots"/ 2>/dev/null || true
     exit 1
 }
-
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 || fail "cpack"
-dpkg-deb -x "$work"/out/kestrune_*_amd64.deb "$work/root"
-for d in libexec/xscreensaver libexec/xsecurelock share/applications/screensavers share/xscreensaver/config; do
-    # The folder as the system has it stays in view under orig/, and the
-    # overlay links to it there.
-    mkdir -p "$work/over/$d" "$work/orig/$d" "/usr/$d"
-    mount --bind "/usr/$d" "$work/orig/$d"
-    mount -o remount,bind,ro "$work/orig/$d"
-    cp -rs "$work/orig/$d/." "$work/over/$d/"
-    cp -a "$work/root/usr/$d/." "$work/over/$d/"
-    mount --bind "$work/over/$d" "/usr/$d"
-done
 
 exec {fd}<> <(:)
 Xvfb -displayfd "$fd" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &

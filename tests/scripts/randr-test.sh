@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The full-screen saver follows a change of the screen's size without a window
+# manager: an Xephyr screen (on a virtual Xvfb one) is resized through RandR and
+# the saver's window and picture follow, larger and then smaller.
+set -euo pipefail
+saver=$(realpath "$1")
+work=$(mktemp -d)
+pids=()
+trap 'for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; sleep 0.2; done; rm -rf "$work"' EXIT
+shots=${KESTRUNE_ARTIFACTS:-$(dirname "$saver")/e2e-artifacts}/RandR
+fail() { echo "FAIL: $*" >&2; mkdir -p "$shots"; cp "$work"/*.png "$shots"/ 2>/dev/null || true; exit 1; }
+
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+read -r -t 30 -u "$fd" outer
+DISPLAY=":$outer" Xephyr -displayfd "$fd" -screen 800x600 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+read -r -t 30 -u "$fd" inner
+export DISPLAY=":$inner"
+
+cp "$saver" "$work/Kestrune.scr"
+# Navy and silver, no colour wheel, no ticker: the picture holds those two colours only.
+printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$work/Kestrune.ini"
+"$work/Kestrune.scr" /s &
+pids+=($!)
+
+size_is() { xwininfo -name Form1 2>/dev/null | tr -d ' ' | grep -qx "Width:$1" &&
+            xwininfo -name Form1 2>/dev/null | tr -d ' ' | grep -qx "Height:$2"; }
+covered() {   # the screen shows the two colours only
+    import -window root "$work/$1.png" 2>/dev/null || return 1
+    [ "$(convert "$work/$1.png" -format %c histogram:info:- | grep -cE '\( *(0, *0, *128|192, *192, *192)\)')" = 2 ] &&
+    [ "$(convert "$work/$1.png" -format %c histogram:info:- | grep -c .)" = 2 ]
+}
+wait_for() { for _ in $(seq 300); do "$@" && return 0; sleep 0.1; done; return 1; }
+
+wait_for size_is 800 600 || fail "the saver did not cover 800x600"
+for size in 1024x768 640x480; do
+    xrandr -s "$size" >/dev/null
+    wait_for size_is "${size%x*}" "${size#*x}" || fail "the window did not follow the screen to $size"
+    wait_for covered "$size" || fail "the picture does not cover the screen at $size"
+done
+echo "RandR OK"
