@@ -14,8 +14,10 @@ namespace {
 
 constexpr long double kPi = 3.141592653589793238462643383279502884L;
 
-// The colour wheel repeats every 510 frames.
+// The colour wheel repeats every 510 frames, the start angle every 60.
 constexpr std::int64_t kWheelPeriod = 510;
+constexpr std::int64_t kAnglePeriod = 60;
+static_assert(kAnglePeriod == TRibbonMemo::Period, "a record for each start angle");
 
 TColor ColorFromBytes(const std::uint8_t* b)
 {
@@ -107,7 +109,7 @@ void TSpiral::PickTextLine()
 
 void TSpiral::DrawFrame()
 {
-    const float a0 = static_cast<float>(static_cast<long double>(FrameCount % AnglePeriod) * kPi * (1.0L / 30));
+    const float a0 = static_cast<float>(static_cast<long double>(FrameCount % kAnglePeriod) * kPi * (1.0L / 30));
 
     TColor background;
     TColor foreground;
@@ -127,10 +129,7 @@ void TSpiral::DrawFrame()
 
 std::size_t TSpiral::RecordedBytes() const
 {
-    std::size_t bytes = 0;
-    for (const TRibbon& ribbon : FRibbons)
-        bytes += ribbon.Mask.Bytes();
-    return bytes;
+    return FRibbons.Bytes();
 }
 
 TColor TSpiral::HueColor(const std::int32_t& V)
@@ -180,23 +179,23 @@ void TSpiral::DrawSpiral(const float& A0, const TColor& Background, const TColor
         return;
 
     const float d = (FInvert ? 10.0f : -10.0f) / static_cast<float>(h);
+    canvas->Brush()->SetColor(Foreground);
+    canvas->Pen()->SetColor(Foreground);
+    // The angle and the step fix the shape; the canvas's record knows the size it was made at.
+    const int slot = static_cast<int>((FrameCount % kAnglePeriod + kAnglePeriod) % kAnglePeriod);
+    FRibbons.Draw(*canvas, slot, A0, d, [&] { WindRibbon(*canvas, A0, d, w, h); });
+}
+
+// The ribbon from the centre outward, one quadrilateral per step, until both
+// outer coordinates have reached the larger side.
+void TSpiral::WindRibbon(TCanvas& Canvas, float A0, float D, int W, int H)
+{
     const float dr = 0.5f;
     const float hw = 0.075f;
     const float kIn = 1.0f - hw;
     const float kOut = 1.0f + hw;
-    const float cx = 0.5f * static_cast<float>(w);
-    const float cy = 0.5f * static_cast<float>(h);
-
-    canvas->Brush()->SetColor(Foreground);
-    canvas->Pen()->SetColor(Foreground);
-
-    // The angle and the step fix the shape; the mask knows the size it was made at.
-    TRibbon& ribbon = FRibbons[static_cast<std::size_t>((FrameCount % AnglePeriod + AnglePeriod) % AnglePeriod)];
-    if (ribbon.A0 == A0 && ribbon.Step == d && canvas->FillMask(ribbon.Mask))
-        return;
-    ribbon.A0 = A0;
-    ribbon.Step = d;
-    canvas->BeginMask(ribbon.Mask);
+    const float cx = 0.5f * static_cast<float>(W);
+    const float cy = 0.5f * static_cast<float>(H);
 
     const TPoint centre{static_cast<int>(cx), static_cast<int>(cy)};
     TPoint pin = centre;
@@ -205,10 +204,10 @@ void TSpiral::DrawSpiral(const float& A0, const TColor& Background, const TColor
     int oy = centre.y;
     float t = A0;
     float r = 0.0f;
-    const int m = std::max(w, h);
+    const int m = std::max(W, H);
 
     while (ox < m || oy < m) {
-        t += d;
+        t += D;
         r += dr;
         const float c = static_cast<float>(std::cos(static_cast<double>(t)) * static_cast<double>(r));
         const float s = static_cast<float>(std::sin(static_cast<double>(t)) * static_cast<double>(r));
@@ -217,11 +216,10 @@ void TSpiral::DrawSpiral(const float& A0, const TColor& Background, const TColor
         ox = static_cast<int>(static_cast<double>(c) * kOut + cx);
         oy = static_cast<int>(cy - static_cast<double>(s) * kOut);
         const std::array<TPoint, 4> quad{pin, TPoint{ix, iy}, TPoint{ox, oy}, pout};
-        canvas->Polygon(quad);
+        Canvas.Polygon(quad);
         pin = {ix, iy};
         pout = {ox, oy};
     }
-    canvas->EndMask();
 }
 
 void TSpiral::DrawDateTime()

@@ -2,6 +2,7 @@
 // frame: the rotating ribbon and the date-and-time ticker.
 #pragma once
 
+#include "RibbonMemo.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Graphics.h"
 
@@ -58,19 +59,11 @@ public:
 
 private:
     void DrawSpiral(const float& A0, const TColor& Background, const TColor& Foreground);
+    static void WindRibbon(TCanvas& Canvas, float A0, float D, int W, int H);
     void DrawDateTime();
     void PickTextLine();
 
-    // The start angle comes back every AnglePeriod frames, and with it the
-    // ribbon's shape: each is recorded on its first frame and painted from the
-    // record after that, until the size or the direction changes.
-    static constexpr int AnglePeriod = 60;
-    struct TRibbon {
-        float A0 = 0;
-        float Step = 0;
-        TPolygonMask Mask;
-    };
-    std::array<TRibbon, AnglePeriod> FRibbons;
+    TRibbonMemo FRibbons;
 
     // The settings are set by LoadSettings and the ticker position by ResizeSurface.
     bool FGradual{};

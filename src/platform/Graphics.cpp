@@ -199,6 +199,7 @@ void TCanvas::FillRect(const TRect& Rect)
 
 void TCanvas::Polygon(std::span<const TPoint> Points)
 {
+    ++FPolygonCount;
     RequireBrush();
     if (FObserver)
         FObserver->Polygon(Points, FBrush.Color(), FPen.Color());

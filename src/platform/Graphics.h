@@ -170,6 +170,8 @@ public:
     bool FillMask(const TPolygonMask& Mask);
 
     void SetObserver(TCanvasObserver* Observer) { FObserver = Observer; }
+    // How many polygons were drawn on this canvas; what FillMask paints counts none.
+    std::uint64_t PolygonCount() const { return FPolygonCount; }
 
 private:
     friend class TBitmap;
@@ -198,6 +200,7 @@ private:
     QRgb FBackground = 0;
     TPolygonMask* FRecording = nullptr;
     TCanvasObserver* FObserver = nullptr;
+    std::uint64_t FPolygonCount = 0;
 };
 
 // An off-screen RGB picture. Resizing keeps the old picture in the top-left

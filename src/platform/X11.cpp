@@ -1,48 +1,14 @@
-// The layer's X11 calls, on Qt's own xcb connection.
-#include "X11.h"
+// The layer's X11 window glue, on Qt's own xcb connection: the display check,
+// foreign windows, the active window, covers and focus.
+#include "X11Private.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QGuiApplication>
 
 #include <cstdio>
-#include <cstring>
-#include <cstdlib>
-#include <map>
-#include <memory>
-
-#include <sys/ipc.h>
-#include <sys/shm.h>
-
-#include <xcb/shm.h>
-#include <xcb/xcb.h>
 
 namespace X11 {
 
 namespace {
-
-xcb_connection_t* Connection()
-{
-    // Also asked in processes with no application, or only a core one.
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!app)
-        return nullptr;
-    const auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t Root(xcb_connection_t* c)
-{
-    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-}
-
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <class T>
-Reply<T> Take(T* reply)
-{
-    return Reply<T>(reply, &std::free);
-}
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 {
@@ -93,6 +59,7 @@ public:
             OnFocus.erase(e->window);
             OnResize.erase(e->window);
             Sizes.erase(e->window);
+            KnownDepths().erase(e->window);
             if (e->event == e->window)
                 Destroyed(e->window);
             return false;
@@ -154,6 +121,11 @@ EventFilter* Filter()
 }
 
 } // namespace
+
+void ListenToEvents()
+{
+    Filter();
+}
 
 bool PrepareDisplay(const char* Program)
 {
@@ -328,163 +300,6 @@ void UnwatchFocus(Window W)
 {
     if (Connection())
         Filter()->OnFocus.erase(W);
-}
-
-} // namespace X11
-
-namespace X11 {
-
-namespace {
-
-// The server's segment of each shared image, by its first pixel, and the
-// question asked after its last put: its answer means the server is done reading.
-struct TSegment {
-    xcb_shm_seg_t Seg = 0;
-    bool Pending = false;
-    unsigned int Sequence = 0;
-};
-
-std::map<const uchar*, TSegment>& Segments()
-{
-    static std::map<const uchar*, TSegment> segments;
-    return segments;
-}
-
-void ForgetPendingPut(xcb_connection_t* c, TSegment& segment)
-{
-    if (segment.Pending)
-        xcb_discard_reply(c, segment.Sequence);
-    segment.Pending = false;
-}
-
-// Pixels in Qt's RGB32 layout are what a 24-bit TrueColor visual of 32 bits
-// per pixel reads in a little-endian image.
-bool ServerTakesRgb32(xcb_connection_t* c)
-{
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
-        return false;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
-    if (screen->root_depth != 24)
-        return false;
-    bool bpp32 = false;
-    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
-        bpp32 |= f.data->depth == 24 && f.data->bits_per_pixel == 32;
-    for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d)) {
-        if (d.data->depth != 24)
-            continue;
-        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
-            if (v.data->visual_id == screen->root_visual)
-                return bpp32 && v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && v.data->red_mask == 0xFF0000
-                    && v.data->green_mask == 0xFF00 && v.data->blue_mask == 0xFF;
-    }
-    return false;
-}
-
-bool SharedMemoryUsable(xcb_connection_t* c)
-{
-    static const bool usable = [c] {
-        if (std::getenv("KESTRUNE_NO_SHM") || !ServerTakesRgb32(c))
-            return false;
-        const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
-        return shm && shm->present;
-    }();
-    return usable;
-}
-
-void ReleaseSegment(void* info)
-{
-    auto* data = static_cast<std::uint8_t*>(info);
-    const auto it = Segments().find(data);
-    if (it == Segments().end())
-        return;
-    // The server handles requests in order: a put still pending is done before the detach.
-    if (xcb_connection_t* c = Connection()) {
-        ForgetPendingPut(c, it->second);
-        xcb_shm_detach(c, it->second.Seg);
-        xcb_flush(c);
-    }
-    shmdt(data);
-    Segments().erase(it);
-}
-
-} // namespace
-
-QImage CreateSharedImage(int Width, int Height)
-{
-    xcb_connection_t* c = Connection();
-    if (!c || Width <= 0 || Height <= 0 || !SharedMemoryUsable(c))
-        return {};
-    const std::size_t bytes = static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height) * 4;
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0)
-        return {};
-    void* address = shmat(id, nullptr, 0);
-    if (address == reinterpret_cast<void*>(-1)) {
-        shmctl(id, IPC_RMID, nullptr);
-        return {};
-    }
-    const xcb_shm_seg_t seg = xcb_generate_id(c);
-    const auto error = Take(xcb_request_check(c, xcb_shm_attach_checked(c, seg, static_cast<std::uint32_t>(id), 0)));
-    // Marked for removal at once: the segment goes when both sides let go,
-    // also when this process dies.
-    shmctl(id, IPC_RMID, nullptr);
-    if (error) {
-        shmdt(address);
-        return {};
-    }
-    auto* data = static_cast<std::uint8_t*>(address);
-    Segments()[data] = TSegment{seg};
-    return QImage(data, Width, Height, static_cast<qsizetype>(Width) * 4, QImage::Format_RGB32, &ReleaseSegment, data);
-}
-
-bool PutSharedImage(Window W, const QImage& Image, const QRect& Source, const QPoint& Target)
-{
-    xcb_connection_t* c = Connection();
-    const auto it = Segments().find(Image.constBits());
-    if (!c || it == Segments().end() || Image.format() != QImage::Format_RGB32)
-        return false;
-    const QRect source = Source.intersected(Image.rect());
-    if (source.isEmpty())
-        return true;
-    // Only into windows of the picture's depth; asked once per window.
-    static std::map<Window, bool> deep;
-    auto known = deep.find(W);
-    if (known == deep.end()) {
-        const auto geometry = Take(xcb_get_geometry_reply(c, xcb_get_geometry(c, W), nullptr));
-        known = deep.emplace(W, geometry && geometry->depth == 24).first;
-    }
-    if (!known->second)
-        return false;
-    // One graphics context serves every window of that depth.
-    static xcb_gcontext_t gc = 0;
-    if (gc == 0) {
-        gc = xcb_generate_id(c);
-        xcb_create_gc(c, gc, W, 0, nullptr);
-    }
-    xcb_shm_put_image(c, W, gc, static_cast<std::uint16_t>(Image.width()),
-                      static_cast<std::uint16_t>(Image.height()), static_cast<std::uint16_t>(source.x()),
-                      static_cast<std::uint16_t>(source.y()), static_cast<std::uint16_t>(source.width()),
-                      static_cast<std::uint16_t>(source.height()), static_cast<std::int16_t>(Target.x()),
-                      static_cast<std::int16_t>(Target.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, it->second.Seg, 0);
-    // Answered once the server has read the pixels. The answer is awaited
-    // only before the pixels change again, by when it has long arrived, so
-    // no frame waits on the server.
-    ForgetPendingPut(c, it->second);
-    it->second.Sequence = xcb_get_input_focus(c).sequence;
-    it->second.Pending = true;
-    xcb_flush(c);
-    return true;
-}
-
-void WaitForSharedImage(const QImage& Image)
-{
-    const auto it = Segments().find(Image.constBits());
-    if (it == Segments().end() || !it->second.Pending)
-        return;
-    it->second.Pending = false;
-    if (xcb_connection_t* c = Connection())
-        Take(xcb_get_input_focus_reply(c, xcb_get_input_focus_cookie_t{it->second.Sequence}, nullptr));
 }
 
 } // namespace X11

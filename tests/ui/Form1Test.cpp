@@ -68,6 +68,21 @@ TEST_F(TForm1Test, LifeFromCreationToDestruction)
     EXPECT_FALSE(ScreenSaverRunning());
 }
 
+// What reaches the screen changes from tick to tick: the window system's copy
+// of the window, not a fresh paint of it.
+TEST_F(TForm1Test, EachTickIsPresented)
+{
+    CreateAndShow();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const std::int64_t start = FrameCount;
+    ASSERT_TRUE(WaitFor([&] { return FrameCount >= start + 2; }));
+    const QImage first = screen->grabWindow(Form1->winId()).toImage();
+    const std::int64_t shown = FrameCount;
+    ASSERT_TRUE(WaitFor([&] { return FrameCount >= shown + 2; }));
+    ASSERT_TRUE(WaitFor([&] { return screen->grabWindow(Form1->winId()).toImage() != first; }, 5000))
+        << "the presented picture stayed as it was";
+}
+
 TEST_F(TForm1Test, KeysCloseItButTab)
 {
     const struct { Qt::Key key; Qt::KeyboardModifiers modifiers; bool closes; } cases[] = {

@@ -164,6 +164,8 @@ TEST_F(Dialog, CancelEscapeAndTheCaptionCloseWriteNothing)
     Create();
     PressKey(Form, Qt::Key_Escape, Qt::ShiftModifier);
     PressKey(Form, Qt::Key_Return, Qt::ControlModifier);
+    PressKey(Form, Qt::Key_Return, Qt::AltModifier);
+    PressKey(Form, Qt::Key_Escape, Qt::AltModifier);
     EXPECT_FALSE(Application->Terminated());
 }
 

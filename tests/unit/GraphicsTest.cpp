@@ -285,3 +285,36 @@ TEST(Canvas, TextAlignmentAndBackground)
     EXPECT_EQ(canvas->Pixels(50 - iw / 2, 0), kRed);
     EXPECT_EQ(canvas->Pixels(50 - iw / 2 - 2, 0), clBlack);
 }
+
+// A line laid out once is not reused in another font: the same text, drawn
+// after it in a new style, looks as it does drawn alone in that style.
+TEST(Canvas, ALaidOutLineIsNotReusedInAnotherFont)
+{
+    auto draw = [](TCanvas* canvas, TFontStyles style) {
+        TFont* font = canvas->Font();
+        font->SetName(QStringLiteral("Times New Roman"));
+        font->SetHeight(-19);
+        font->SetColor(clWhite);
+        font->SetStyle(style);
+        SetBkMode(canvas->Handle(), TRANSPARENT);
+        canvas->TextOut(4, 4, QStringLiteral("Kestrune XE"));
+    };
+    TBlackBitmap reused(160, 30);
+    draw(reused.Canvas, fsBold | fsItalic);
+    reused.Canvas->Brush()->SetColor(clBlack);
+    reused.Canvas->FillRect(Rect(0, 0, 160, 30));
+    draw(reused.Canvas, fsBold);
+    TBlackBitmap alone(160, 30);
+    draw(alone.Canvas, fsBold);
+    TBlackBitmap italic(160, 30);
+    draw(italic.Canvas, fsBold | fsItalic);
+    int differences = 0;
+    int fromItalic = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 160; ++x) {
+            differences += reused.Canvas->Pixels(x, y) != alone.Canvas->Pixels(x, y);
+            fromItalic += italic.Canvas->Pixels(x, y) != alone.Canvas->Pixels(x, y);
+        }
+    EXPECT_GT(fromItalic, 20) << "the two styles look alike: the test shows nothing";
+    EXPECT_EQ(differences, 0);
+}

@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 // The canvas's own polygon filler against Qt's rasterization of the same polygons.
 #include "engine/Spiral.h"
 #include "platform/Raster.h"
@@ -47,10 +45,7 @@ TEST(PolygonFill, MatchesQtExceptOnEdges)
             spiral.SetGradual(false);
             spiral.SetInvert(frame == 17);
             TPolygonLog log;
-            image.Canvas()->SetObserver(&log);
-            FrameCount = frame;
-            spiral.DrawFrame();
-            image.Canvas()->SetObserver(nullptr);
+            DrawObserved(image, spiral, log, frame);
             const QImage& ours = image.Picture()->Bitmap()->Image();
 
             QImage qt(size.w, size.h, QImage::Format_RGB32);
@@ -87,7 +82,6 @@ TEST(PolygonFill, MatchesQtExceptOnEdges)
                     ASSERT_TRUE(a == kNavy || a == kSilver) << where << " at " << x << "," << y;
                     if (a != qt.pixel(x, y)) {
                         ++differing;
-                        if (std::getenv("DIFFS")) fprintf(stderr, "%s %d,%d ours=%s\n", where.c_str(), x, y, a == kSilver ? "fg" : "bg");
                         offEdge += !onEdge(x, y);
                     }
                 }

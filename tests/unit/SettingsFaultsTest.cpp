@@ -206,9 +206,12 @@ TEST_F(SettingsFaults, TheProgramFolderOrElseTheUsersOwnFile)
         bool userFile;
         TColor firstRead;    // colour 1 at the first start
         bool savedToUser;
+        QByteArray iniBytes = kOld.left(9);   // shorter than a record
     } cases[] = {
         {"writable folder", true, None, true, 0x800000, false},
-        {"read-only folder, writable file, cut to length", false, Writable, true, 0x090909, false},
+        {"read-only folder, writable short file", false, Writable, true, 0x090909, false},
+        {"read-only folder, writable long file, cut to length", false, Writable, false, 0x090909, false,
+         kOld + QByteArray(8, '\x55')},
         {"read-only folder and file (a system default)", false, ReadOnly, false, 0x090909, true},
         {"read-only folder, no file", false, None, false, 0x800000, true},
         {"read-only folder and file, the user's file first", false, ReadOnly, true, 0x070707, true},
@@ -222,7 +225,7 @@ TEST_F(SettingsFaults, TheProgramFolderOrElseTheUsersOwnFile)
         ASSERT_TRUE(QDir().mkpath(dir));
         ASSERT_TRUE(QDir().mkpath(config));
         if (c.ini != None) {
-            ASSERT_TRUE(WriteAll(ini, kOld.left(9)));   // shorter than a record
+            ASSERT_TRUE(WriteAll(ini, c.iniBytes));
         }
         if (c.userFile) {
             ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/kestrune")));
@@ -262,7 +265,7 @@ TEST_F(SettingsFaults, TheProgramFolderOrElseTheUsersOwnFile)
         EXPECT_EQ(saved.size(), 12) << c.name;
         EXPECT_EQ(saved.left(4), QByteArray("\x03\x02\x01\x00", 4)) << c.name;
         if (c.savedToUser) {
-            EXPECT_EQ(ReadAll(ini), c.ini == None ? QByteArray() : kOld.left(9)) << c.name << ": the folder's file changed";
+            EXPECT_EQ(ReadAll(ini), c.ini == None ? QByteArray() : c.iniBytes) << c.name << ": the folder's file changed";
         } else if (c.userFile) {
             EXPECT_EQ(ReadAll(user), kUser) << c.name << ": the user's file changed";
         }

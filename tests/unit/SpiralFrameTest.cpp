@@ -195,6 +195,24 @@ TEST(SpiralFrame, RepeatedTurnsLookLikeTheFirst)
     }
 }
 
+// The first turn winds each of the 60 shapes; the turns after it paint them from
+// the records and wind no polygon, at the dialog's size and at full HD alike.
+TEST(SpiralFrame, ASecondTurnWindsNoPolygons)
+{
+    for (const auto& [w, h] : {std::pair{335, 199}, std::pair{1920, 1080}}) {
+        TFrameFixture f(w, h, true);
+        f.Image.Canvas()->SetObserver(nullptr);
+        const TCanvas& canvas = *f.Image.Canvas();
+        for (std::int64_t frame = 0; frame < 60; ++frame)
+            f.DrawAt(frame);
+        const std::uint64_t firstTurn = canvas.PolygonCount();
+        EXPECT_GT(firstTurn, 60u * 50u) << w;
+        for (std::int64_t frame = 60; frame < 180; ++frame)
+            f.DrawAt(frame);
+        EXPECT_EQ(canvas.PolygonCount(), firstTurn) << w << "x" << h << ": later turns wound polygons";
+    }
+}
+
 TEST(SpiralFrame, InvertChangesTheWinding)
 {
     // At frame 0 the ribbon starts pointing right: it bends downward (clockwise

@@ -71,10 +71,7 @@ TEST(SpiralGeometry, CornersFallWhereTheRibbonIsDefined)
                 spiral.SetShowDateTime(false);
                 spiral.SetInvert(invert);
                 TRecorder recorder;
-                image.Canvas()->SetObserver(&recorder);
-                FrameCount = frame;
-                spiral.DrawFrame();
-                image.Canvas()->SetObserver(nullptr);
+                DrawObserved(image, spiral, recorder, frame);
 
                 const auto expected = ReferenceRibbon(size.w, size.h, frame, invert);
                 const auto& drawn = recorder.Polygons;

@@ -27,10 +27,7 @@ bool FrameStaysInside(int w, int h, std::int64_t frame)
     TSpiral spiral(&image);
     spiral.SetShowDateTime(false);
     TRecorder recorder;
-    image.Canvas()->SetObserver(&recorder);
-    FrameCount = frame;
-    spiral.DrawFrame();
-    image.Canvas()->SetObserver(nullptr);
+    DrawObserved(image, spiral, recorder, frame);
     const QImage& picture = image.Picture()->Bitmap()->Image();
     // A surface without area keeps no picture at all.
     const bool empty = w == 0 || h == 0;

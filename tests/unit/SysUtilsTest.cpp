@@ -114,7 +114,7 @@ TEST(SysUtils, StrToIntReadsDecimalAndHexadecimalOrRaisesTheConversionError)
     const struct { const char* text; std::optional<std::int32_t> value; } cases[] = {
         {"1234", 1234},      {"$1F", 31},         {"0x1f", 31},         {"0X1F", 31},
         {"-5", -5},          {" 12", 12},         {"0x600008", 0x600008}, {"2147483647", 2147483647},
-        {"-2147483648", INT32_MIN}, {"$FFFFFFFF", -1},
+        {"-2147483648", INT32_MIN}, {"$FFFFFFFF", -1}, {"+5", 5}, {"-2147483649", std::nullopt},
         {"", std::nullopt},  {"12ab", std::nullopt}, {"99999999999", std::nullopt}, {"2147483648", std::nullopt},
         {"12 ", std::nullopt}, {"$", std::nullopt}, {"0x", std::nullopt}, {"$100000000", std::nullopt},
     };
@@ -162,4 +162,12 @@ TEST(SysUtils, NowIsTheLocalTime)
         ASSERT_LE(QDateTime(now.date(), now.time()), QDateTime(after.date(), after.time()));
         QThread::msleep(7);
     }
+
+    // A change of the zone (a daylight-saving change, say) shows within a second.
+    qputenv("TZ", "YST+3");
+    tzset();
+    const qint64 changed = QDateTime::currentMSecsSinceEpoch() / 1000;
+    while (QDateTime::currentMSecsSinceEpoch() / 1000 <= changed + 1)
+        QThread::msleep(5);
+    EXPECT_EQ(Now().offsetFromUtc(), -3 * 3600);
 }

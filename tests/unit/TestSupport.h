@@ -1,6 +1,7 @@
 // Helpers shared by the unit tests: a scratch directory and a recording canvas observer.
 #pragma once
 
+#include "engine/Spiral.h"
 #include "platform/Graphics.h"
 
 #include "common/QtPrinters.h"
@@ -36,6 +37,16 @@ public:
     std::vector<TRecordedPolygon> Polygons;
     std::vector<TextCall> Texts;
 };
+
+// Draws frame Frame of the spiral while Observer watches its canvas, which
+// then sees every polygon (no shape is painted from a record).
+inline void DrawObserved(TImage& Image, TSpiral& Spiral, TCanvasObserver& Observer, std::int64_t Frame)
+{
+    Image.Canvas()->SetObserver(&Observer);
+    FrameCount = Frame;
+    Spiral.DrawFrame();
+    Image.Canvas()->SetObserver(nullptr);
+}
 
 // Points ParamStr(0) at an executable inside a fresh temporary directory.
 class TScratchDir {

@@ -1,0 +1,8 @@
+// The platform's virtual-key codes for Qt's keys.
+#pragma once
+
+#include "Classes.h"
+
+// Letters and digits as their upper-case character, the common named keys as
+// their codes, anything else 0xFF.
+Word VirtualKey(int Key);
