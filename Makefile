@@ -28,12 +28,15 @@ run: program
 
 # Every test: unit, ui and e2e on the release build, then unit and ui again
 # under AddressSanitizer and UndefinedBehaviorSanitizer.
-test: build
+# Warnings are errors here, as in CI.
+test: deps $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) -DKESTRUNE_WERROR=ON
+	cmake --build $(BUILD) -j$(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 600
 	$(MAKE) test-san
 
 test-san: deps
-	cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_SANITIZE=ON -DKESTRUNE_BENCH=OFF
+	cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_SANITIZE=ON -DKESTRUNE_BENCH=OFF -DKESTRUNE_WERROR=ON
 	cmake --build $(BUILD_SAN) -j$(JOBS)
 	cd $(BUILD_SAN) && ctest --output-on-failure -j$(JOBS) -L 'unit|ui' --timeout 600
 

@@ -1,11 +1,15 @@
 # Warnings and sanitizers for our own targets only; Qt and the test libraries
 # come in as system headers and stay out of the warning count.
 option(KESTRUNE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(KESTRUNE_WERROR "Treat warnings in our targets as errors (make test turns it on)" OFF)
 
 function(kestrune_target_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
                                            -Wnon-virtual-dtor -Wold-style-cast)
+  if(KESTRUNE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(KESTRUNE_SANITIZE)
     target_compile_options(${target} PUBLIC -fsanitize=address,undefined
                                             -fno-sanitize-recover=undefined

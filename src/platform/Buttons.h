@@ -13,13 +13,10 @@ class TSpeedButton : public TControl {
 public:
     explicit TSpeedButton(TComponent* AOwner) : TControl(AOwner) {}
 
-    int GroupIndex() const { return FGroupIndex; }
     void SetGroupIndex(int Value) { FGroupIndex = Value; }
     bool Down() const { return FDown; }
     void SetDown(bool Value);
-    bool Flat() const { return FFlat; }
     void SetFlat(bool Value) { FFlat = Value; }
-    int Margin() const { return FMargin; }
     void SetMargin(int Value) { FMargin = Value; }
     // Pixels of the glyph's bottom-left colour are drawn transparent.
     void SetGlyph(const QImage& Value);
@@ -59,7 +56,6 @@ public:
 
     void SetParent(TWinControl* Value);
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) { setGeometry(ALeft, ATop, AWidth, AHeight); }
-    TBitBtnKind Kind() const { return FKind; }
     void SetKind(TBitBtnKind Value);
     bool Default() const { return FDefault; }
     bool Cancel() const { return FCancel; }

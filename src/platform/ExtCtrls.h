@@ -45,8 +45,6 @@ public:
 
     void SetBevelOuter(TBevelCut Value) { FBevelOuter = Value; update(); }
     void SetBevelInner(TBevelCut Value) { FBevelInner = Value; update(); }
-    TBevelCut BevelOuter() const { return FBevelOuter; }
-    TBevelCut BevelInner() const { return FBevelInner; }
 
 protected:
     void PaintWindow(QPainter& Painter) override;
@@ -62,7 +60,6 @@ public:
     explicit TTimer(TComponent* AOwner);
     ~TTimer() override;
 
-    unsigned Interval() const { return FInterval; }
     void SetInterval(unsigned Value);
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool Value);

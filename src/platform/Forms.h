@@ -32,14 +32,10 @@ public:
     void SetFormStyle(TFormStyle Value);
     void SetCaption(const UnicodeString& Value) { setWindowTitle(Value); }
     UnicodeString Caption() const { return windowTitle(); }
-    TWindowState WindowState() const { return FWindowState; }
     void SetWindowState(TWindowState Value) { FWindowState = Value; }
-    int ClientWidth() const { return width(); }
-    int ClientHeight() const { return height(); }
     void SetClientWidth(int Value) { SetClientSize(Value, height()); }
     void SetClientHeight(int Value) { SetClientSize(width(), Value); }
     void SetScaled(bool Value) { FScaled = Value; }
-    TPosition Position() const { return FPosition; }
     void SetPosition(TPosition Value) { FPosition = Value; }
 
     HWND Handle() { return static_cast<HWND>(winId()); }
@@ -48,13 +44,10 @@ public:
     // form is activated with none focused.
     void SetTabOrder(std::initializer_list<QWidget*> Controls);
 
-    // Another program's window that this form lives in as a child, or 0.
+    // Makes the form a child of another program's window (0: none).
     // Embedded, the form is a view: its input goes to the host. Raises EOSError
     // when the handle names no window.
-    HWND ParentWindow() const { return FParentWindow; }
     void SetParentWindow(HWND Value);
-    // Whether the host window has been destroyed under the form.
-    bool ParentWindowGone() const { return FParentWindowGone; }
 
     // Every message to the form passes WindowProc, which a form may replace;
     // WndProc is the standard handling: WM_CLOSE and SC_CLOSE close the form.
@@ -75,7 +68,6 @@ public:
     TKeyEvent OnKeyDown;
 
     // Shown at the end of its creation, inside CreateForm.
-    bool Visible() const { return FVisible; }
     void SetVisible(bool Value) { FVisible = Value; }
 
 protected:

@@ -14,8 +14,7 @@
 
 class TGlyphCache {
 public:
-    // Draws Text in Font and Color with its baseline starting at Origin. Lines
-    // and decorations across glyphs (underline, strike-out) are not for it.
+    // Draws Text in Font and Color with its baseline starting at Origin.
     void Draw(QPainter& Painter, const QFont& Font, const QString& Text, QRgb Color, QPoint Origin);
     // The advance of Text in Font, as QFontMetrics gives it, measured once.
     int Width(const QFont& Font, const QString& Text);

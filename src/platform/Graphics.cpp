@@ -121,8 +121,6 @@ const QFont& TFont::Handle() const
         QFont font(FName);
         font.setBold(FStyle & fsBold);
         font.setItalic(FStyle & fsItalic);
-        font.setUnderline(FStyle & fsUnderline);
-        font.setStrikeOut(FStyle & fsStrikeOut);
         const int height = FHeight != 0 ? FHeight : DefaultHeight;
         if (height < 0) {
             font.setPixelSize(-height);
@@ -326,15 +324,7 @@ void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
         FPainter.fillRect(QRect(left, top, width, metrics.ascent() + metrics.descent()),
                           QColor(ColorToQRgb(FBrush.Color())));
     const QPoint baseline(left, top + metrics.ascent());
-    if (font.underline() || font.strikeOut()) {
-        const QPen previous = FPainter.pen();
-        FPainter.setFont(font);
-        FPainter.setPen(QColor(ColorToQRgb(FFont.Color())));
-        FPainter.drawText(baseline, Text);
-        FPainter.setPen(previous);
-    } else {
-        FGlyphs.Draw(FPainter, font, Text, ColorToQRgb(FFont.Color()), baseline);
-    }
+    FGlyphs.Draw(FPainter, font, Text, ColorToQRgb(FFont.Color()), baseline);
     FBitmap.Changed();
 }
 

@@ -64,7 +64,7 @@ inline TRect Rect(int Left, int Top, int Right, int Bottom) { return {Left, Top,
 int ScreenPixelsPerInch();
 void SetScreenPixelsPerInch(int Ppi);
 
-enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+enum TFontStyle { fsBold = 1, fsItalic = 2 };
 using TFontStyles = unsigned;
 
 class TPen {

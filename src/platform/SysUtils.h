@@ -11,7 +11,6 @@
 #include <exception>
 
 using UnicodeString = QString;
-using String = QString;
 
 // The platform's exception class: a message and nothing else.
 class Exception : public std::exception {

@@ -111,15 +111,6 @@ LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     return event.Message.Result;
 }
 
-BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
-{
-    QWidget* widget = OurWindow(hWnd);
-    if (!widget)
-        return 0;
-    QApplication::postEvent(widget, new TMessageEvent(TMessage{Msg, wParam, lParam, 0}));
-    return 1;
-}
-
 int SetBkMode(HDC hdc, int mode)
 {
     if (!hdc || (mode != TRANSPARENT && mode != OPAQUE))

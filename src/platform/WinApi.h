@@ -65,9 +65,8 @@ BOOL IsWindow(HWND hWnd);
 // The outer rectangle in screen coordinates, border included.
 BOOL GetWindowRect(HWND hWnd, TRect* lpRect);
 
-// To this program's windows: SendMessage delivers at once, PostMessage from the event loop.
+// To this program's windows, delivered at once.
 LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
-BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 
 // The window manager's active window; 0 without a window manager.
 HWND GetForegroundWindow();

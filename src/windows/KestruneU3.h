@@ -44,7 +44,6 @@ public:
     TColorDialog* ColorDialog2;
 
     TSpiral* Spiral() const { return FSpiral.get(); }
-    HWND OwnerWnd() const { return FOwnerWnd; }
     const UnicodeString& CreditLine1() const { return FCreditLine1; }
     const UnicodeString& CreditLine2() const { return FCreditLine2; }
 
