@@ -32,67 +32,91 @@ void ApplicationHandleException(std::exception_ptr Error) noexcept
 
 TFileStream::TFileStream(const UnicodeString& FileName, Word Mode) : FFileName(FileName)
 {
-    const QByteArray path = NativePath(FileName);
-    if (Mode != fmCreate) {
-        // Without blocking: a FIFO would wait for a writer for ever. Only regular
-        // files are read; anything else cannot be opened, as a socket cannot.
-        FHandle = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        int error = FHandle < 0 ? errno : 0;
-        struct stat st;
-        if (FHandle >= 0 && (::fstat(FHandle, &st) != 0 || !S_ISREG(st.st_mode))) {
-            error = ENXIO;
-            ::close(std::exchange(FHandle, -1));
-        }
-        if (FHandle < 0)
-            throw EFOpenError(Format("Cannot open file \"%s\". %s", {FileName, SysErrorMessage(error)}));
-        ::fcntl(FHandle, F_SETFL, ::fcntl(FHandle, F_GETFL) & ~O_NONBLOCK);
-        return;
-    }
+    if (Mode == fmCreate)
+        OpenToCreate();
+    else
+        OpenToRead();
+}
 
-    auto raise = [&](int error) {
-        throw EFCreateError(Format("Cannot create file \"%s\". %s", {FileName, SysErrorMessage(error)}));
-    };
-    // An existing file must be one we may write, as creating over it would require.
-    mode_t mode = 0;
+void TFileStream::OpenToRead()
+{
+    // Without blocking: a FIFO would wait for a writer for ever. Only regular
+    // files are read; anything else cannot be opened, as a socket cannot.
+    FHandle = ::open(NativePath(FFileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int error = FHandle < 0 ? errno : 0;
     struct stat st;
-    const bool exists = ::stat(path.constData(), &st) == 0;
-    if (exists) {
-        const int probe = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-        if (probe < 0)
-            raise(errno);
-        ::close(probe);
-        if (!S_ISREG(st.st_mode))
-            raise(ENXIO);
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+    if (FHandle >= 0 && (::fstat(FHandle, &st) != 0 || !S_ISREG(st.st_mode))) {
+        error = ENXIO;
+        ::close(std::exchange(FHandle, -1));
     }
+    if (FHandle < 0)
+        throw EFOpenError(Format("Cannot open file \"%s\". %s", {FFileName, SysErrorMessage(error)}));
+    ::fcntl(FHandle, F_SETFL, ::fcntl(FHandle, F_GETFL) & ~O_NONBLOCK);
+}
+
+// A new file beside the old one, renamed over it on Commit; where the
+// directory takes no new file, the old file itself, written over in place.
+void TFileStream::OpenToCreate()
+{
+    const UnicodeString asked = FFileName;
+    struct stat st;
+    const bool exists = ::stat(NativePath(asked).constData(), &st) == 0;
+    const unsigned mode = exists ? CheckReplaceable(st) : DefaultFileMode();
     // Through a symbolic link the file it points to is written, not the link,
     // also where that file does not exist yet.
-    const QFileInfo info(FileName);
+    const QFileInfo info(asked);
     if (info.isSymLink())
         FFileName = exists ? info.canonicalFilePath() : info.symLinkTarget();
-    const QByteArray target = NativePath(FFileName);
-    FTempName = target + ".XXXXXX";
-    FHandle = ::mkostemp(FTempName.data(), O_CLOEXEC);
-    if (FHandle >= 0) {
-        ::fchmod(FHandle, mode);
+    const int error = CreateBeside(mode);
+    if (error == 0)
         return;
+    if (exists && (error == EACCES || error == EPERM) && OpenInPlace())
+        return;
+    RaiseCreateError(asked, error);
+}
+
+unsigned TFileStream::CheckReplaceable(const struct stat& St) const
+{
+    // An existing file must be one we may write, as creating over it would require.
+    const int probe = ::open(NativePath(FFileName).constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (probe < 0)
+        RaiseCreateError(FFileName, errno);
+    ::close(probe);
+    if (!S_ISREG(St.st_mode))
+        RaiseCreateError(FFileName, ENXIO);
+    return St.st_mode & 07777;
+}
+
+unsigned TFileStream::DefaultFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+int TFileStream::CreateBeside(unsigned Mode)
+{
+    FTempName = NativePath(FFileName) + ".XXXXXX";
+    FHandle = ::mkostemp(FTempName.data(), O_CLOEXEC);
+    if (FHandle < 0) {
+        FTempName.clear();
+        return errno;
     }
-    const int error = errno;
-    FTempName.clear();
-    // A directory we may not add to, holding a file we may write: that file is
-    // written over from its start and cut to length on Commit.
-    if (exists && (error == EACCES || error == EPERM)) {
-        FHandle = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
-        if (FHandle >= 0) {
-            FInPlace = true;
-            return;
-        }
-    }
-    raise(error);
+    ::fchmod(FHandle, Mode);
+    return 0;
+}
+
+bool TFileStream::OpenInPlace()
+{
+    // Written over from its start and cut to length on Commit.
+    FHandle = ::open(NativePath(FFileName).constData(), O_WRONLY | O_CLOEXEC);
+    FInPlace = FHandle >= 0;
+    return FInPlace;
+}
+
+void TFileStream::RaiseCreateError(const UnicodeString& FileName, int Error)
+{
+    throw EFCreateError(Format("Cannot create file \"%s\". %s", {FileName, SysErrorMessage(Error)}));
 }
 
 TFileStream::~TFileStream()

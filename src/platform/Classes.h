@@ -81,6 +81,14 @@ public:
     const UnicodeString& FileName() const { return FFileName; }
 
 private:
+    void OpenToRead();
+    void OpenToCreate();
+    unsigned CheckReplaceable(const struct stat& St) const;
+    static unsigned DefaultFileMode();
+    // 0, or the error that kept the new file from being made.
+    int CreateBeside(unsigned Mode);
+    bool OpenInPlace();
+    [[noreturn]] static void RaiseCreateError(const UnicodeString& FileName, int Error);
     [[noreturn]] void RaiseWriteError(int Error) const;
 
     UnicodeString FFileName;
