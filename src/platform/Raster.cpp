@@ -176,118 +176,19 @@ void TPolygonRaster::Add(std::span<const TPoint> Points)
 void TPolygonRaster::Fill(std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine, std::uint32_t Pixel,
                           const std::uint32_t* Background, TPolygonMask* Record)
 {
-    const int w = FWidth;
-    const int h = FHeight;
-    if (Record) {
-        Record->Clear();
-        if (w > UINT16_MAX) {
-            Record = nullptr;   // too wide for its columns: stays invalid
-        } else {
-            Record->FWidth = w;
-            Record->FHeight = h;
-            Record->FRowEnd.reserve(static_cast<std::size_t>(h));
-        }
-    }
-
-    // Each edge waits in the list of the first row it touches; flats in row order.
-    FFirstRow.assign(static_cast<std::size_t>(h), -1);
-    FNextInRow.resize(FEdges.size());
-    for (std::size_t i = 0; i < FEdges.size(); ++i) {
-        const TEdge& e = FEdges[i];
-        if (e.Dead || e.Y1 < 0 || e.Y0 >= h)
-            continue;
-        const auto row = static_cast<std::size_t>(std::max(e.Y0, 0));
-        FNextInRow[i] = FFirstRow[row];
-        FFirstRow[row] = static_cast<int>(i);
-    }
+    Record = StartRecord(Record);
+    BucketEdges();
     std::sort(FFlats.begin(), FFlats.end(), [](const TFlat& a, const TFlat& b) { return a.Y < b.Y; });
     auto flat = std::lower_bound(FFlats.begin(), FFlats.end(), 0, [](const TFlat& f, int y) { return f.Y < y; });
 
     // The edges that cross the current row, kept in order of x.
     FActive.clear();
-    for (int y = 0; y < h; ++y) {
-        for (int i = FFirstRow[static_cast<std::size_t>(y)]; i >= 0; i = FNextInRow[static_cast<std::size_t>(i)]) {
-            const TEdge& e = FEdges[static_cast<std::size_t>(i)];
-            const TActive a{e.X0 + (static_cast<double>(y) + 0.5 - e.Y0) * e.Step, e.Step, e.Y0, e.Y1,
-                            std::min(e.X0, e.X1), std::max(e.X0, e.X1), e.Dir, std::abs(e.Step) <= 1.0};
-            FActive.push_back(a);
-            SinkIntoPlace(FActive, FActive.size() - 1, [](const TActive& active) { return active.X; });
-        }
-
-        // This row's runs: from where the outline of an edge that opens the
-        // inside begins to where that of the edge closing it ends, and the
-        // outline alone of edges that end on this row.
-        FRuns.clear();
-        int winding = 0;
-        std::size_t inside = 0;
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < FActive.size(); ++i) {
-            TActive a = FActive[i];
-            // a.X is where the edge crosses the middle of this row, which decides
-            // the inside; its outline lights, at each whole step along its longer
-            // axis, the pixel that holds that point of the line.
-            const double top = a.X - 0.5 * a.Step;
-            int lo, hi;
-            if (a.Steep) {
-                lo = hi = Floor(top + 1e-9);
-            } else if (a.Step > 0) {
-                lo = std::max(Ceil(top - 1e-9), a.XMin);
-                hi = std::min(Ceil(top + a.Step - 1e-9) - 1, a.XMax);
-            } else {
-                lo = std::max(Floor(top + a.Step + 1e-9) + 1, a.XMin);
-                hi = std::min(Floor(top + 1e-9), a.XMax);
-            }
-            if (y == a.Y1) {
-                FRuns.push_back({lo, hi});   // its last row: outline only
-                continue;
-            }
-            if (a.Dir == 0) {
-                FRuns.push_back({lo, hi});   // an outline without an inside
-                a.X += a.Step;
-                FActive[kept++] = a;
-                continue;
-            }
-            if (winding == 0) {
-                inside = FRuns.size();
-                FRuns.push_back({std::min(lo, Floor(a.X - 0.5) + 1), hi});
-            } else if (!a.Steep) {
-                FRuns.push_back({lo, hi});   // an edge inside the inside may still reach out
-            }
-            winding += a.Dir;
-            if (winding == 0)
-                FRuns[inside].Hi = std::max(hi, Floor(a.X - 0.5));
-            a.X += a.Step;
-            FActive[kept++] = a;
-        }
-        FActive.resize(kept);
+    for (int y = 0; y < FHeight; ++y) {
+        ActivateEdges(y);
+        CollectRuns(y);
         for (; flat != FFlats.end() && flat->Y == y; ++flat)
             FRuns.push_back({flat->X0, flat->X1});
-
-        // Runs come nearly in order; then the row is written once from left to
-        // right, the background in the gaps if asked.
-        InsertionSort(FRuns, [](const TRun& r) { return r.Lo; });
-        std::uint32_t* row = Bits + static_cast<std::ptrdiff_t>(y) * PixelsPerLine;
-        int x = 0;   // first pixel not yet written
-        for (std::size_t i = 0; i < FRuns.size();) {
-            const int lo = std::max(FRuns[i].Lo, x);
-            if (lo >= w)
-                break;
-            int hi = FRuns[i].Hi;
-            // Overlapping and touching runs are written as one.
-            for (++i; i < FRuns.size() && FRuns[i].Lo <= hi + 1; ++i)
-                hi = std::max(hi, FRuns[i].Hi);
-            hi = std::min(hi, w - 1);
-            if (hi < lo)
-                continue;
-            x = PaintRun(row, x, lo, hi, Pixel, Background);
-            if (Record)
-                Record->FSpans.push_back({static_cast<std::uint16_t>(lo), static_cast<std::uint16_t>(hi)});
-        }
-        if (Background && x < w)
-            FillRun(row + x, w - x, *Background);
-        if (Record)
-            Record->FRowEnd.push_back(static_cast<std::uint32_t>(Record->FSpans.size()));
-
+        WriteRow(Bits + static_cast<std::ptrdiff_t>(y) * PixelsPerLine, Pixel, Background, Record);
         // In order of x on the next row.
         InsertionSort(FActive, [](const TActive& active) { return active.X; });
     }
@@ -300,4 +201,120 @@ void TPolygonRaster::Fill(std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine, std
         Record->FSpans.shrink_to_fit();
         Record->FValid = true;
     }
+}
+
+TPolygonMask* TPolygonRaster::StartRecord(TPolygonMask* Record) const
+{
+    if (!Record)
+        return nullptr;
+    Record->Clear();
+    if (FWidth > UINT16_MAX)
+        return nullptr;   // too wide for its columns: stays invalid
+    Record->FWidth = FWidth;
+    Record->FHeight = FHeight;
+    Record->FRowEnd.reserve(static_cast<std::size_t>(FHeight));
+    return Record;
+}
+
+void TPolygonRaster::BucketEdges()
+{
+    // Each edge waits in the list of the first row it touches.
+    FFirstRow.assign(static_cast<std::size_t>(FHeight), -1);
+    FNextInRow.resize(FEdges.size());
+    for (std::size_t i = 0; i < FEdges.size(); ++i) {
+        const TEdge& e = FEdges[i];
+        if (e.Dead || e.Y1 < 0 || e.Y0 >= FHeight)
+            continue;
+        const auto row = static_cast<std::size_t>(std::max(e.Y0, 0));
+        FNextInRow[i] = FFirstRow[row];
+        FFirstRow[row] = static_cast<int>(i);
+    }
+}
+
+void TPolygonRaster::ActivateEdges(int Y)
+{
+    for (int i = FFirstRow[static_cast<std::size_t>(Y)]; i >= 0; i = FNextInRow[static_cast<std::size_t>(i)]) {
+        const TEdge& e = FEdges[static_cast<std::size_t>(i)];
+        const TActive a{e.X0 + (static_cast<double>(Y) + 0.5 - e.Y0) * e.Step, e.Step, e.Y0, e.Y1,
+                        std::min(e.X0, e.X1), std::max(e.X0, e.X1), e.Dir, std::abs(e.Step) <= 1.0};
+        FActive.push_back(a);
+        SinkIntoPlace(FActive, FActive.size() - 1, [](const TActive& active) { return active.X; });
+    }
+}
+
+void TPolygonRaster::CollectRuns(int Y)
+{
+    // This row's runs: from where the outline of an edge that opens the inside
+    // begins to where that of the edge closing it ends, and the outline alone
+    // of edges that end on this row. Edges that go on move to the next row.
+    FRuns.clear();
+    int winding = 0;
+    std::size_t inside = 0;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < FActive.size(); ++i) {
+        TActive a = FActive[i];
+        // a.X is where the edge crosses the middle of this row, which decides
+        // the inside; its outline lights, at each whole step along its longer
+        // axis, the pixel that holds that point of the line.
+        const double top = a.X - 0.5 * a.Step;
+        int lo, hi;
+        if (a.Steep) {
+            lo = hi = Floor(top + 1e-9);
+        } else if (a.Step > 0) {
+            lo = std::max(Ceil(top - 1e-9), a.XMin);
+            hi = std::min(Ceil(top + a.Step - 1e-9) - 1, a.XMax);
+        } else {
+            lo = std::max(Floor(top + a.Step + 1e-9) + 1, a.XMin);
+            hi = std::min(Floor(top + 1e-9), a.XMax);
+        }
+        if (Y == a.Y1) {
+            FRuns.push_back({lo, hi});   // its last row: outline only
+            continue;
+        }
+        if (a.Dir == 0) {
+            FRuns.push_back({lo, hi});   // an outline without an inside
+        } else {
+            if (winding == 0) {
+                inside = FRuns.size();
+                FRuns.push_back({std::min(lo, Floor(a.X - 0.5) + 1), hi});
+            } else if (!a.Steep) {
+                FRuns.push_back({lo, hi});   // an edge inside the inside may still reach out
+            }
+            winding += a.Dir;
+            if (winding == 0)
+                FRuns[inside].Hi = std::max(hi, Floor(a.X - 0.5));
+        }
+        a.X += a.Step;
+        FActive[kept++] = a;
+    }
+    FActive.resize(kept);
+}
+
+void TPolygonRaster::WriteRow(std::uint32_t* Row, std::uint32_t Pixel, const std::uint32_t* Background,
+                              TPolygonMask* Record)
+{
+    // Runs come nearly in order; then the row is written once from left to
+    // right, the background in the gaps if asked.
+    InsertionSort(FRuns, [](const TRun& r) { return r.Lo; });
+    const int w = FWidth;
+    int x = 0;   // first pixel not yet written
+    for (std::size_t i = 0; i < FRuns.size();) {
+        const int lo = std::max(FRuns[i].Lo, x);
+        if (lo >= w)
+            break;
+        int hi = FRuns[i].Hi;
+        // Overlapping and touching runs are written as one.
+        for (++i; i < FRuns.size() && FRuns[i].Lo <= hi + 1; ++i)
+            hi = std::max(hi, FRuns[i].Hi);
+        hi = std::min(hi, w - 1);
+        if (hi < lo)
+            continue;
+        x = PaintRun(Row, x, lo, hi, Pixel, Background);
+        if (Record)
+            Record->FSpans.push_back({static_cast<std::uint16_t>(lo), static_cast<std::uint16_t>(hi)});
+    }
+    if (Background && x < w)
+        FillRun(Row + x, w - x, *Background);
+    if (Record)
+        Record->FRowEnd.push_back(static_cast<std::uint32_t>(Record->FSpans.size()));
 }

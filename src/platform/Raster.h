@@ -74,6 +74,15 @@ private:
         bool Steep;           // one pixel per row
     };
 
+    // The steps of Fill: set up the record, put each edge in the bucket of its
+    // first row, take in the edges that start on a row, find the row's runs,
+    // write the row.
+    TPolygonMask* StartRecord(TPolygonMask* Record) const;
+    void BucketEdges();
+    void ActivateEdges(int Y);
+    void CollectRuns(int Y);
+    void WriteRow(std::uint32_t* Row, std::uint32_t Pixel, const std::uint32_t* Background, TPolygonMask* Record);
+
     int FWidth = 0;
     int FHeight = 0;
     std::vector<TEdge> FEdges;
