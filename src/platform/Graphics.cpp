@@ -179,7 +179,7 @@ void TCanvas::FillRect(const TRect& Rect)
         return;
     if (Rect.Left <= 0 && Rect.Top <= 0 && Rect.Right >= FBitmap.FWidth && Rect.Bottom >= FBitmap.FHeight) {
         // Covers everything drawn so far; written in one pass with what follows.
-        FRecording = nullptr;
+        BreakRecording();
         FRaster.Reset(FBitmap.FWidth, FBitmap.FHeight);
         FHasBackground = true;
         FBackground = ColorToQRgb(FBrush.Color());
@@ -234,8 +234,7 @@ void TCanvas::Polygon(std::span<const TPoint> Points)
 
 void TCanvas::FlushPolygons()
 {
-    // Whatever made the flush come early also drew something the mask lacks.
-    FRecording = nullptr;
+    BreakRecording();
     if (FRaster.Empty() && !FHasBackground)
         return;
     FBitmap.Changing();

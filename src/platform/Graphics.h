@@ -179,8 +179,9 @@ private:
     void EndPaint();
     void RequireBrush();
     // Draws the polygons collected since the last call; anything else that
-    // touches the pixels calls it first.
+    // touches the pixels calls it first, which ends a recording.
     void FlushPolygons();
+    void BreakRecording() { FRecording = nullptr; }
     std::uint32_t* Bits();
     std::ptrdiff_t PixelsPerLine() const;
     // The held-back background, for the pass that writes the whole surface.
@@ -195,7 +196,14 @@ private:
     TPolygonRaster FRaster;
     QRgb FRasterPixel = 0;
     TGlyphCache FGlyphs;
-    // A fill of the whole surface, held back to be written with the polygons.
+    // What is held back from the pixels, and when a recording holds.
+    // Solid polygons of one colour collect in FRaster, and a fill of the whole
+    // surface waits in FBackground; both are written in one pass over the rows.
+    // A recording (FRecording, from BeginMask to EndMask) holds exactly the
+    // polygons collected meanwhile: whatever else reaches the pixels in
+    // between (another colour, a partial or whole fill, text) breaks it, and
+    // the mask stays invalid. FillMask paints a valid mask only at its own size
+    // and never under an observer, which must see every polygon.
     bool FHasBackground = false;
     QRgb FBackground = 0;
     TPolygonMask* FRecording = nullptr;
