@@ -30,8 +30,14 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -51,7 +57,10 @@ struct TSurface {
     const QImage& Picture() { return Image.Picture()->Bitmap()->Image(); }
 };
 
-int Arg(const benchmark::State& state, int i) { return static_cast<int>(state.range(i)); }
+int Arg(const benchmark::State& state, int i)
+{
+    return static_cast<int>(state.range(i));
+}
 
 void BM_DrawFrame(benchmark::State& state)
 {
@@ -165,7 +174,7 @@ void PrintRatio(const TRatioReporter& r, const std::string& what, const std::str
     std::printf("%-44s %8.2f   (%s)\n", what.c_str(), ia->second / ib->second, goal);
 }
 
-} // namespace
+}   // namespace
 
 BENCHMARK(BM_Clear)->Args({335, 199})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawFrame)
@@ -174,11 +183,7 @@ BENCHMARK(BM_DrawFrame)
     ->Args({3840, 2160, 0})
     ->Args({1920, 1080, 1})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DrawFrameWound)
-    ->Args({335, 199})
-    ->Args({1920, 1080})
-    ->Args({3840, 2160})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawFrameWound)->Args({335, 199})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QPainterSpiral)->Args({335, 199})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
@@ -202,8 +207,7 @@ int main(int argc, char** argv)
                    std::string("BM_DrawFrameWound/") + size, std::string("BM_Clear/") + size, "for reference");
     for (const char* size : {"335/199", "1920/1080", "3840/2160"})
         PrintRatio(reporter, std::string("QPainter / first-turn frame at ") + size,
-                   std::string("BM_QPainterSpiral/") + size, std::string("BM_DrawFrameWound/") + size,
-                   "for reference");
+                   std::string("BM_QPainterSpiral/") + size, std::string("BM_DrawFrameWound/") + size, "for reference");
     PrintRatio(reporter, "ticker on / off at 1920/1080", "BM_DrawFrame/1920/1080/1", "BM_DrawFrame/1920/1080/0",
                "at most 1.5");
     return 0;

@@ -40,8 +40,8 @@ std::optional<std::int32_t> Expected(const QString& s)
         return std::nullopt;
     for (const QChar c : digits) {
         const bool ok = base == 10 ? c.unicode() >= '0' && c.unicode() <= '9'
-                                   : (c.unicode() >= '0' && c.unicode() <= '9') || (c.unicode() >= 'a' && c.unicode() <= 'f')
-                                         || (c.unicode() >= 'A' && c.unicode() <= 'F');
+                                   : (c.unicode() >= '0' && c.unicode() <= '9')
+                || (c.unicode() >= 'a' && c.unicode() <= 'f') || (c.unicode() >= 'A' && c.unicode() <= 'F');
         if (!ok)
             return std::nullopt;
     }
@@ -61,7 +61,7 @@ std::optional<std::int32_t> Expected(const QString& s)
     return static_cast<std::int32_t>(negative ? 0u - bits : bits);
 }
 
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {
@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     SetCommandLine({QStringLiteral("/usr/lib/kestrune/Kestrune.scr"), first, second});
 
     const QString lowered = first.toLower();
-    const TSaverMode expectedMode = lowered == QLatin1String("/s")   ? smFullScreen
-                                  : lowered == QLatin1String("/p") ? smPreview
+    const TSaverMode expectedMode = lowered == QLatin1String("/s") ? smFullScreen
+        : lowered == QLatin1String("/p")                           ? smPreview
                                                                    : smSettings;
     Require(SaverModeFromCommandLine() == expectedMode);
 

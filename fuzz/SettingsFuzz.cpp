@@ -18,8 +18,9 @@ namespace {
 
 struct TFixture {
     // In memory where there is a tmpfs: millions of small writes.
-    QTemporaryDir Dir{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/kestrune-fuzz-XXXXXX")
-                                                               : QDir::tempPath() + QStringLiteral("/kestrune-fuzz-XXXXXX")};
+    QTemporaryDir Dir{QDir(QStringLiteral("/dev/shm")).exists()
+                          ? QStringLiteral("/dev/shm/kestrune-fuzz-XXXXXX")
+                          : QDir::tempPath() + QStringLiteral("/kestrune-fuzz-XXXXXX")};
     QByteArray IniLocal;
     TImage Image{nullptr};
     std::unique_ptr<TSpiral> Spiral;
@@ -41,7 +42,7 @@ void Require(bool condition)
         std::abort();
 }
 
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxext-dev libxcb1-dev libxcb-shm0-dev
   xvfb xdotool x11-utils x11-xserver-utils imagemagick openbox xscreensaver xsecurelock
-  mate-screensaver dbus-daemon libglib2.0-bin procps xserver-xephyr dpkg-dev lintian file
+  mate-screensaver dbus-daemon libglib2.0-bin procps xserver-xephyr dpkg-dev lintian file clang-format
   fontconfig fonts-liberation2 fonts-dejavu-core
 )
 

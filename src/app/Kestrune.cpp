@@ -15,7 +15,7 @@ bool IsHostOption(const UnicodeString& Arg, const char* Name)
     return Arg == QLatin1String("-") + QLatin1String(Name) || Arg == QLatin1String("--") + QLatin1String(Name);
 }
 
-} // namespace
+}   // namespace
 
 void ApplyHostCommandLine()
 {

@@ -32,7 +32,7 @@ std::array<std::uint8_t, 4> BytesFromColor(TColor c)
             static_cast<std::uint8_t>(v >> 24)};
 }
 
-} // namespace
+}   // namespace
 
 TSpiral::TSpiral(TImage* Image) : FImage(Image)
 {

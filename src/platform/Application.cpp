@@ -34,7 +34,7 @@ void HandleExceptionHook(std::exception_ptr error)
         Application->HandleException(error);
 }
 
-} // namespace
+}   // namespace
 
 UnicodeString ExceptionDisplayText(const UnicodeString& Message)
 {
@@ -95,8 +95,7 @@ void TApplication::UseDevicePixels()
 void TApplication::SignalReceived()
 {
     char bytes[16];
-    while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
-    }
+    while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {}
     // A report waiting for OK does not outlive the request, and none follows it.
     FStopRequested = true;
     if (FReport)

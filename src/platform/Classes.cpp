@@ -17,7 +17,7 @@ QByteArray NativePath(const UnicodeString& path)
     return path.toLocal8Bit();
 }
 
-} // namespace
+}   // namespace
 
 void SetApplicationHandleException(TExceptionHandler Handler)
 {

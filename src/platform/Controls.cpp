@@ -56,12 +56,18 @@ void TControl::MouseMove(TShiftState Shift, int X, int Y)
 TShiftState ShiftState(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons)
 {
     TShiftState shift = 0;
-    if (Modifiers & Qt::ShiftModifier) shift |= ssShift;
-    if (Modifiers & Qt::ControlModifier) shift |= ssCtrl;
-    if (Modifiers & Qt::AltModifier) shift |= ssAlt;
-    if (Buttons & Qt::LeftButton) shift |= ssLeft;
-    if (Buttons & Qt::RightButton) shift |= ssRight;
-    if (Buttons & Qt::MiddleButton) shift |= ssMiddle;
+    if (Modifiers & Qt::ShiftModifier)
+        shift |= ssShift;
+    if (Modifiers & Qt::ControlModifier)
+        shift |= ssCtrl;
+    if (Modifiers & Qt::AltModifier)
+        shift |= ssAlt;
+    if (Buttons & Qt::LeftButton)
+        shift |= ssLeft;
+    if (Buttons & Qt::RightButton)
+        shift |= ssRight;
+    if (Buttons & Qt::MiddleButton)
+        shift |= ssMiddle;
     return shift;
 }
 
@@ -271,7 +277,6 @@ bool TWinControl::event(QEvent* Event)
         QWidget::event(Event);
         AlignControls();
         return true;
-    default:
-        return QWidget::event(Event);
+    default: return QWidget::event(Event);
     }
 }

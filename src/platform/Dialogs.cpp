@@ -11,9 +11,10 @@ bool TColorDialog::Execute()
     std::array<QColor, 16> shared;
     for (int i = 0; i < count; ++i) {
         shared[static_cast<std::size_t>(i)] = QColorDialog::customColor(i);
-        QColorDialog::setCustomColor(i, FCustomColors[static_cast<std::size_t>(i)].isValid()
-                                            ? FCustomColors[static_cast<std::size_t>(i)]
-                                            : QColor(Qt::white));
+        QColorDialog::setCustomColor(i,
+                                     FCustomColors[static_cast<std::size_t>(i)].isValid()
+                                         ? FCustomColors[static_cast<std::size_t>(i)]
+                                         : QColor(Qt::white));
     }
     QColorDialog dialog(QColor(ColorToQRgb(FColor)), dynamic_cast<QWidget*>(Owner()));
     dialog.setOption(QColorDialog::DontUseNativeDialog);

@@ -43,8 +43,16 @@ class TPanel : public TWinControl {
 public:
     explicit TPanel(TComponent* AOwner);
 
-    void SetBevelOuter(TBevelCut Value) { FBevelOuter = Value; update(); }
-    void SetBevelInner(TBevelCut Value) { FBevelInner = Value; update(); }
+    void SetBevelOuter(TBevelCut Value)
+    {
+        FBevelOuter = Value;
+        update();
+    }
+    void SetBevelInner(TBevelCut Value)
+    {
+        FBevelInner = Value;
+        update();
+    }
 
 protected:
     void PaintWindow(QPainter& Painter) override;

@@ -15,7 +15,6 @@
 #include <QScreen>
 #include <QWindow>
 
-
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
 {
     // The form is never a tab stop; with no focused control its keys come to it all the same.
@@ -49,8 +48,8 @@ void TForm::UpdateWindowFlags()
         flags |= Qt::FramelessWindowHint;
     else if (FBorderStyle == bsDialog)
         // A caption with a close button only; SetClientSize fixes the size.
-        flags |= Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint;
+        flags |= Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint;
     if (FFormStyle == fsStayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
     if (FParentWindow)
@@ -105,15 +104,12 @@ void TForm::SetTabOrder(std::initializer_list<QWidget*> Controls)
 void TForm::WndProc(TMessage& Message)
 {
     switch (Message.Msg) {
-    case WM_CLOSE:
-        Close();
-        break;
+    case WM_CLOSE: Close(); break;
     case WM_SYSCOMMAND:
         if ((Message.WParam & 0xFFF0) == SC_CLOSE)
             Close();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -253,8 +249,8 @@ bool TForm::event(QEvent* Event)
         return true;
     }
     case QEvent::Move:
-        if (FPosition == poScreenCenter && isVisible() && FWindowState != wsMaximized &&
-            frameGeometry().size() != FCenteredFrame)
+        if (FPosition == poScreenCenter && isVisible() && FWindowState != wsMaximized
+            && frameGeometry().size() != FCenteredFrame)
             CenterFrame();
         return TWinControl::event(Event);
     case QEvent::Resize:
@@ -271,9 +267,7 @@ bool TForm::event(QEvent* Event)
                 focusNextPrevChild(true);
         }
         return TWinControl::event(Event);
-    case QEvent::Show:
-        UpdateCursor(mapFromGlobal(QCursor::pos()));
-        return TWinControl::event(Event);
+    case QEvent::Show: UpdateCursor(mapFromGlobal(QCursor::pos())); return TWinControl::event(Event);
     case QEvent::Close:
         // Closing by the window manager is a close message.
         static_cast<QCloseEvent*>(Event)->ignore();

@@ -92,7 +92,7 @@ private:
     TPosition FPosition = poDesigned;
     HWND FParentWindow = 0;
     bool FParentWindowGone = false;
-    bool FLoading = true;      // until the creation handler runs
+    bool FLoading = true;   // until the creation handler runs
     bool FDestroyed = false;
     bool FVisible = false;
     QSize FNotifiedSize;
@@ -155,7 +155,7 @@ private:
     std::unique_ptr<QObject> FSignalNotifier;
     std::unique_ptr<QWidget> FHandleWindow;
     QPointer<QMessageBox> FReport;   // the error report on screen, if any
-    bool FStopRequested = false;     // a close signal came
+    bool FStopRequested = false;   // a close signal came
     UnicodeString FTitle;
     std::vector<TForm*> FForms;
     TForm* FMainForm = nullptr;

@@ -31,7 +31,7 @@ QRect InkBounds(const QImage& image)
     return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
 
-} // namespace
+}   // namespace
 
 void TGlyphCache::Draw(QPainter& Painter, const QFont& Font, const QString& Text, QRgb Color, QPoint Origin)
 {

@@ -15,19 +15,17 @@ namespace {
 
 // The default system colours of the original desktop, as COLORREF values.
 constexpr std::array<std::uint32_t, 31> kSysColors = {
-    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,
-    0x000000, 0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0,
-    0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,
-    0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0,
+    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000, 0x000000, 0xB4B4B4,
+    0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969,
+    0xE3E3E3, 0x000000, 0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0,
 };
 
 // The twenty static entries of the default palette.
 constexpr std::array<std::uint32_t, 20> kDefaultPalette = {
-    RGB(0, 0, 0),       RGB(128, 0, 0),     RGB(0, 128, 0),     RGB(128, 128, 0),
-    RGB(0, 0, 128),     RGB(128, 0, 128),   RGB(0, 128, 128),   RGB(192, 192, 192),
-    RGB(192, 220, 192), RGB(166, 202, 240), RGB(255, 251, 240), RGB(160, 160, 164),
-    RGB(128, 128, 128), RGB(255, 0, 0),     RGB(0, 255, 0),     RGB(255, 255, 0),
-    RGB(0, 0, 255),     RGB(255, 0, 255),   RGB(0, 255, 255),   RGB(255, 255, 255),
+    RGB(0, 0, 0),       RGB(128, 0, 0),     RGB(0, 128, 0),     RGB(128, 128, 0),   RGB(0, 0, 128),
+    RGB(128, 0, 128),   RGB(0, 128, 128),   RGB(192, 192, 192), RGB(192, 220, 192), RGB(166, 202, 240),
+    RGB(255, 251, 240), RGB(160, 160, 164), RGB(128, 128, 128), RGB(255, 0, 0),     RGB(0, 255, 0),
+    RGB(255, 255, 0),   RGB(0, 0, 255),     RGB(255, 0, 255),   RGB(0, 255, 255),   RGB(255, 255, 255),
 };
 
 int g_pixelsPerInch = 96;
@@ -43,7 +41,7 @@ int MulDiv(int number, int numerator, int denominator)
     return static_cast<int>(std::lround(static_cast<double>(number) * numerator / denominator));
 }
 
-} // namespace
+}   // namespace
 
 std::uint32_t GetSysColor(int Index)
 {
@@ -59,14 +57,12 @@ QRgb ColorToQRgb(TColor Color)
 {
     const auto value = static_cast<std::uint32_t>(Color);
     switch (value >> 24) {
-    case 0xFF:
-        return ToQRgb(GetSysColor(static_cast<int>(value & 0xFF)));
+    case 0xFF: return ToQRgb(GetSysColor(static_cast<int>(value & 0xFF)));
     case 0x01: {
         const std::uint32_t index = value & 0xFFFF;
         return ToQRgb(index < kDefaultPalette.size() ? kDefaultPalette[index] : kDefaultPalette[0]);
     }
-    default:
-        return ToQRgb(value & 0xFFFFFF);
+    default: return ToQRgb(value & 0xFFFFFF);
     }
 }
 
@@ -190,8 +186,7 @@ void TCanvas::FillRect(const TRect& Rect)
     if (!BeginPaint())
         return;
     FBitmap.Changing();
-    FPainter.fillRect(QRect(Rect.Left, Rect.Top, Rect.Width(), Rect.Height()),
-                      QColor(ColorToQRgb(FBrush.Color())));
+    FPainter.fillRect(QRect(Rect.Left, Rect.Top, Rect.Width(), Rect.Height()), QColor(ColorToQRgb(FBrush.Color())));
     FBitmap.Changed();
 }
 

@@ -30,11 +30,20 @@ inline constexpr TColor clBtnHighlight = static_cast<TColor>(0xFF000014u);
 inline constexpr std::uint32_t RGB(int R, int G, int B)
 {
     return static_cast<std::uint32_t>(R & 0xFF) | static_cast<std::uint32_t>(G & 0xFF) << 8
-         | static_cast<std::uint32_t>(B & 0xFF) << 16;
+        | static_cast<std::uint32_t>(B & 0xFF) << 16;
 }
-inline constexpr int GetRValue(std::uint32_t C) { return static_cast<int>(C & 0xFF); }
-inline constexpr int GetGValue(std::uint32_t C) { return static_cast<int>(C >> 8 & 0xFF); }
-inline constexpr int GetBValue(std::uint32_t C) { return static_cast<int>(C >> 16 & 0xFF); }
+inline constexpr int GetRValue(std::uint32_t C)
+{
+    return static_cast<int>(C & 0xFF);
+}
+inline constexpr int GetGValue(std::uint32_t C)
+{
+    return static_cast<int>(C >> 8 & 0xFF);
+}
+inline constexpr int GetBValue(std::uint32_t C)
+{
+    return static_cast<int>(C >> 16 & 0xFF);
+}
 
 std::uint32_t GetSysColor(int Index);
 // System colours become their RGB value; everything else is returned as it is.
@@ -58,7 +67,10 @@ struct TRect {
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-inline TRect Rect(int Left, int Top, int Right, int Bottom) { return {Left, Top, Right, Bottom}; }
+inline TRect Rect(int Left, int Top, int Right, int Bottom)
+{
+    return {Left, Top, Right, Bottom};
+}
 
 // The screen resolution that font sizes in points are converted with; read once at start-up.
 int ScreenPixelsPerInch();
@@ -124,7 +136,7 @@ private:
 
 // Device-context state that SetBkMode and SetTextAlign act on.
 struct TDeviceContext {
-    int BkMode = 2;           // OPAQUE
+    int BkMode = 2;   // OPAQUE
     unsigned TextAlign = 0;   // TA_LEFT | TA_TOP
 };
 using HDC = TDeviceContext*;

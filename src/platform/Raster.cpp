@@ -69,7 +69,7 @@ void InsertionSort(std::vector<T>& v, Key key)
         SinkIntoPlace(v, i, key);
 }
 
-} // namespace
+}   // namespace
 
 std::size_t TPolygonMask::Bytes() const
 {
@@ -235,8 +235,14 @@ void TPolygonRaster::ActivateEdges(int Y)
 {
     for (int i = FFirstRow[static_cast<std::size_t>(Y)]; i >= 0; i = FNextInRow[static_cast<std::size_t>(i)]) {
         const TEdge& e = FEdges[static_cast<std::size_t>(i)];
-        const TActive a{e.X0 + (static_cast<double>(Y) + 0.5 - e.Y0) * e.Step, e.Step, e.Y0, e.Y1,
-                        std::min(e.X0, e.X1), std::max(e.X0, e.X1), e.Dir, std::abs(e.Step) <= 1.0};
+        const TActive a{e.X0 + (static_cast<double>(Y) + 0.5 - e.Y0) * e.Step,
+                        e.Step,
+                        e.Y0,
+                        e.Y1,
+                        std::min(e.X0, e.X1),
+                        std::max(e.X0, e.X1),
+                        e.Dir,
+                        std::abs(e.Step) <= 1.0};
         FActive.push_back(a);
         SinkIntoPlace(FActive, FActive.size() - 1, [](const TActive& active) { return active.X; });
     }

@@ -55,9 +55,9 @@ public:
 private:
     struct TEdge {
         int X0, Y0, X1, Y1;   // Y0 < Y1
-        int Dir;              // +1 where the outline runs downward, 0 without an inside
+        int Dir;   // +1 where the outline runs downward, 0 without an inside
         bool Dead;
-        double Step;          // dx per row
+        double Step;   // dx per row
     };
     struct TFlat {
         int X0, X1, Y;
@@ -66,12 +66,12 @@ private:
         int Lo, Hi;
     };
     struct TActive {
-        double X;             // where the edge crosses the current row
+        double X;   // where the edge crosses the current row
         double Step;
         int Y0, Y1;
         int XMin, XMax;
         int Dir;
-        bool Steep;           // one pixel per row
+        bool Steep;   // one pixel per row
     };
 
     // The steps of Fill: set up the record, put each edge in the bucket of its

@@ -29,9 +29,7 @@ UnicodeString Format(const char* Fmt, std::initializer_list<UnicodeString> Args)
 
 std::int32_t StrToInt(const UnicodeString& S)
 {
-    auto fail = [&]() -> std::int32_t {
-        throw EConvertError(Format("''%s'' is not a valid integer value", {S}));
-    };
+    auto fail = [&]() -> std::int32_t { throw EConvertError(Format("''%s'' is not a valid integer value", {S})); };
     qsizetype i = 0;
     while (i < S.size() && S[i] == u' ')
         ++i;
@@ -52,17 +50,18 @@ std::int32_t StrToInt(const UnicodeString& S)
     const std::uint64_t limit = base == 16 ? 0xFFFFFFFFu : negative ? 0x80000000u : 0x7FFFFFFFu;
     std::uint64_t value = 0;
     for (; i < S.size(); ++i) {
-        const int digit = S[i] >= u'0' && S[i] <= u'9' ? S[i].unicode() - u'0'
-                        : base == 16 && S[i] >= u'a' && S[i] <= u'f' ? S[i].unicode() - u'a' + 10
-                        : base == 16 && S[i] >= u'A' && S[i] <= u'F' ? S[i].unicode() - u'A' + 10
-                                                                     : -1;
+        const int digit = S[i] >= u'0' && S[i] <= u'9'   ? S[i].unicode() - u'0'
+            : base == 16 && S[i] >= u'a' && S[i] <= u'f' ? S[i].unicode() - u'a' + 10
+            : base == 16 && S[i] >= u'A' && S[i] <= u'F' ? S[i].unicode() - u'A' + 10
+                                                         : -1;
         if (digit < 0 || digit >= base)
             return fail();
         value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
         if (value > limit)
             return fail();
     }
-    const auto bits = static_cast<std::uint32_t>(negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value));
+    const auto bits = static_cast<std::uint32_t>(negative ? 0u - static_cast<std::uint32_t>(value)
+                                                          : static_cast<std::uint32_t>(value));
     return static_cast<std::int32_t>(bits);
 }
 
@@ -154,7 +153,7 @@ std::uint64_t g_randState = SeededState(1);
 
 TNowFunction g_now = nullptr;
 
-} // namespace
+}   // namespace
 
 void InitCommandLine(int argc, char** argv)
 {
@@ -282,8 +281,7 @@ UnicodeString FormatDateTime(const UnicodeString& Format, const TDateTime& DateT
     return FormatDateTime(Format, DateTime, FormatSettings());
 }
 
-UnicodeString FormatDateTime(const UnicodeString& Format, const TDateTime& DateTime,
-                             const TFormatSettings& Settings)
+UnicodeString FormatDateTime(const UnicodeString& Format, const TDateTime& DateTime, const TFormatSettings& Settings)
 {
     const QDate date = DateTime.date();
     const QTime time = DateTime.time();
@@ -301,9 +299,7 @@ UnicodeString FormatDateTime(const UnicodeString& Format, const TDateTime& DateT
                 out += Format.mid(i + 1, stop - i - 1);
                 i = stop + 1;
             } else {
-                out += token == u':' ? Settings.TimeSeparator
-                     : token == u'/' ? Settings.DateSeparator
-                                     : Format[i];
+                out += token == u':' ? Settings.TimeSeparator : token == u'/' ? Settings.DateSeparator : Format[i];
                 ++i;
             }
             continue;
@@ -321,31 +317,31 @@ UnicodeString FormatDateTime(const UnicodeString& Format, const TDateTime& DateT
             out += count <= 2 ? twoDigits(date.year() % 100) : QString::number(date.year()).rightJustified(4, u'0');
             break;
         case u'M':
-            if (count == 1) out += QString::number(date.month());
-            else if (count == 2) out += twoDigits(date.month());
-            else if (count == 3) out += Settings.ShortMonthNames[date.month() - 1];
-            else out += Settings.LongMonthNames[date.month() - 1];
+            if (count == 1)
+                out += QString::number(date.month());
+            else if (count == 2)
+                out += twoDigits(date.month());
+            else if (count == 3)
+                out += Settings.ShortMonthNames[date.month() - 1];
+            else
+                out += Settings.LongMonthNames[date.month() - 1];
             break;
         case u'D': {
             const int dow = date.dayOfWeek() % 7;   // Sunday is 0
-            if (count == 1) out += QString::number(date.day());
-            else if (count == 2) out += twoDigits(date.day());
-            else if (count == 3) out += Settings.ShortDayNames[dow];
-            else out += Settings.LongDayNames[dow];
+            if (count == 1)
+                out += QString::number(date.day());
+            else if (count == 2)
+                out += twoDigits(date.day());
+            else if (count == 3)
+                out += Settings.ShortDayNames[dow];
+            else
+                out += Settings.LongDayNames[dow];
             break;
         }
-        case u'H':
-            out += count == 1 ? QString::number(time.hour()) : twoDigits(time.hour());
-            break;
-        case u'N':
-            out += count == 1 ? QString::number(time.minute()) : twoDigits(time.minute());
-            break;
-        case u'S':
-            out += count == 1 ? QString::number(time.second()) : twoDigits(time.second());
-            break;
-        default:
-            out += Format.mid(i - count, count);
-            break;
+        case u'H': out += count == 1 ? QString::number(time.hour()) : twoDigits(time.hour()); break;
+        case u'N': out += count == 1 ? QString::number(time.minute()) : twoDigits(time.minute()); break;
+        case u'S': out += count == 1 ? QString::number(time.second()) : twoDigits(time.second()); break;
+        default: out += Format.mid(i - count, count); break;
         }
     }
     return out;

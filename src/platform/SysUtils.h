@@ -76,7 +76,7 @@ UnicodeString ParamStr(int Index);
 
 // The runtime's 31-bit generator. Its state is seeded with 1 before main runs.
 void RandSeed(std::int32_t Seed);
-std::int32_t Random();               // next value in 0 .. 2^31 - 1
+std::int32_t Random();   // next value in 0 .. 2^31 - 1
 std::uint64_t RandomState();
 void SetRandomState(std::uint64_t State);
 
@@ -90,7 +90,7 @@ void SetNowFunction(TNowFunction Clock);
 struct TFormatSettings {
     QChar TimeSeparator = u':';
     QChar DateSeparator = u'/';
-    UnicodeString ShortDayNames[7];    // Sunday first
+    UnicodeString ShortDayNames[7];   // Sunday first
     UnicodeString LongDayNames[7];
     UnicodeString ShortMonthNames[12];
     UnicodeString LongMonthNames[12];
@@ -104,5 +104,4 @@ struct TFormatSettings {
 TFormatSettings& FormatSettings();
 
 UnicodeString FormatDateTime(const UnicodeString& Format, const TDateTime& DateTime);
-UnicodeString FormatDateTime(const UnicodeString& Format, const TDateTime& DateTime,
-                             const TFormatSettings& Settings);
+UnicodeString FormatDateTime(const UnicodeString& Format, const TDateTime& DateTime, const TFormatSettings& Settings);

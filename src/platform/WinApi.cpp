@@ -42,7 +42,7 @@ void ActivateOurWindow()
     X11::Activate(static_cast<X11::Window>(target->winId()));
 }
 
-} // namespace
+}   // namespace
 
 QEvent::Type TMessageEvent::EventType()
 {
@@ -63,8 +63,7 @@ BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT /*fWi
             return 0;
         *static_cast<BOOL*>(pvParam) = g_screenSaverRunning;
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -85,8 +85,8 @@ public:
         }
         case XCB_FOCUS_IN: {
             const auto* e = reinterpret_cast<const xcb_focus_in_event_t*>(event);
-            if (auto it = OnFocus.find(e->event); it != OnFocus.end() && e->mode != XCB_NOTIFY_MODE_GRAB
-                && e->mode != XCB_NOTIFY_MODE_UNGRAB) {
+            if (auto it = OnFocus.find(e->event);
+                it != OnFocus.end() && e->mode != XCB_NOTIFY_MODE_GRAB && e->mode != XCB_NOTIFY_MODE_UNGRAB) {
                 const auto handler = it->second;
                 handler();
             }
@@ -102,8 +102,7 @@ public:
                     return true;
             return false;
         }
-        default:
-            return false;
+        default: return false;
         }
     }
 };
@@ -120,7 +119,7 @@ EventFilter* Filter()
     return filter;
 }
 
-} // namespace
+}   // namespace
 
 void ListenToEvents()
 {
@@ -195,7 +194,8 @@ void WatchDestroy(Window W, std::function<void()> Handler)
     SelectInput(c, W, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     // Gone before we listened: tell at once, from the event loop.
     if (!WindowExists(W))
-        QMetaObject::invokeMethod(qGuiApp, [W] { Filter()->Destroyed(W); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qGuiApp, [W] { Filter()->Destroyed(W); }, Qt::QueuedConnection);
 }
 
 void WatchResize(Window W, std::function<void()> Handler)
@@ -216,7 +216,8 @@ Window ActiveWindow()
     if (!c)
         return 0;
     const xcb_atom_t active = Atom(c, "_NET_ACTIVE_WINDOW");
-    auto reply = Take(xcb_get_property_reply(c, xcb_get_property(c, 0, Root(c), active, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    auto reply =
+        Take(xcb_get_property_reply(c, xcb_get_property(c, 0, Root(c), active, XCB_ATOM_WINDOW, 0, 1), nullptr));
     if (!reply || reply->type != XCB_ATOM_WINDOW || xcb_get_property_value_length(reply.get()) < 4)
         return 0;
     return *static_cast<const Window*>(xcb_get_property_value(reply.get()));
@@ -245,7 +246,8 @@ void SetTransientFor(Window Dialog, Window Owner)
     if (!c || Dialog == 0)
         return;
     if (Owner != 0)
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, Dialog, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &Owner);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, Dialog, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
+                            &Owner);
     else
         xcb_delete_property(c, Dialog, XCB_ATOM_WM_TRANSIENT_FOR);
     xcb_flush(c);
@@ -261,13 +263,12 @@ Window CoverWithInputShield(Window W)
         return 0;
     // A child of the covered window: it moves with it and lies above its content.
     const Window shield = xcb_generate_id(c);
-    const std::uint32_t mask = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE
-                             | XCB_EVENT_MASK_POINTER_MOTION;
+    const std::uint32_t mask =
+        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
     const std::uint32_t values[] = {mask, mask};
-    const auto cookie = xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, shield, W, 0, 0, geometry->width,
-                                                  geometry->height, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                                                  XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK | XCB_CW_DONT_PROPAGATE,
-                                                  values);
+    const auto cookie = xcb_create_window_checked(
+        c, XCB_COPY_FROM_PARENT, shield, W, 0, 0, geometry->width, geometry->height, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+        XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK | XCB_CW_DONT_PROPAGATE, values);
     if (Take(xcb_request_check(c, cookie)))
         return 0;
     xcb_map_window(c, shield);
@@ -302,4 +303,4 @@ void UnwatchFocus(Window W)
         Filter()->OnFocus.erase(W);
 }
 
-} // namespace X11
+}   // namespace X11

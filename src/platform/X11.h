@@ -53,4 +53,4 @@ bool PutSharedImage(Window W, const QImage& Image, const QRect& Source, const QP
 // pixels may then change.
 void WaitForSharedImage(const QImage& Image);
 
-} // namespace X11
+}   // namespace X11

@@ -90,7 +90,7 @@ void ReleaseSegment(void* info)
     Segments().erase(it);
 }
 
-} // namespace
+}   // namespace
 
 QImage CreateSharedImage(int Width, int Height)
 {
@@ -148,11 +148,11 @@ bool PutSharedImage(Window W, const QImage& Image, const QRect& Source, const QP
                 xcb_free_gc(connection, std::exchange(gc, 0));
         });
     }
-    xcb_shm_put_image(c, W, gc, static_cast<std::uint16_t>(Image.width()),
-                      static_cast<std::uint16_t>(Image.height()), static_cast<std::uint16_t>(source.x()),
-                      static_cast<std::uint16_t>(source.y()), static_cast<std::uint16_t>(source.width()),
-                      static_cast<std::uint16_t>(source.height()), static_cast<std::int16_t>(Target.x()),
-                      static_cast<std::int16_t>(Target.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, it->second.Seg, 0);
+    xcb_shm_put_image(c, W, gc, static_cast<std::uint16_t>(Image.width()), static_cast<std::uint16_t>(Image.height()),
+                      static_cast<std::uint16_t>(source.x()), static_cast<std::uint16_t>(source.y()),
+                      static_cast<std::uint16_t>(source.width()), static_cast<std::uint16_t>(source.height()),
+                      static_cast<std::int16_t>(Target.x()), static_cast<std::int16_t>(Target.y()), 24,
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, it->second.Seg, 0);
     // Answered once the server has read the pixels. The answer is awaited
     // only before the pixels change again, by when it has long arrived, so
     // no frame waits on the server.
@@ -173,4 +173,4 @@ void WaitForSharedImage(const QImage& Image)
         Take(xcb_get_input_focus_reply(c, xcb_get_input_focus_cookie_t{it->second.Sequence}, nullptr));
 }
 
-} // namespace X11
+}   // namespace X11

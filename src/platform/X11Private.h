@@ -44,4 +44,4 @@ std::map<Window, bool>& KnownDepths();
 // Starts listening to the X events the layer reacts to (a window's end among them).
 void ListenToEvents();
 
-} // namespace X11
+}   // namespace X11

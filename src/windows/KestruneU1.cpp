@@ -18,7 +18,9 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     Image1->SetAlign(alClient);
     Image1->SetCursor(crNone);
     Image1->SetParent(this);
-    Image1->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { Image1MouseDown(s, b, sh, x, y); };
+    Image1->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        Image1MouseDown(s, b, sh, x, y);
+    };
     Image1->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { Image1MouseMove(s, sh, x, y); };
 
     Timer1 = new TTimer(this);

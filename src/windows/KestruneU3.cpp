@@ -29,7 +29,7 @@ constexpr TLanguage kGerman{"Über ", "Softwareentwickler", "Computergrafik und 
 constexpr TLanguage kItalian{"Circa ", "Sviluppatori software", "Computer grafica e animazione"};
 constexpr TLanguage kPortuguese{"Sobre ", "Programadores de software", "Computação gráfica e animação"};
 
-} // namespace
+}   // namespace
 
 TForm3::TForm3(TComponent* AOwner) : TForm(AOwner)
 {
@@ -45,8 +45,8 @@ TForm3::TForm3(TComponent* AOwner) : TForm(AOwner)
     SetScaled(false);
     SetVisible(true);
 
-    const char* const* flags[] = {flag_uk_xpm,     flag_galicia_xpm, flag_spain_xpm,   flag_france_xpm,
-                                  flag_germany_xpm, flag_italy_xpm,  flag_portugal_xpm};
+    const char* const* flags[] = {flag_uk_xpm,      flag_galicia_xpm, flag_spain_xpm,   flag_france_xpm,
+                                  flag_germany_xpm, flag_italy_xpm,   flag_portugal_xpm};
     TSpeedButton** flagButtons[] = {&SpeedButton2, &SpeedButton3, &SpeedButton4, &SpeedButton5,
                                     &SpeedButton6, &SpeedButton7, &SpeedButton8};
     for (int i = 0; i < 7; ++i) {
@@ -266,15 +266,36 @@ void SetLanguage(TForm3& Form, const TLanguage& Language, UnicodeString& Line1, 
     Line2 = QString::fromUtf8(Language.Field);
 }
 
-} // namespace
+}   // namespace
 
-void TForm3::SetLanguageEnglish() { SetLanguage(*this, kEnglish, FCreditLine1, FCreditLine2); }
-void TForm3::SetLanguageGalician() { SetLanguage(*this, kGalician, FCreditLine1, FCreditLine2); }
-void TForm3::SetLanguageSpanish() { SetLanguage(*this, kSpanish, FCreditLine1, FCreditLine2); }
-void TForm3::SetLanguageFrench() { SetLanguage(*this, kFrench, FCreditLine1, FCreditLine2); }
-void TForm3::SetLanguageGerman() { SetLanguage(*this, kGerman, FCreditLine1, FCreditLine2); }
-void TForm3::SetLanguageItalian() { SetLanguage(*this, kItalian, FCreditLine1, FCreditLine2); }
-void TForm3::SetLanguagePortuguese() { SetLanguage(*this, kPortuguese, FCreditLine1, FCreditLine2); }
+void TForm3::SetLanguageEnglish()
+{
+    SetLanguage(*this, kEnglish, FCreditLine1, FCreditLine2);
+}
+void TForm3::SetLanguageGalician()
+{
+    SetLanguage(*this, kGalician, FCreditLine1, FCreditLine2);
+}
+void TForm3::SetLanguageSpanish()
+{
+    SetLanguage(*this, kSpanish, FCreditLine1, FCreditLine2);
+}
+void TForm3::SetLanguageFrench()
+{
+    SetLanguage(*this, kFrench, FCreditLine1, FCreditLine2);
+}
+void TForm3::SetLanguageGerman()
+{
+    SetLanguage(*this, kGerman, FCreditLine1, FCreditLine2);
+}
+void TForm3::SetLanguageItalian()
+{
+    SetLanguage(*this, kItalian, FCreditLine1, FCreditLine2);
+}
+void TForm3::SetLanguagePortuguese()
+{
+    SetLanguage(*this, kPortuguese, FCreditLine1, FCreditLine2);
+}
 
 void TForm3::ApplyLanguage()
 {

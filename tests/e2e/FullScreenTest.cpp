@@ -23,8 +23,10 @@ QRect WhiteBox(const QImage& image)
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x)
             if ((line[x] & 0xFFFFFF) == 0xFFFFFF) {
-                minX = std::min(minX, x); maxX = std::max(maxX, x);
-                minY = std::min(minY, y); maxY = std::max(maxY, y);
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
             }
     }
     return maxX < 0 ? QRect() : QRect(QPoint(minX, minY), QPoint(maxX, maxY));
@@ -71,7 +73,7 @@ protected:
     }
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(FullScreen, CoversTheScreenInTheStoredColoursAndClosesOnEscapeOnly)
 {
@@ -115,7 +117,8 @@ TEST_F(FullScreen, TheSixthMouseMoveCloses)
 TEST_F(FullScreen, TheTickerRunsAlongAPickedLine)
 {
     ASSERT_FALSE(
-        StartWith(SettingsRecord(qRgb(0, 0, 96), qRgb(96, 0, 0), false, false, false, true), QStringLiteral("/s")).isEmpty());
+        StartWith(SettingsRecord(qRgb(0, 0, 96), qRgb(96, 0, 0), false, false, false, true), QStringLiteral("/s"))
+            .isEmpty());
 
     // The generator starts from seed 1; the first line is picked at the design
     // height and the second at the first resize, to the screen's height.

@@ -57,7 +57,7 @@ protected:
     }
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(Preview, CoversABorderlessHostAndEndsWhenTheHostIsDestroyed)
 {
@@ -155,8 +155,8 @@ TEST_F(Preview, FollowsItsHostsSize)
             << "still " << X.WindowGeometry(child).value_or(QRect()).width() << " wide at " << size.width();
         EXPECT_TRUE(WaitForSpiralIn(area, QStringLiteral("host-%1").arg(size.width()))) << size.width();
         // Centred: the ribbon's inner end lies in the middle of the host.
-        const QImage middle = X.Screenshot(QStringLiteral("centre-%1").arg(size.width())).copy(
-            QRect(area.center() - QPoint(6, 6), QSize(13, 13)));
+        const QImage middle = X.Screenshot(QStringLiteral("centre-%1").arg(size.width()))
+                                  .copy(QRect(area.center() - QPoint(6, 6), QSize(13, 13)));
         EXPECT_GT(Histogram(middle).value(kRibbon), 0) << size.width();
     }
     Saver.Signal(SIGTERM);

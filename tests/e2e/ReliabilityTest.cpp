@@ -41,21 +41,21 @@ bool StartMode(XSession& x, SaverProcess& saver, std::unique_ptr<THost>& host, c
     if (args.contains(QStringLiteral("%host"))) {
         host = std::make_unique<THost>();
         host->setProcessEnvironment(x.Environment());
-        host->start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("320x200+40+40"),
-                                                  QStringLiteral("Kestrune host")});
+        host->start(QStringLiteral("xmessage"),
+                    {QStringLiteral("-geometry"), QStringLiteral("320x200+40+40"), QStringLiteral("Kestrune host")});
         std::optional<QString> id;
         if (!WaitUntil([&] { return (id = x.FindWindow(QStringLiteral("xmessage"))).has_value(); }))
             return false;
         args.replace(args.indexOf(QStringLiteral("%host")), *id);
     }
     saver.Start(args, captureErrors);
-    const QString caption = mode.Args.front() == QStringLiteral("/s")   ? QStringLiteral("Form1")
-                          : mode.Args.front() == QStringLiteral("/p") ? QStringLiteral("Form2")
+    const QString caption = mode.Args.front() == QStringLiteral("/s") ? QStringLiteral("Form1")
+        : mode.Args.front() == QStringLiteral("/p")                   ? QStringLiteral("Form2")
                                                                       : QStringLiteral("About Kestrune XE");
     return WaitUntil([&] { return x.FindWindow(caption).has_value(); });
 }
 
-} // namespace
+}   // namespace
 
 TEST(Reliability, EverySignalClosesEveryModeNormally)
 {
@@ -86,7 +86,8 @@ TEST(Reliability, EveryModeEndsWhenTheXServerGoesAway)
         EXPECT_NE(*code, 0) << mode.Name;
         EXPECT_NE(*code, -1) << mode.Name << ": crashed";
         const QString errors = saver.Errors();
-        EXPECT_TRUE(errors.contains(QStringLiteral("X11 connection broke"))) << mode.Name << ": " << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("X11 connection broke")))
+            << mode.Name << ": " << errors.toStdString();
     }
 }
 

@@ -41,7 +41,7 @@ protected:
     QString Id;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(SettingsDialog, UntickingGradualColorAndPressingEnterSavesTheRecord)
 {
@@ -60,8 +60,8 @@ TEST_F(SettingsDialog, EffectsTicksGradualAndTheItalianFlagChangesTheCaption)
     Saver.WriteSettings(SettingsRecord(qRgb(0, 0, 128), qRgb(192, 192, 192), false, false, false, true));
     const QRect dialog = Start({QStringLiteral("/c")});
     ASSERT_FALSE(dialog.isEmpty());
-    ClickAt(dialog, 8 + 183 + 7, 246 + 55 + 8);          // "Effects"
-    ClickAt(dialog, 198 + 19, 8 + 13);                   // the Italian flag
+    ClickAt(dialog, 8 + 183 + 7, 246 + 55 + 8);   // "Effects"
+    ClickAt(dialog, 198 + 19, 8 + 13);   // the Italian flag
     EXPECT_TRUE(WaitUntil([&] { return X.FindWindow(QStringLiteral("Circa Kestrune XE")).has_value(); }));
     X.Screenshot(QStringLiteral("italian"));
     X.Key(QStringLiteral("Return"));
@@ -88,12 +88,17 @@ TEST_F(SettingsDialog, TheWindowActiveAtStartIsCoveredUntilTheDialogCloses)
 
     const QRect dialog = Start();
     ASSERT_FALSE(dialog.isEmpty());
-    const QString dialogId = QString::number(X.Run(QStringLiteral("xdotool"), {QStringLiteral("search"),
-                                                   QStringLiteral("--name"), QStringLiteral("^About Kestrune XE$")})
-                                                 ->split(u'\n').first().trimmed().toULong());
+    const QString dialogId = QString::number(
+        X.Run(QStringLiteral("xdotool"),
+              {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^About Kestrune XE$")})
+            ->split(u'\n')
+            .first()
+            .trimmed()
+            .toULong());
     // An input-only window of the dialog's lies over the owner, and the dialog is transient for it.
     EXPECT_TRUE(WaitUntil([&] { return owner.Children().size() == 1; }));
-    const auto transient = X.Run(QStringLiteral("xprop"), {QStringLiteral("-id"), dialogId, QStringLiteral("WM_TRANSIENT_FOR")});
+    const auto transient =
+        X.Run(QStringLiteral("xprop"), {QStringLiteral("-id"), dialogId, QStringLiteral("WM_TRANSIENT_FOR")});
     ASSERT_TRUE(transient);
     EXPECT_TRUE(transient->contains(QStringLiteral("0x%1").arg(owner.Id(), 0, 16))) << transient->toStdString();
 
@@ -119,7 +124,8 @@ TEST_F(SettingsDialog, UnderAWindowManagerTheFrameIsFixedCentredAndTheCaptionsWh
     QRect client = Start();
     ASSERT_EQ(client.size(), QSize(353, 400));
     auto property = [&](const char* name) {
-        return X.Run(QStringLiteral("xprop"), {QStringLiteral("-id"), Id, QString::fromLatin1(name)}).value_or(QString());
+        return X.Run(QStringLiteral("xprop"), {QStringLiteral("-id"), Id, QString::fromLatin1(name)})
+            .value_or(QString());
     };
 
     // Not resizable: equal minimum and maximum size, and the window manager offers neither resize nor maximise.
@@ -127,7 +133,9 @@ TEST_F(SettingsDialog, UnderAWindowManagerTheFrameIsFixedCentredAndTheCaptionsWh
     EXPECT_TRUE(hints.contains(QStringLiteral("minimum size: 353 by 400"))) << hints.toStdString();
     EXPECT_TRUE(hints.contains(QStringLiteral("maximum size: 353 by 400"))) << hints.toStdString();
     QString actions;
-    EXPECT_TRUE(WaitUntil([&] { return (actions = property("_NET_WM_ALLOWED_ACTIONS")).contains(QStringLiteral("_NET_WM_ACTION_CLOSE")); }));
+    EXPECT_TRUE(WaitUntil([&] {
+        return (actions = property("_NET_WM_ALLOWED_ACTIONS")).contains(QStringLiteral("_NET_WM_ACTION_CLOSE"));
+    }));
     EXPECT_FALSE(actions.contains(QStringLiteral("_NET_WM_ACTION_RESIZE"))) << actions.toStdString();
     EXPECT_FALSE(actions.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE"))) << actions.toStdString();
     X.Run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), Id, QStringLiteral("600"), QStringLiteral("520")});
@@ -143,10 +151,11 @@ TEST_F(SettingsDialog, UnderAWindowManagerTheFrameIsFixedCentredAndTheCaptionsWh
             return false;
         frame = client.adjusted(-extents[0].trimmed().toInt(), -extents[2].trimmed().toInt(),
                                 extents[1].trimmed().toInt(), extents[3].trimmed().toInt());
-        return frame.height() > client.height() && std::abs(2 * frame.x() + frame.width() - 800) <= 2 &&
-               std::abs(2 * frame.y() + frame.height() - 600) <= 2;
+        return frame.height() > client.height() && std::abs(2 * frame.x() + frame.width() - 800) <= 2
+            && std::abs(2 * frame.y() + frame.height() - 600) <= 2;
     });
-    EXPECT_TRUE(centred) << "frame at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_TRUE(centred) << "frame at " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                         << frame.height();
 
     // "Invert rotation" (Panel1 at 8,246, the box at 183,88, 97 wide): its ink starts
     // right after the box and stops short of the box's right edge.

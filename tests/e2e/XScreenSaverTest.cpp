@@ -52,10 +52,12 @@ protected:
         QDir().mkpath(Base.filePath(QStringLiteral("bin")));
         QFile::copy(QStringLiteral(KESTRUNE_SCR), Binary);
         for (const QString& dir : {Base.path(), Base.filePath(QStringLiteral("bin"))})
-            QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                           | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-        QFile::setPermissions(Binary, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+            QFile::setPermissions(dir,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        QFile::setPermissions(Binary,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         QFile settings(Base.filePath(QStringLiteral("bin/Kestrune.ini")));
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write(SettingsRecord(qRgb(0, 0, 128), qRgb(192, 192, 192), false, false, false, false));
@@ -92,13 +94,13 @@ protected:
     // The daemon refuses to run savers as root: as root it runs as nobody.
     QStringList As(const QString& program, const QStringList& args) const
     {
-        QStringList command{QStringLiteral("env"), QStringLiteral("HOME=") + Home, QStringLiteral("DISPLAY=") + X.Display(),
-                            program};
+        QStringList command{QStringLiteral("env"), QStringLiteral("HOME=") + Home,
+                            QStringLiteral("DISPLAY=") + X.Display(), program};
         command += args;
         if (::getuid() == 0)
             command = QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
                                   QStringLiteral("--clear-groups")}
-                    + command;
+                + command;
         return command;
     }
     QString Launcher() const { return ::getuid() == 0 ? QStringLiteral("setpriv") : QStringLiteral("env"); }
@@ -125,7 +127,7 @@ protected:
     QProcess Daemon;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(XScreenSaver, RunsTheSpiralInItsWindowAndStopsIt)
 {
@@ -137,7 +139,8 @@ TEST_F(XScreenSaver, RunsTheSpiralInItsWindowAndStopsIt)
     // The spiral in the stored colours fills the daemon's window, which covers the screen.
     EXPECT_TRUE(WaitUntil([&] {
         const QHash<QRgb, int> h = Histogram(X.Screenshot(QStringLiteral("active")));
-        return h.size() == 2 && h.value(qRgb(0, 0, 128)) > 640 * 480 / 10 && h.value(qRgb(192, 192, 192)) > 640 * 480 / 20;
+        return h.size() == 2 && h.value(qRgb(0, 0, 128)) > 640 * 480 / 10
+            && h.value(qRgb(192, 192, 192)) > 640 * 480 / 20;
     })) << "no spiral on the screen";
 
     ASSERT_TRUE(Command(QStringLiteral("-deactivate")));

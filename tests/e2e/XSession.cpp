@@ -19,9 +19,9 @@ XSession::XSession(int width, int height)
 {
     // -displayfd picks a free display and writes its number to our standard output.
     FServer.setProgram(QStringLiteral("Xvfb"));
-    FServer.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                          QStringLiteral("%1x%2x24").arg(width).arg(height), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    FServer.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                          QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height),
+                          QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     FServer.start();
     QString number;
     QDeadlineTimer deadline(30000);
@@ -103,14 +103,16 @@ std::optional<QRect> XSession::WindowGeometry(const QString& id, bool* viewable)
     };
     if (viewable)
         *viewable = field(QStringLiteral("Map State")) == QLatin1String("IsViewable");
-    return QRect(field(QStringLiteral("Absolute upper-left X")).toInt(), field(QStringLiteral("Absolute upper-left Y")).toInt(),
-                 field(QStringLiteral("Width")).toInt(), field(QStringLiteral("Height")).toInt());
+    return QRect(field(QStringLiteral("Absolute upper-left X")).toInt(),
+                 field(QStringLiteral("Absolute upper-left Y")).toInt(), field(QStringLiteral("Width")).toInt(),
+                 field(QStringLiteral("Height")).toInt());
 }
 
 QImage XSession::Screenshot(const QString& label)
 {
     QDir().mkpath(FArtifactDir);
-    const QString file = QStringLiteral("%1/%2-%3.png").arg(FArtifactDir).arg(++FShots, 2, 10, QLatin1Char('0')).arg(label);
+    const QString file =
+        QStringLiteral("%1/%2-%3.png").arg(FArtifactDir).arg(++FShots, 2, 10, QLatin1Char('0')).arg(label);
     if (!Run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}))
         return {};
     return QImage(file).convertToFormat(QImage::Format_RGB32);
@@ -194,11 +196,13 @@ XDesktop::XDesktop(XSession& session, int panelHeight, QRgb panelColor) : FSessi
     const int width = DisplayWidth(display, screen);
     const int height = DisplayHeight(display, screen);
     const unsigned long pixel = (qRed(panelColor) << 16) | (qGreen(panelColor) << 8) | qBlue(panelColor);
-    const Window panel = XCreateSimpleWindow(display, RootWindow(display, screen), 0, height - panelHeight,
-                                             static_cast<unsigned>(width), static_cast<unsigned>(panelHeight), 0, 0, pixel);
+    const Window panel =
+        XCreateSimpleWindow(display, RootWindow(display, screen), 0, height - panelHeight, static_cast<unsigned>(width),
+                            static_cast<unsigned>(panelHeight), 0, 0, pixel);
     const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
     const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
-    XChangeProperty(display, panel, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dock), 1);
+    XChangeProperty(display, panel, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dock),
+                    1);
     // left, right, top, bottom, then the start and end of each strip
     const long strut[12] = {0, 0, 0, panelHeight, 0, 0, 0, 0, 0, 0, 0, width - 1};
     XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
@@ -222,10 +226,13 @@ XDesktop::XDesktop(XSession& session, int panelHeight, QRgb panelColor) : FSessi
     if (!FManager.waitForStarted(30000))
         return;
     // Up once the window manager has taken the panel's strip from the work area.
-    FReady = WaitUntil([&] {
-        const auto out = session.Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
-        return out && out->contains(QStringLiteral(", %1").arg(height - panelHeight));
-    }, 60000);
+    FReady = WaitUntil(
+        [&] {
+            const auto out =
+                session.Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
+            return out && out->contains(QStringLiteral(", %1").arg(height - panelHeight));
+        },
+        60000);
 }
 
 XDesktop::~XDesktop()
@@ -300,7 +307,8 @@ std::vector<unsigned long> XHostWindow::Children() const
 void XHostWindow::Resize(int width, int height)
 {
     if (FDisplay && FWindow) {
-        XResizeWindow(static_cast<Display*>(FDisplay), FWindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XResizeWindow(static_cast<Display*>(FDisplay), FWindow, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
         XSync(static_cast<Display*>(FDisplay), False);
     }
 }
@@ -318,7 +326,10 @@ QByteArray SettingsRecord(QRgb color1, QRgb color2, bool gradual, bool effects, 
 {
     QByteArray b;
     for (QRgb c : {color1, color2})
-        b.append(static_cast<char>(qRed(c))).append(static_cast<char>(qGreen(c))).append(static_cast<char>(qBlue(c))).append('\0');
+        b.append(static_cast<char>(qRed(c)))
+            .append(static_cast<char>(qGreen(c)))
+            .append(static_cast<char>(qBlue(c)))
+            .append('\0');
     for (bool flag : {gradual, effects, invert, showDateTime})
         b.append(flag ? '\1' : '\0');
     return b;

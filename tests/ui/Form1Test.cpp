@@ -33,7 +33,7 @@ struct TForm1Test : ::testing::Test, TUiTest {
     bool Closed() const { return !Form1->isVisible() && Application->Terminated(); }
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(TForm1Test, LifeFromCreationToDestruction)
 {
@@ -85,17 +85,16 @@ TEST_F(TForm1Test, EachTickIsPresented)
 
 TEST_F(TForm1Test, KeysCloseItButTab)
 {
-    const struct { Qt::Key key; Qt::KeyboardModifiers modifiers; bool closes; } cases[] = {
-        {Qt::Key_Tab, Qt::NoModifier, false},
-        {Qt::Key_Backtab, Qt::ShiftModifier, false},
-        {Qt::Key_Escape, Qt::NoModifier, true},
-        {Qt::Key_Return, Qt::NoModifier, true},
-        {Qt::Key_Left, Qt::NoModifier, true},
-        {Qt::Key_Shift, Qt::NoModifier, true},
-        {Qt::Key_Control, Qt::NoModifier, true},
-        {Qt::Key_Alt, Qt::NoModifier, true},
-        {Qt::Key_Tab, Qt::ControlModifier, true},
-        {Qt::Key_Q, Qt::NoModifier, true},
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool closes;
+    } cases[] = {
+        {Qt::Key_Tab, Qt::NoModifier, false},     {Qt::Key_Backtab, Qt::ShiftModifier, false},
+        {Qt::Key_Escape, Qt::NoModifier, true},   {Qt::Key_Return, Qt::NoModifier, true},
+        {Qt::Key_Left, Qt::NoModifier, true},     {Qt::Key_Shift, Qt::NoModifier, true},
+        {Qt::Key_Control, Qt::NoModifier, true},  {Qt::Key_Alt, Qt::NoModifier, true},
+        {Qt::Key_Tab, Qt::ControlModifier, true}, {Qt::Key_Q, Qt::NoModifier, true},
     };
     for (const auto& c : cases) {
         CreateAndShow();
@@ -124,8 +123,8 @@ TEST_F(TForm1Test, TheSixthMouseMoveCloses)
     CreateAndShow();
     // The same position every time: every notification counts, moved or not.
     for (int i = 1; i <= 5; ++i) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), QPointF(Form1->mapToGlobal(QPoint(20, 20))),
-                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), QPointF(Form1->mapToGlobal(QPoint(20, 20))), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(Form1, &move);
         EXPECT_FALSE(Closed()) << i;
     }
@@ -139,8 +138,9 @@ TEST_F(TForm1Test, AnUnopenableSettingsFileIsReportedAndTheFlagStillCleared)
     const TSocketFile socket(IniPath());
 
     CreateAndShow();
-    EXPECT_EQ(ReportedErrors,
-              (std::vector<QString>{QStringLiteral("Cannot open file \"%1\". No such device or address").arg(IniPath())}));
+    EXPECT_EQ(
+        ReportedErrors,
+        (std::vector<QString>{QStringLiteral("Cannot open file \"%1\". No such device or address").arg(IniPath())}));
     EXPECT_EQ(Form1->Spiral(), nullptr);
     EXPECT_TRUE(ScreenSaverRunning());
     EXPECT_TRUE(Form1->isVisible());
@@ -156,7 +156,10 @@ TEST_F(TForm1Test, AnUnopenableSettingsFileIsReportedAndTheFlagStillCleared)
 
 TEST(SaverMode, FirstArgumentPicksTheMode)
 {
-    const struct { QStringList args; TSaverMode mode; } cases[] = {
+    const struct {
+        QStringList args;
+        TSaverMode mode;
+    } cases[] = {
         {{}, smSettings},
         {{QStringLiteral("/s")}, smFullScreen},
         {{QStringLiteral("/S")}, smFullScreen},
@@ -178,16 +181,24 @@ TEST(SaverMode, FirstArgumentPicksTheMode)
 // The Linux hosts' own options become the command line the modes are read from.
 TEST(SaverMode, HostOptionsBecomeThePreviewOrFullScreen)
 {
-    const struct { QStringList args; const char* window; QStringList result; } cases[] = {
+    const struct {
+        QStringList args;
+        const char* window;
+        QStringList result;
+    } cases[] = {
         {{QStringLiteral("-root")}, "0x2a00007", {QStringLiteral("/p"), QStringLiteral("0x2a00007")}},
         {{QStringLiteral("--root")}, "", {QStringLiteral("/s")}},
         {{QStringLiteral("-root")}, nullptr, {QStringLiteral("/s")}},
-        {{QStringLiteral("-root"), QStringLiteral("--window-id"), QStringLiteral("77")}, "12", {QStringLiteral("/p"), QStringLiteral("77")}},
+        {{QStringLiteral("-root"), QStringLiteral("--window-id"), QStringLiteral("77")},
+         "12",
+         {QStringLiteral("/p"), QStringLiteral("77")}},
         {{QStringLiteral("--window-id"), QStringLiteral("0x10")}, "12", {QStringLiteral("/p"), QStringLiteral("0x10")}},
         {{QStringLiteral("-window-id"), QStringLiteral("$10")}, nullptr, {QStringLiteral("/p"), QStringLiteral("$10")}},
         {{QStringLiteral("--window-id")}, nullptr, {QStringLiteral("/p"), QString()}},
         // Everything else keeps its meaning.
-        {{QStringLiteral("/p"), QStringLiteral("5"), QStringLiteral("--window-id"), QStringLiteral("6")}, "7", {QStringLiteral("/p"), QStringLiteral("5"), QStringLiteral("--window-id"), QStringLiteral("6")}},
+        {{QStringLiteral("/p"), QStringLiteral("5"), QStringLiteral("--window-id"), QStringLiteral("6")},
+         "7",
+         {QStringLiteral("/p"), QStringLiteral("5"), QStringLiteral("--window-id"), QStringLiteral("6")}},
         {{QStringLiteral("/s"), QStringLiteral("-root")}, "7", {QStringLiteral("/s"), QStringLiteral("-root")}},
         {{QStringLiteral("-ROOT")}, "7", {QStringLiteral("-ROOT")}},
         {{QStringLiteral("root")}, "7", {QStringLiteral("root")}},

@@ -21,7 +21,7 @@ struct PreviewForm : ::testing::Test, TUiTest {
     }
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(PreviewForm, ANonNumericHandleIsReportedAndTheDesignSizeStays)
 {

@@ -49,14 +49,20 @@ struct Dialog : ::testing::Test, TUiTest {
     }
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(Dialog, ControlsSitWhereTheLayoutPutsThem)
 {
     Create();
     EXPECT_EQ(Form->size(), QSize(353, 400));
     EXPECT_TRUE(Form->isVisible()) << "shown inside CreateForm";
-    const struct { const char* name; QRect bounds; QWidget* parent; QRect actual; QWidget* actualParent; } windowed[] = {
+    const struct {
+        const char* name;
+        QRect bounds;
+        QWidget* parent;
+        QRect actual;
+        QWidget* actualParent;
+    } windowed[] = {
         {"Panel2", {8, 40, 337, 201}, Form, Form->Panel2->geometry(), Form->Panel2->parentWidget()},
         {"Panel1", {8, 246, 337, 115}, Form, Form->Panel1->geometry(), Form->Panel1->parentWidget()},
         {"Panel3", {67, 8, 90, 25}, Form->Panel1, Form->Panel3->geometry(), Form->Panel3->parentWidget()},
@@ -73,7 +79,12 @@ TEST_F(Dialog, ControlsSitWhereTheLayoutPutsThem)
         EXPECT_EQ(c.actualParent, c.parent) << c.name;
     }
     auto rect = [](const TControl* c) { return QRect(c->Left(), c->Top(), c->Width(), c->Height()); };
-    const struct { const char* name; TControl* control; QRect bounds; TControlParent* parent; } windowless[] = {
+    const struct {
+        const char* name;
+        TControl* control;
+        QRect bounds;
+        TControlParent* parent;
+    } windowless[] = {
         {"Image1", Form->Image1, {1, 1, 335, 199}, Form->Panel2},
         {"Label1", Form->Label1, {16, 16, 45, 16}, Form->Panel1},
         {"Label2", Form->Label2, {183, 17, 45, 16}, Form->Panel1},
@@ -100,8 +111,9 @@ TEST_F(Dialog, ControlsSitWhereTheLayoutPutsThem)
     for (QWidget* w = Form->BitBtn1; order.size() < 6; w = w->nextInFocusChain())
         if (w->focusPolicy() & Qt::TabFocus)
             order.push_back(w);
-    EXPECT_EQ(order, (std::vector<QWidget*>{Form->BitBtn1, Form->BitBtn2, Form->CheckBox1, Form->CheckBox2,
-                                             Form->CheckBox3, Form->CheckBox4}));
+    EXPECT_EQ(order,
+              (std::vector<QWidget*>{Form->BitBtn1, Form->BitBtn2, Form->CheckBox1, Form->CheckBox2, Form->CheckBox3,
+                                     Form->CheckBox4}));
     EXPECT_EQ(Form->Panel1->focusPolicy(), Qt::NoFocus);
 }
 
@@ -203,9 +215,16 @@ TEST_F(Dialog, EachFlagSetsTheCaptionAndCreditLinesAtTheNextTick)
 {
     Create();
     EXPECT_EQ(Form->Caption(), QLatin1String("Settings"));
-    const struct { TSpeedButton* flag; const char* caption; const char* line1; const char* line2; } languages[] = {
-        {Form->SpeedButton3, "Acerca de Kestrune XE", "Desenvolvedores de software", "Gráficos por computador e animación"},
-        {Form->SpeedButton4, "Acerca de Kestrune XE", "Desarrolladores de software", "Gráficos por ordenador y animación"},
+    const struct {
+        TSpeedButton* flag;
+        const char* caption;
+        const char* line1;
+        const char* line2;
+    } languages[] = {
+        {Form->SpeedButton3, "Acerca de Kestrune XE", "Desenvolvedores de software",
+         "Gráficos por computador e animación"},
+        {Form->SpeedButton4, "Acerca de Kestrune XE", "Desarrolladores de software",
+         "Gráficos por ordenador y animación"},
         {Form->SpeedButton5, "Sur Kestrune XE", "Développeurs de logiciels", "Infographie et animation"},
         {Form->SpeedButton6, "Über Kestrune XE", "Softwareentwickler", "Computergrafik und Animation"},
         {Form->SpeedButton7, "Circa Kestrune XE", "Sviluppatori software", "Computer grafica e animazione"},
@@ -291,14 +310,16 @@ TEST_F(Dialog, TabCyclesThroughTheSixControlsBothWaysAndTheFormNeverHoldsFocus)
     const std::vector<QWidget*> order{Form->BitBtn1,   Form->BitBtn2,   Form->CheckBox1,
                                       Form->CheckBox2, Form->CheckBox3, Form->CheckBox4};
     const int n = static_cast<int>(order.size());
-    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
         const int step = modifiers == Qt::NoModifier ? 1 : n - 1;
         for (int i = 1; i <= n + 1; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
             EXPECT_EQ(QApplication::focusWidget(), order[(i * step) % n]) << "press " << i << " shift " << (step != 1);
         }
         // Seven presses came round to the control after the start; one back restores it.
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers == Qt::NoModifier ? Qt::ShiftModifier : Qt::NoModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                        modifiers == Qt::NoModifier ? Qt::ShiftModifier : Qt::NoModifier);
         EXPECT_EQ(QApplication::focusWidget(), Form->BitBtn1);
     }
     // Clicks on a flag, a swatch and the preview leave the focus where it is.
@@ -318,7 +339,11 @@ TEST_F(Dialog, EveryCaptionShowsWholeInItsControl)
 {
     Create();
     const QFontMetrics metrics(Form->Panel1->font());
-    const struct { const char* name; QString caption; int room; } captions[] = {
+    const struct {
+        const char* name;
+        QString caption;
+        int room;
+    } captions[] = {
         {"Label1", Form->Label1->Caption(), Form->Label1->Width()},
         {"Label2", Form->Label2->Caption(), Form->Label2->Width()},
         {"CheckBox1", Form->CheckBox1->text(), Form->CheckBox1->width() - TCheckBox::CaptionLeft},

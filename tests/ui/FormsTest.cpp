@@ -44,7 +44,7 @@ public:
     std::vector<Word> Keys;
 };
 
-} // namespace
+}   // namespace
 
 // A recording form as the main form, created and shown.
 struct FormLife : ::testing::Test, TUiTest {

@@ -40,7 +40,7 @@ struct TBlackBitmap {
     }
 };
 
-} // namespace
+}   // namespace
 
 TEST(Colors, SpecialValuesBecomeTheirRgb)
 {
@@ -148,8 +148,17 @@ TEST(Canvas, AMaskHoldsOnlyWhenNothingButItsPolygonsWasDrawn)
         const char* between;
         std::function<void(TCanvas*)> draw;
     } cases[] = {
-        {"a polygon in another colour", [&](TCanvas* c) { c->Brush()->SetColor(kBlue); c->Pen()->SetColor(kBlue); c->Polygon(square); }},
-        {"an outlined polygon", [&](TCanvas* c) { c->Pen()->SetColor(kGreen); c->Polygon(square); }},
+        {"a polygon in another colour",
+         [&](TCanvas* c) {
+             c->Brush()->SetColor(kBlue);
+             c->Pen()->SetColor(kBlue);
+             c->Polygon(square);
+         }},
+        {"an outlined polygon",
+         [&](TCanvas* c) {
+             c->Pen()->SetColor(kGreen);
+             c->Polygon(square);
+         }},
         {"a clear", [](TCanvas* c) { c->FillRect(Rect(0, 0, 10, 10)); }},
         {"a partial fill", [](TCanvas* c) { c->FillRect(Rect(0, 0, 3, 3)); }},
         {"text", [](TCanvas* c) { c->TextOut(0, 0, QStringLiteral("x")); }},
@@ -190,11 +199,30 @@ TEST(Bitmap, EveryChangeOfThePixelsIsAnnouncedBeforeItHappens)
     } cases[] = {
         {"a clear", [](TCanvas* c) { c->FillRect(Rect(0, 0, 10, 10)); }},
         {"a partial fill", [](TCanvas* c) { c->FillRect(Rect(0, 0, 3, 3)); }},
-        {"a solid polygon", [&](TCanvas* c) { c->Pen()->SetColor(kRed); c->Polygon(square); }},
-        {"an outlined polygon", [&](TCanvas* c) { c->Pen()->SetColor(kGreen); c->Polygon(square); }},
-        {"text", [](TCanvas* c) { c->Font()->SetColor(kRed); c->TextOut(0, 0, QStringLiteral("W")); }},
+        {"a solid polygon",
+         [&](TCanvas* c) {
+             c->Pen()->SetColor(kRed);
+             c->Polygon(square);
+         }},
+        {"an outlined polygon",
+         [&](TCanvas* c) {
+             c->Pen()->SetColor(kGreen);
+             c->Polygon(square);
+         }},
+        {"text",
+         [](TCanvas* c) {
+             c->Font()->SetColor(kRed);
+             c->TextOut(0, 0, QStringLiteral("W"));
+         }},
         {"a recorded shape", [&](TCanvas* c) { c->FillMask(mask); }},
-        {"a recording", [&](TCanvas* c) { TPolygonMask m; c->Pen()->SetColor(kRed); c->BeginMask(m); c->Polygon(square); c->EndMask(); }},
+        {"a recording",
+         [&](TCanvas* c) {
+             TPolygonMask m;
+             c->Pen()->SetColor(kRed);
+             c->BeginMask(m);
+             c->Polygon(square);
+             c->EndMask();
+         }},
     };
     for (const auto& c : cases) {
         TBlackBitmap b(10, 10);
@@ -216,7 +244,10 @@ TEST(Fonts, HeightConventions)
 {
     SetScreenPixelsPerInch(96);
     TFont font;
-    const struct { int points; int height; } sizes[] = {{14, -19}, {10, -13}, {9, -12}, {8, -11}};
+    const struct {
+        int points;
+        int height;
+    } sizes[] = {{14, -19}, {10, -13}, {9, -12}, {8, -11}};
     for (const auto& s : sizes) {
         font.SetSize(s.points);
         EXPECT_EQ(font.Height(), s.height) << s.points;
@@ -266,8 +297,10 @@ TEST(Canvas, TextAlignmentAndBackground)
                 ++black;
                 continue;
             }
-            minX = std::min(minX, x); maxX = std::max(maxX, x);
-            minY = std::min(minY, y); maxY = std::max(maxY, y);
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
         }
     EXPECT_LE(maxX, 150);
     EXPECT_GE(maxX, 146);

@@ -29,12 +29,15 @@ public:
     std::vector<QPolygon> Polygons;
 };
 
-} // namespace
+}   // namespace
 
 // Our filler may place an edge pixel differently from Qt, and nothing else.
 TEST(PolygonFill, MatchesQtExceptOnEdges)
 {
-    const struct { int w; int h; } sizes[] = {{64, 48}, {335, 199}, {640, 480}, {1920, 1080}, {300, 900}};
+    const struct {
+        int w;
+        int h;
+    } sizes[] = {{64, 48}, {335, 199}, {640, 480}, {1920, 1080}, {300, 900}};
     for (const auto size : sizes) {
         for (const std::int64_t frame : {0, 17, 59}) {
             TScratchDir dir;
@@ -64,8 +67,8 @@ TEST(PolygonFill, MatchesQtExceptOnEdges)
                 }
             }
 
-            const std::string where = std::to_string(size.w) + "x" + std::to_string(size.h) + " frame "
-                                    + std::to_string(frame);
+            const std::string where =
+                std::to_string(size.w) + "x" + std::to_string(size.h) + " frame " + std::to_string(frame);
             // On an edge: within one pixel of a pixel the outlines light.
             const auto onEdge = [&](int x, int y) {
                 for (int dy = -1; dy <= 1; ++dy)
@@ -104,9 +107,9 @@ TEST(PolygonFill, ClipsToTheSurfaceAndLeavesNoSeams)
     TPolygonRaster raster;
     raster.Reset(40, 30);
     const std::vector<std::vector<TPoint>> polygons = {
-        {{-100, -100}, {-50, -100}, {-50, -50}},                    // outside
-        {{-10, 5}, {10, 5}, {10, 15}, {-10, 15}},                   // crosses the left side
-        {{10, 5}, {20, 5}, {20, 15}, {10, 15}},                     // shares an edge with it
+        {{-100, -100}, {-50, -100}, {-50, -50}},   // outside
+        {{-10, 5}, {10, 5}, {10, 15}, {-10, 15}},   // crosses the left side
+        {{10, 5}, {20, 5}, {20, 15}, {10, 15}},   // shares an edge with it
         {{35, 25}, {1000000, 25}, {1000000, 1000000}, {35, 100}},   // far beyond the corner
     };
     for (const auto& p : polygons)

@@ -93,9 +93,9 @@ int SaveExpecting(const QString& iniPath, const QString& reason, const std::func
         return 0;
     } catch (const Error& e) {
         return e.Message().startsWith(QStringLiteral("Cannot ")) && e.Message().contains(iniPath)
-                       && e.Message().endsWith(reason)
-                   ? 1
-                   : 2;
+                && e.Message().endsWith(reason)
+            ? 1
+            : 2;
     } catch (...) {
         return 3;
     }
@@ -104,10 +104,13 @@ int SaveExpecting(const QString& iniPath, const QString& reason, const std::func
 struct TFaultsFixture : ::testing::Test {
     TScratchDir Dir;
     QString Ini() const { return Dir.IniPath(); }
-    QStringList Entries() const { return QDir(Dir.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System); }
+    QStringList Entries() const
+    {
+        return QDir(Dir.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    }
 };
 
-} // namespace
+}   // namespace
 
 using SettingsFaults = TFaultsFixture;
 
@@ -123,10 +126,16 @@ TEST_F(SettingsFaults, WhatIsNotAFileIsNeitherReadNorReplaced)
         QString saveError;
     };
     const TCase cases[] = {
-        {"directory", [](const QString& p) { QDir().mkdir(p); },
-         [](const QString& p) { return QFileInfo(p).isDir(); }, {}, QStringLiteral("Is a directory")},
+        {"directory",
+         [](const QString& p) { QDir().mkdir(p); },
+         [](const QString& p) { return QFileInfo(p).isDir(); },
+         {},
+         QStringLiteral("Is a directory")},
         {"FIFO", [](const QString& p) { ::mkfifo(Local(p).constData(), 0600); },
-         [](const QString& p) { struct stat st{}; return ::lstat(Local(p).constData(), &st) == 0 && S_ISFIFO(st.st_mode); },
+         [](const QString& p) {
+             struct stat st {};
+             return ::lstat(Local(p).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+         },
          QStringLiteral("No such device or address"), QStringLiteral("No such device or address")},
         {"character device", [](const QString& p) { QFile::link(QStringLiteral("/dev/null"), p); },
          [](const QString& p) { return QFileInfo(p).isSymLink() && QFileInfo(QStringLiteral("/dev/null")).exists(); },
@@ -159,8 +168,10 @@ TEST_F(SettingsFaults, WhatIsNotAFileIsNeitherReadNorReplaced)
 TEST_F(SettingsFaults, ASocketIsNeitherReadNorReplaced)
 {
     std::optional<TSocketFile> socket;
-    EXPECT_EQ(SaveExpecting<EFCreateError>(Ini(), QStringLiteral("No such device or address"), [&] { socket.emplace(Ini()); }), 1);
-    struct stat st{};
+    EXPECT_EQ(SaveExpecting<EFCreateError>(Ini(), QStringLiteral("No such device or address"),
+                                           [&] { socket.emplace(Ini()); }),
+              1);
+    struct stat st {};
     ASSERT_EQ(::lstat(Local(Ini()).constData(), &st), 0);
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
 }
@@ -187,7 +198,7 @@ TEST_F(SettingsFaults, ReplacingTheFileKeepsItsPermissionBits)
     ASSERT_EQ(::chmod(Local(Ini()).constData(), 0604), 0);
     EXPECT_EQ(SaveExpecting<Exception>(Ini(), {}), 0);
     EXPECT_EQ(ReadAll(Ini()), kNew);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(Local(Ini()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604u);
 }
@@ -204,7 +215,7 @@ TEST_F(SettingsFaults, TheProgramFolderOrElseTheUsersOwnFile)
         bool dirWritable;
         TIni ini;
         bool userFile;
-        TColor firstRead;    // colour 1 at the first start
+        TColor firstRead;   // colour 1 at the first start
         bool savedToUser;
         QByteArray iniBytes = kOld.left(9);   // shorter than a record
     } cases[] = {
@@ -265,11 +276,15 @@ TEST_F(SettingsFaults, TheProgramFolderOrElseTheUsersOwnFile)
         EXPECT_EQ(saved.size(), 12) << c.name;
         EXPECT_EQ(saved.left(4), QByteArray("\x03\x02\x01\x00", 4)) << c.name;
         if (c.savedToUser) {
-            EXPECT_EQ(ReadAll(ini), c.ini == None ? QByteArray() : c.iniBytes) << c.name << ": the folder's file changed";
+            EXPECT_EQ(ReadAll(ini), c.ini == None ? QByteArray() : c.iniBytes)
+                << c.name << ": the folder's file changed";
         } else if (c.userFile) {
             EXPECT_EQ(ReadAll(user), kUser) << c.name << ": the user's file changed";
         }
-        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), c.ini == None && !c.savedToUser ? 1 : c.ini == None ? 0 : 1)
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(),
+                  c.ini == None && !c.savedToUser ? 1
+                      : c.ini == None             ? 0
+                                                  : 1)
             << c.name;
         ::chmod(Local(dir).constData(), 0755);
     }
@@ -296,8 +311,7 @@ TEST_F(SettingsFaults, AFullDiskIsReportedAndKeepsTheOldFile)
             if (!filler.open(QIODevice::WriteOnly))
                 return 42;
             const QByteArray block(4096, 'x');
-            while (filler.write(block) == block.size() && filler.flush()) {
-            }
+            while (filler.write(block) == block.size() && filler.flush()) {}
         }
         SetCommandLine({mountPoint + QStringLiteral("/Kestrune.scr")});
         const int saved = SaveExpecting<Exception>(ini, QStringLiteral("No space left on device"));

@@ -48,7 +48,7 @@ struct TSettingsFixture : ::testing::Test {
     TSettingsFixture() { Image.SetBounds(0, 0, 20, 10); }
 };
 
-} // namespace
+}   // namespace
 
 using SettingsFile = TSettingsFixture;
 
@@ -116,13 +116,14 @@ TEST_F(SettingsFile, AnyNonZeroFlagByteIsOnAndIsWrittenBackAsOne)
 TEST_F(SettingsFile, AShortFileKeepsTheDefaultsItDoesNotCover)
 {
     const QByteArray full = Bytes({1, 2, 3, 0, 4, 5, 6, 0, 0, 1, 1, 0});
-    const struct { int length; TColor color1, color2; bool gradual, effects, invert, show; } cases[] = {
-        {0, 0x800000, 0xC0C0C0, true, false, false, true},
-        {3, 0x800000, 0xC0C0C0, true, false, false, true},
-        {4, 0x030201, 0xC0C0C0, true, false, false, true},
-        {7, 0x030201, 0xC0C0C0, true, false, false, true},
-        {9, 0x030201, 0x060504, false, false, false, true},
-        {11, 0x030201, 0x060504, false, true, true, true},
+    const struct {
+        int length;
+        TColor color1, color2;
+        bool gradual, effects, invert, show;
+    } cases[] = {
+        {0, 0x800000, 0xC0C0C0, true, false, false, true},  {3, 0x800000, 0xC0C0C0, true, false, false, true},
+        {4, 0x030201, 0xC0C0C0, true, false, false, true},  {7, 0x030201, 0xC0C0C0, true, false, false, true},
+        {9, 0x030201, 0x060504, false, false, false, true}, {11, 0x030201, 0x060504, false, true, true, true},
         {12, 0x030201, 0x060504, false, true, true, false},
     };
     for (const auto& c : cases) {
@@ -156,7 +157,8 @@ TEST_F(SettingsFile, AFileThatCannotBeOpenedRaisesTheOpenError)
             TSpiral spiral(&Image);
             ADD_FAILURE() << "no error raised for kind " << kind;
         } catch (const EFOpenError& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("Cannot open file \"%1\". No such device or address").arg(Dir.IniPath()))
+            EXPECT_EQ(e.Message(),
+                      QStringLiteral("Cannot open file \"%1\". No such device or address").arg(Dir.IniPath()))
                 << kind;
         }
     }
@@ -187,8 +189,9 @@ TEST_F(SettingsFile, ACreateFailureNamesTheFile)
         spiral.SaveSettings();
         ADD_FAILURE() << "no error raised";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Cannot create file \"%1/blocked/kestrune/Kestrune.ini\". Not a directory")
-                                   .arg(Dir.Path()));
+        EXPECT_EQ(
+            e.Message(),
+            QStringLiteral("Cannot create file \"%1/blocked/kestrune/Kestrune.ini\". Not a directory").arg(Dir.Path()));
     }
 }
 

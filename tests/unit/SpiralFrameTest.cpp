@@ -9,7 +9,10 @@
 
 namespace {
 
-constexpr TColor Rgb(int r, int g, int b) { return static_cast<TColor>(RGB(r, g, b)); }
+constexpr TColor Rgb(int r, int g, int b)
+{
+    return static_cast<TColor>(RGB(r, g, b));
+}
 
 // A spiral without a settings file on an image of the given size.
 struct TFrameFixture {
@@ -38,16 +41,19 @@ struct TFrameFixture {
     }
 };
 
-} // namespace
+}   // namespace
 
 TEST(ColorWheel, HueAndComplement)
 {
-    const struct { std::int32_t v; TColor hue; } points[] = {
-        {INT32_MIN, Rgb(0, 0, 0)}, {-3, Rgb(0, 0, 0)}, {0, Rgb(0, 0, 0)}, {1, Rgb(1, 0, 0)},
-        {254, Rgb(254, 0, 0)}, {255, Rgb(255, 0, 0)}, {509, Rgb(255, 254, 0)}, {510, Rgb(255, 255, 0)},
-        {764, Rgb(1, 255, 0)}, {765, Rgb(0, 255, 0)}, {1019, Rgb(0, 255, 254)}, {1020, Rgb(0, 255, 255)},
-        {1274, Rgb(0, 1, 255)}, {1275, Rgb(0, 0, 255)}, {1527, Rgb(0, 0, 3)}, {1529, Rgb(0, 0, 1)},
-        {1530, Rgb(0, 0, 0)}, {INT32_MAX, Rgb(0, 0, 0)},
+    const struct {
+        std::int32_t v;
+        TColor hue;
+    } points[] = {
+        {INT32_MIN, Rgb(0, 0, 0)}, {-3, Rgb(0, 0, 0)},        {0, Rgb(0, 0, 0)},        {1, Rgb(1, 0, 0)},
+        {254, Rgb(254, 0, 0)},     {255, Rgb(255, 0, 0)},     {509, Rgb(255, 254, 0)},  {510, Rgb(255, 255, 0)},
+        {764, Rgb(1, 255, 0)},     {765, Rgb(0, 255, 0)},     {1019, Rgb(0, 255, 254)}, {1020, Rgb(0, 255, 255)},
+        {1274, Rgb(0, 1, 255)},    {1275, Rgb(0, 0, 255)},    {1527, Rgb(0, 0, 3)},     {1529, Rgb(0, 0, 1)},
+        {1530, Rgb(0, 0, 0)},      {INT32_MAX, Rgb(0, 0, 0)},
     };
     for (const auto& p : points)
         EXPECT_EQ(TSpiral::HueColor(p.v), p.hue) << p.v;
@@ -59,7 +65,10 @@ TEST(ColorWheel, HueAndComplement)
 TEST(SpiralFrame, GradualColoursFollowTheFrameCount)
 {
     TFrameFixture f(12, 10, true);
-    const struct { std::int64_t frame; TColor background; } cases[] = {
+    const struct {
+        std::int64_t frame;
+        TColor background;
+    } cases[] = {
         {0, Rgb(0, 0, 0)},
         {85, Rgb(255, 0, 0)},
         {509, Rgb(0, 0, 3)},
@@ -83,8 +92,14 @@ TEST(SpiralFrame, GradualColoursFollowTheFrameCount)
 
 TEST(SpiralFrame, TrailsNeedBothEffectsAndGradual)
 {
-    const struct { bool gradual, effects; bool cleared; } cases[] = {
-        {false, false, true}, {false, true, true}, {true, false, true}, {true, true, false},
+    const struct {
+        bool gradual, effects;
+        bool cleared;
+    } cases[] = {
+        {false, false, true},
+        {false, true, true},
+        {true, false, true},
+        {true, true, false},
     };
     for (const auto& c : cases) {
         TFrameFixture f(20, 20, c.gradual);
@@ -96,7 +111,9 @@ TEST(SpiralFrame, TrailsNeedBothEffectsAndGradual)
 
 TEST(SpiralFrame, TheRibbonStartsAsATriangleAtTheCentreAndEndsBeyondTheImage)
 {
-    const struct { int w, h; } sizes[] = {
+    const struct {
+        int w, h;
+    } sizes[] = {
         {0, 0}, {1, 1}, {0, 5}, {5, 0}, {2, 17}, {335, 199}, {1920, 1080}, {3840, 2160},
     };
     const std::int64_t frames[] = {0, 59, 60, 509, INT32_MAX - 1, INT32_MAX, std::int64_t{1} << 62};
@@ -137,7 +154,8 @@ TEST(SpiralFrame, TheStartAngleRepeatsEverySixtyFrames)
     TFrameFixture f(64, 48);
     f.DrawAt(7);
     const auto reference = f.Recorder.Polygons;
-    for (std::int64_t frame : {std::int64_t{67}, std::int64_t{7} + 60 * 35791394, std::int64_t{7} + 60 * (std::int64_t{1} << 40)}) {
+    for (std::int64_t frame :
+         {std::int64_t{67}, std::int64_t{7} + 60 * 35791394, std::int64_t{7} + 60 * (std::int64_t{1} << 40)}) {
         f.DrawAt(frame);
         ASSERT_EQ(f.Recorder.Polygons.size(), reference.size()) << frame;
         for (size_t i = 0; i < reference.size(); ++i)
@@ -157,8 +175,14 @@ TEST(SpiralFrame, RepeatedTurnsLookLikeTheFirst)
         std::unique_ptr<TSpiral> Spiral;
         TRecorder Recorder;
     };
-    const struct { bool gradual, effects; int w, h; } cases[] = {
-        {true, false, 335, 199}, {false, false, 64, 48}, {true, true, 120, 90}, {false, true, 7, 300},
+    const struct {
+        bool gradual, effects;
+        int w, h;
+    } cases[] = {
+        {true, false, 335, 199},
+        {false, false, 64, 48},
+        {true, true, 120, 90},
+        {false, true, 7, 300},
     };
     TScratchDir dir;
     for (const auto& c : cases) {
@@ -244,7 +268,11 @@ TEST(SpiralFrame, PixelsShowOnlyTheTwoStoredColours)
 
 TEST(TickerLine, PickedFromTheGeneratorInsideTheMargins)
 {
-    const struct { int h; int band; int span; } cases[] = {
+    const struct {
+        int h;
+        int band;
+        int span;
+    } cases[] = {
         {0, 0, 0}, {1, 0, 1}, {5, 0, 5}, {9, 0, 9}, {10, 1, 7}, {199, 19, 142}, {1080, 108, 756},
     };
     TScratchDir dir;

@@ -56,11 +56,14 @@ std::vector<TQuad> ReferenceRibbon(int w, int h, std::int64_t frame, bool invert
     }
 }
 
-} // namespace
+}   // namespace
 
 TEST(SpiralGeometry, CornersFallWhereTheRibbonIsDefined)
 {
-    const struct { int w; int h; } sizes[] = {{335, 199}, {1920, 1080}};
+    const struct {
+        int w;
+        int h;
+    } sizes[] = {{335, 199}, {1920, 1080}};
     for (const auto size : sizes) {
         for (const std::int64_t frame : {0, 1, 59}) {
             for (const bool invert : {false, true}) {
@@ -76,7 +79,7 @@ TEST(SpiralGeometry, CornersFallWhereTheRibbonIsDefined)
                 const auto expected = ReferenceRibbon(size.w, size.h, frame, invert);
                 const auto& drawn = recorder.Polygons;
                 const std::string where = std::to_string(size.w) + "x" + std::to_string(size.h) + " frame "
-                                        + std::to_string(frame) + (invert ? " inverted" : "");
+                    + std::to_string(frame) + (invert ? " inverted" : "");
                 ASSERT_EQ(drawn.size(), expected.size()) << where;
                 for (const std::size_t index : {std::size_t{1}, std::size_t{9}, std::size_t{99}, expected.size() - 1}) {
                     const TQuad& want = expected[index];

@@ -38,7 +38,8 @@ bool FrameStaysInside(int w, int h, std::int64_t frame)
 
     constexpr int band = 3;
     const int stride = w + 2 * band;
-    std::vector<std::uint32_t> buffer(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h + 2 * band), kGuard);
+    std::vector<std::uint32_t> buffer(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h + 2 * band),
+                                      kGuard);
     std::uint32_t* origin = buffer.data() + band * stride + band;
     TPolygonRaster raster;
     raster.Reset(w, h);
@@ -58,7 +59,7 @@ bool FrameStaysInside(int w, int h, std::int64_t frame)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 TEST(SpiralLimits, EverySmallSurfaceFinishesAndDrawsOnlyOnItself)
 {
@@ -69,7 +70,10 @@ TEST(SpiralLimits, EverySmallSurfaceFinishesAndDrawsOnlyOnItself)
 
 TEST(SpiralLimits, TheLargestScreensFinishAndDrawOnlyOnThemselves)
 {
-    const struct { int w; int h; } sizes[] = {
+    const struct {
+        int w;
+        int h;
+    } sizes[] = {
         {7680, 4320}, {4320, 7680}, {7680, 1}, {1, 4320}, {5120, 2880}, {3840, 2160}, {2560, 1080},
     };
     for (const auto s : sizes)
@@ -81,9 +85,16 @@ TEST(SpiralLimits, TheLargestScreensFinishAndDrawOnlyOnThemselves)
 TEST(SpiralLimits, LongRunsDrawTheFrameOfTheirPlaceInTheCycle)
 {
     const std::int64_t counts[] = {
-        (std::int64_t{1} << 24) - 1, std::int64_t{1} << 24, (std::int64_t{1} << 24) + 7,
-        INT32_MAX - 1, INT32_MAX, std::int64_t{INT32_MAX} + 1,
-        (std::int64_t{1} << 32) - 1, std::int64_t{1} << 32, (std::int64_t{1} << 32) + 1019, std::int64_t{1} << 40,
+        (std::int64_t{1} << 24) - 1,
+        std::int64_t{1} << 24,
+        (std::int64_t{1} << 24) + 7,
+        INT32_MAX - 1,
+        INT32_MAX,
+        std::int64_t{INT32_MAX} + 1,
+        (std::int64_t{1} << 32) - 1,
+        std::int64_t{1} << 32,
+        (std::int64_t{1} << 32) + 1019,
+        std::int64_t{1} << 40,
     };
     TScratchDir dir;
     TImage image(nullptr);

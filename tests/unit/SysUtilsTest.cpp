@@ -23,7 +23,10 @@ TEST(SysUtils, LowerCaseTouchesOnlyAToZ)
 
 TEST(SysUtils, ExtractFileDirKeepsTheRootSeparator)
 {
-    const struct { const char* path; const char* dir; } cases[] = {
+    const struct {
+        const char* path;
+        const char* dir;
+    } cases[] = {
         {"/usr/lib/kestrune/Kestrune.scr", "/usr/lib/kestrune"},
         {"/Kestrune.scr", "/"},
         {"Kestrune.scr", ""},
@@ -65,7 +68,7 @@ TEST(SysUtils, ErrorReportAppendsAFullStopAfterLettersOnly)
     EXPECT_EQ(ExceptionDisplayText(QStringLiteral("Disk full")), QStringLiteral("Disk full."));
     EXPECT_EQ(ExceptionDisplayText(QStringLiteral("Done.")), QStringLiteral("Done."));
     EXPECT_EQ(ExceptionDisplayText(QStringLiteral("Really?")), QStringLiteral("Really?."));   // '?' sorts after '.'
-    EXPECT_EQ(ExceptionDisplayText(QStringLiteral("Wait!")), QStringLiteral("Wait!"));       // '!' sorts before
+    EXPECT_EQ(ExceptionDisplayText(QStringLiteral("Wait!")), QStringLiteral("Wait!"));   // '!' sorts before
     EXPECT_EQ(ExceptionDisplayText(QStringLiteral("Value 5")), QStringLiteral("Value 5."));
     EXPECT_EQ(ExceptionDisplayText(QString()), QString());
 }
@@ -74,7 +77,12 @@ TEST(SysUtils, FormatDateTimeInSeveralLocales)
 {
     const QDateTime evening(QDate(2026, 12, 15), QTime(17, 5, 9));
     const QDateTime morning(QDate(2026, 3, 1), QTime(5, 23, 38));
-    const struct { const char* locale; const QDateTime* when; const char* format; const char* expected; } cases[] = {
+    const struct {
+        const char* locale;
+        const QDateTime* when;
+        const char* format;
+        const char* expected;
+    } cases[] = {
         {"C", &evening, "dddd, dd mmmm yyyy, hh:mm:ss", "Tuesday, 15 December 2026, 17:05:09"},
         {"en_GB", &morning, "dddd, dd mmmm yyyy, hh:mm:ss", "Sunday, 01 March 2026, 05:23:38"},
         {"de_DE", &evening, "dddd, dd mmmm yyyy, hh:mm:ss", "Dienstag, 15 Dezember 2026, 17:05:09"},
@@ -111,12 +119,30 @@ TEST(SysUtils, FormatSettingsFollowTheEnvironment)
 
 TEST(SysUtils, StrToIntReadsDecimalAndHexadecimalOrRaisesTheConversionError)
 {
-    const struct { const char* text; std::optional<std::int32_t> value; } cases[] = {
-        {"1234", 1234},      {"$1F", 31},         {"0x1f", 31},         {"0X1F", 31},
-        {"-5", -5},          {" 12", 12},         {"0x600008", 0x600008}, {"2147483647", 2147483647},
-        {"-2147483648", INT32_MIN}, {"$FFFFFFFF", -1}, {"+5", 5}, {"-2147483649", std::nullopt},
-        {"", std::nullopt},  {"12ab", std::nullopt}, {"99999999999", std::nullopt}, {"2147483648", std::nullopt},
-        {"12 ", std::nullopt}, {"$", std::nullopt}, {"0x", std::nullopt}, {"$100000000", std::nullopt},
+    const struct {
+        const char* text;
+        std::optional<std::int32_t> value;
+    } cases[] = {
+        {"1234", 1234},
+        {"$1F", 31},
+        {"0x1f", 31},
+        {"0X1F", 31},
+        {"-5", -5},
+        {" 12", 12},
+        {"0x600008", 0x600008},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"$FFFFFFFF", -1},
+        {"+5", 5},
+        {"-2147483649", std::nullopt},
+        {"", std::nullopt},
+        {"12ab", std::nullopt},
+        {"99999999999", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"12 ", std::nullopt},
+        {"$", std::nullopt},
+        {"0x", std::nullopt},
+        {"$100000000", std::nullopt},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromLatin1(c.text);
@@ -141,8 +167,16 @@ TEST(SysUtils, NowIsTheLocalTime)
     struct TZone {
         QByteArray Saved = qgetenv("TZ");
         bool Had = qEnvironmentVariableIsSet("TZ");
-        TZone() { qputenv("TZ", "XST-5:30"); tzset(); }
-        ~TZone() { Had ? qputenv("TZ", Saved) : qunsetenv("TZ"); tzset(); }
+        TZone()
+        {
+            qputenv("TZ", "XST-5:30");
+            tzset();
+        }
+        ~TZone()
+        {
+            Had ? qputenv("TZ", Saved) : qunsetenv("TZ");
+            tzset();
+        }
     } zone;
     // The offset is read once a second: start in a second after the change.
     const qint64 start = QDateTime::currentMSecsSinceEpoch() / 1000;

@@ -31,8 +31,15 @@ public:
     }
     void TextOut(int X, int Y, const UnicodeString& Value) override { Texts.push_back({X, Y, Value}); }
 
-    struct Fill { TRect Rect; TColor Brush; };
-    struct TextCall { int X; int Y; UnicodeString Value; };
+    struct Fill {
+        TRect Rect;
+        TColor Brush;
+    };
+    struct TextCall {
+        int X;
+        int Y;
+        UnicodeString Value;
+    };
     std::vector<Fill> Fills;
     std::vector<TRecordedPolygon> Polygons;
     std::vector<TextCall> Texts;

@@ -38,7 +38,7 @@ struct TTickerFixture : ::testing::Test {
     TCanvas* Canvas() { return Image.Canvas(); }
 };
 
-} // namespace
+}   // namespace
 
 using Ticker = TTickerFixture;
 
@@ -63,8 +63,10 @@ TEST_F(Ticker, TextEndsAtTextXWithItsTopAtTextY)
     for (int py = 0; py < 100; ++py)
         for (int px = 0; px < 400; ++px)
             if (Canvas()->Pixels(px, py) != clBlack) {
-                minX = std::min(minX, px); maxX = std::max(maxX, px);
-                minY = std::min(minY, py); maxY = std::max(maxY, py);
+                minX = std::min(minX, px);
+                maxX = std::max(maxX, px);
+                minY = std::min(minY, py);
+                maxY = std::max(maxY, py);
             }
     ASSERT_GE(maxX, 0) << "no text drawn";
     EXPECT_LE(maxX, x + 1);   // an italic overhang may reach one pixel past the end
@@ -76,7 +78,10 @@ TEST_F(Ticker, TextEndsAtTextXWithItsTopAtTextY)
 
 TEST_F(Ticker, AdvancesByAFiftiethOfAPercentOfTheWidth)
 {
-    const struct { int w; int step; } cases[] = {{100, 1}, {335, 1}, {499, 1}, {500, 2}, {1920, 7}};
+    const struct {
+        int w;
+        int step;
+    } cases[] = {{100, 1}, {335, 1}, {499, 1}, {500, 2}, {1920, 7}};
     for (const auto& c : cases) {
         Start(c.w, 40);
         Spiral->DrawFrame();
