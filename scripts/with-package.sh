@@ -7,6 +7,8 @@
 set -euo pipefail
 if [ "${1:-}" != --inside ]; then
     [ "$(id -u)" = 0 ] || { echo "SKIP: a private mount namespace needs root"; exit 77; }
+    unshare --mount --propagation private true 2>/dev/null ||
+        { echo "SKIP: no private mount namespace here"; exit 77; }
     # The scratch folder is removed out here, where the namespace's mounts (the
     # system's own folders among them) are gone: never through a mount.
     work=$(mktemp -d)
