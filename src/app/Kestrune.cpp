@@ -61,7 +61,7 @@ int KestruneMain()
     try {
         Application->Initialize();
         Application->SetTitle(QStringLiteral("Kestrune XE"));
-        Application->SetIcon(QImage(kestrune_xpm));
+        Application->Icon()->LoadFromXpm(kestrune_xpm);
         switch (mode) {
         case smFullScreen: {
             TForm1* Form1 = nullptr;

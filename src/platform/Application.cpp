@@ -54,6 +54,7 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
     Application = this;
     SetApplicationHandleException(HandleExceptionHook);
     InstallSignalHandlers();
+    FIcon.OnChange = [this] { IconChanged(); };
 }
 
 TApplication::~TApplication()
@@ -107,9 +108,9 @@ void TApplication::SignalReceived()
         Terminate();
 }
 
-void TApplication::SetIcon(const QImage& Value)
+void TApplication::IconChanged()
 {
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(Value)));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(FIcon.Image())));
 }
 
 void TApplication::SetTitle(const UnicodeString& Value)

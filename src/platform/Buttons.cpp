@@ -25,9 +25,14 @@ void TSpeedButton::SetDown(bool Value)
     Invalidate();
 }
 
-void TSpeedButton::SetGlyph(const QImage& Value)
+TSpeedButton::TSpeedButton(TComponent* AOwner) : TControl(AOwner)
 {
-    QImage glyph = Value.convertToFormat(QImage::Format_ARGB32);
+    FGlyph.OnChange = [this] { GlyphChanged(); };
+}
+
+void TSpeedButton::GlyphChanged()
+{
+    QImage glyph = FGlyph.Image().convertToFormat(QImage::Format_ARGB32);
     if (!glyph.isNull()) {
         const QRgb key = glyph.pixel(0, glyph.height() - 1);
         for (int y = 0; y < glyph.height(); ++y) {
@@ -37,7 +42,7 @@ void TSpeedButton::SetGlyph(const QImage& Value)
                     line[x] = 0;
         }
     }
-    FGlyph = glyph;
+    FShownGlyph = glyph;
     Invalidate();
 }
 
@@ -102,12 +107,12 @@ void TSpeedButton::Paint(QPainter& Painter)
     } else if (!FFlat || FHot) {
         Frame3D(Painter, r, clBtnHighlight, clBtnShadow);
     }
-    if (FGlyph.isNull())
+    if (FShownGlyph.isNull())
         return;
     const int offset = sunken ? 1 : 0;
-    const int x = FMargin >= 0 ? b.Left + FMargin : b.Left + (b.Width() - FGlyph.width()) / 2;
-    const int y = b.Top + (b.Height() - FGlyph.height()) / 2;
-    Painter.drawImage(x + offset, y + offset, FGlyph);
+    const int x = FMargin >= 0 ? b.Left + FMargin : b.Left + (b.Width() - FShownGlyph.width()) / 2;
+    const int y = b.Top + (b.Height() - FShownGlyph.height()) / 2;
+    Painter.drawImage(x + offset, y + offset, FShownGlyph);
 }
 
 TBitBtn::TBitBtn(TComponent* AOwner) : TComponent(AOwner)

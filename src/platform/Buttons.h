@@ -11,7 +11,7 @@
 // stays down when clicked. A click counts when the button is released over it.
 class TSpeedButton : public TControl {
 public:
-    explicit TSpeedButton(TComponent* AOwner) : TControl(AOwner) {}
+    explicit TSpeedButton(TComponent* AOwner);
 
     void SetGroupIndex(int Value) { FGroupIndex = Value; }
     bool Down() const { return FDown; }
@@ -19,8 +19,7 @@ public:
     void SetFlat(bool Value) { FFlat = Value; }
     void SetMargin(int Value) { FMargin = Value; }
     // Pixels of the glyph's bottom-left colour are drawn transparent.
-    void SetGlyph(const QImage& Value);
-    const QImage& Glyph() const { return FGlyph; }
+    TBitmap* Glyph() { return &FGlyph; }
 
     // Clicks it as a released mouse button does.
     void Click();
@@ -36,12 +35,14 @@ public:
 
 private:
     void SetState(bool Pressed, bool Hot);
+    void GlyphChanged();
 
     int FGroupIndex = 0;
     bool FDown = false;
     bool FFlat = false;
     int FMargin = -1;
-    QImage FGlyph;
+    TBitmap FGlyph;
+    QImage FShownGlyph;   // the glyph with its transparent colour taken out
     bool FPressed = false;   // the mouse button is down on it
     bool FHot = false;
 };

@@ -115,7 +115,7 @@ public:
     const UnicodeString& Title() const { return FTitle; }
     void SetTitle(const UnicodeString& Value);
     // The icon of every window of the program.
-    void SetIcon(const QImage& Value);
+    TBitmap* Icon() { return &FIcon; }
 
     // Constructs the form, then runs its creation handler; the first form becomes the main form.
     template <class T>
@@ -149,11 +149,13 @@ private:
     void ShowHandleWindow();
 
     void InstallSignalHandlers();
+    void IconChanged();
     void SignalReceived();
 
     std::unique_ptr<QApplication> FApp;
     std::unique_ptr<QObject> FSignalNotifier;
     std::unique_ptr<QWidget> FHandleWindow;
+    TBitmap FIcon;
     QPointer<QMessageBox> FReport;   // the error report on screen, if any
     bool FStopRequested = false;   // a close signal came
     UnicodeString FTitle;

@@ -1,6 +1,8 @@
 // Colours, fonts, bitmap and canvas.
 #include "Graphics.h"
 
+#include <cstring>
+
 #include "WinApi.h"
 
 #include <QFontMetrics>
@@ -334,6 +336,21 @@ TColor TCanvas::Pixels(int X, int Y) const
 TBitmap::TBitmap() : FCanvas(*this) {}
 
 TBitmap::~TBitmap() = default;
+
+void TBitmap::LoadFromXpm(const char* const* Data)
+{
+    const QImage picture = QImage(Data).convertToFormat(QImage::Format_RGB32);
+    SetSize(picture.width(), picture.height());
+    if (FImage.isNull())
+        return;
+    FCanvas.FlushPolygons();
+    FCanvas.EndPaint();
+    Changing();
+    const auto bytes = static_cast<std::size_t>(picture.width()) * 4;
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(FImage.scanLine(y), picture.constScanLine(y), bytes);
+    Changed();
+}
 
 void TBitmap::SetSize(int Width, int Height)
 {

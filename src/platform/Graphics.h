@@ -237,6 +237,8 @@ public:
     void SetWidth(int Value) { SetSize(Value, FHeight); }
     void SetHeight(int Value) { SetSize(FWidth, Value); }
     TCanvas* Canvas() { return &FCanvas; }
+    // Takes the size and pixels of a picture compiled in as XPM.
+    void LoadFromXpm(const char* const* Data);
     // The picture with every drawing call so far applied.
     const QImage& Image() const
     {

@@ -56,7 +56,7 @@ TForm3::TForm3(TComponent* AOwner) : TForm(AOwner)
         button->SetFlat(true);
         button->SetCursor(crHandPoint);
         button->SetMargin(2);
-        button->SetGlyph(QImage(flags[i]));
+        button->Glyph()->LoadFromXpm(flags[i]);
         button->SetParent(this);
         *flagButtons[i] = button;
     }

@@ -100,12 +100,18 @@ TEST_F(Dialog, ControlsSitWhereTheLayoutPutsThem)
     EXPECT_EQ(Form->Image1->Picture()->Bitmap()->Width(), 335);
     EXPECT_EQ(Form->Image1->Picture()->Bitmap()->Height(), 199);
     // The flags' glyphs: 28 wide, the bottom-left colour transparent.
-    for (TSpeedButton* flag : {Form->SpeedButton2, Form->SpeedButton5, Form->SpeedButton8}) {
-        EXPECT_EQ(flag->Glyph().width(), 28);
-        EXPECT_EQ(qAlpha(flag->Glyph().pixel(0, flag->Glyph().height() - 1)), 0);
-    }
-    EXPECT_EQ(Form->SpeedButton2->Glyph().height(), 18);
-    EXPECT_EQ(Form->SpeedButton5->Glyph().height(), 17);
+    for (TSpeedButton* flag : {Form->SpeedButton2, Form->SpeedButton5, Form->SpeedButton8})
+        EXPECT_EQ(flag->Glyph()->Width(), 28);
+    EXPECT_EQ(Form->SpeedButton2->Glyph()->Height(), 18);
+    EXPECT_EQ(Form->SpeedButton5->Glyph()->Height(), 17);
+    // Drawn 2 pixels in and centred in height: its bottom-left colour shows the
+    // button under it, the rest is the flag.
+    TBitmap* glyph = Form->SpeedButton5->Glyph();
+    const QImage drawn = Form->grab().toImage();
+    const QPoint at(122 + 2, 8 + (26 - 17) / 2);
+    const TColor key = glyph->Canvas()->Pixels(0, 16);
+    EXPECT_NE(drawn.pixel(at + QPoint(0, 16)) & 0xFFFFFF, ColorToQRgb(key) & 0xFFFFFF) << "drawn opaque";
+    EXPECT_EQ(drawn.pixel(at + QPoint(14, 8)) & 0xFFFFFF, ColorToQRgb(glyph->Canvas()->Pixels(14, 8)) & 0xFFFFFF);
     // Tab order: OK, Cancel, the four boxes; the panels take no focus.
     std::vector<QWidget*> order;
     for (QWidget* w = Form->BitBtn1; order.size() < 6; w = w->nextInFocusChain())
