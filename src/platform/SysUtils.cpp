@@ -1,6 +1,7 @@
 // Runtime library functions.
 #include "SysUtils.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -203,6 +204,16 @@ void SetRandomState(std::uint64_t State)
     g_randState = State;
 }
 
+int TDateTime::DayOfWeek() const
+{
+    // Sakamoto's rule: March counts as the year's first month.
+    static constexpr int kMonthShift[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    const int y = Month < 3 ? Year - 1 : Year;
+    const int m = (Month - 1) % 12;
+    const int d = ((y + y / 4 - y / 100 + y / 400 + kMonthShift[m < 0 ? m + 12 : m] + Day) % 7 + 7) % 7;
+    return d;
+}
+
 TDateTime Now()
 {
     if (g_now)
@@ -216,7 +227,10 @@ TDateTime Now()
         second = ms / 1000;
         offset = QDateTime::fromMSecsSinceEpoch(ms).offsetFromUtc();
     }
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, offset);
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, offset);
+    const QDate date = local.date();
+    const QTime time = local.time();
+    return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), time.msec(), offset};
 }
 
 void SetNowFunction(TNowFunction Clock)
@@ -283,8 +297,6 @@ UnicodeString FormatDateTime(const UnicodeString& Format, const TDateTime& DateT
 
 UnicodeString FormatDateTime(const UnicodeString& Format, const TDateTime& DateTime, const TFormatSettings& Settings)
 {
-    const QDate date = DateTime.date();
-    const QTime time = DateTime.time();
     auto twoDigits = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
 
     UnicodeString out;
@@ -314,33 +326,33 @@ UnicodeString FormatDateTime(const UnicodeString& Format, const TDateTime& DateT
         lastToken = token;
         switch (token.unicode()) {
         case u'Y':
-            out += count <= 2 ? twoDigits(date.year() % 100) : QString::number(date.year()).rightJustified(4, u'0');
+            out += count <= 2 ? twoDigits(DateTime.Year % 100) : QString::number(DateTime.Year).rightJustified(4, u'0');
             break;
         case u'M':
             if (count == 1)
-                out += QString::number(date.month());
+                out += QString::number(DateTime.Month);
             else if (count == 2)
-                out += twoDigits(date.month());
+                out += twoDigits(DateTime.Month);
             else if (count == 3)
-                out += Settings.ShortMonthNames[date.month() - 1];
+                out += Settings.ShortMonthNames[DateTime.Month - 1];
             else
-                out += Settings.LongMonthNames[date.month() - 1];
+                out += Settings.LongMonthNames[DateTime.Month - 1];
             break;
         case u'D': {
-            const int dow = date.dayOfWeek() % 7;   // Sunday is 0
+            const int dow = DateTime.DayOfWeek();
             if (count == 1)
-                out += QString::number(date.day());
+                out += QString::number(DateTime.Day);
             else if (count == 2)
-                out += twoDigits(date.day());
+                out += twoDigits(DateTime.Day);
             else if (count == 3)
                 out += Settings.ShortDayNames[dow];
             else
                 out += Settings.LongDayNames[dow];
             break;
         }
-        case u'H': out += count == 1 ? QString::number(time.hour()) : twoDigits(time.hour()); break;
-        case u'N': out += count == 1 ? QString::number(time.minute()) : twoDigits(time.minute()); break;
-        case u'S': out += count == 1 ? QString::number(time.second()) : twoDigits(time.second()); break;
+        case u'H': out += count == 1 ? QString::number(DateTime.Hour) : twoDigits(DateTime.Hour); break;
+        case u'N': out += count == 1 ? QString::number(DateTime.Minute) : twoDigits(DateTime.Minute); break;
+        case u'S': out += count == 1 ? QString::number(DateTime.Second) : twoDigits(DateTime.Second); break;
         default: out += Format.mid(i - count, count); break;
         }
     }

@@ -2,7 +2,6 @@
 // pseudo-random generator, and the date and time with their formatting.
 #pragma once
 
-#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -81,7 +80,21 @@ std::uint64_t RandomState();
 void SetRandomState(std::uint64_t State);
 
 // Dates and times.
-using TDateTime = QDateTime;
+// A moment of local time, as its fields, with the offset of the zone it was read in.
+struct TDateTime {
+    int Year = 1899;
+    int Month = 12;   // 1 to 12
+    int Day = 30;
+    int Hour = 0;
+    int Minute = 0;
+    int Second = 0;
+    int Millisecond = 0;
+    int UtcOffset = 0;   // seconds east of UTC
+
+    // 0 for Sunday to 6 for Saturday, in the Gregorian calendar.
+    int DayOfWeek() const;
+    bool operator==(const TDateTime&) const = default;
+};
 using TNowFunction = TDateTime (*)();
 TDateTime Now();
 // Replaces the clock that Now reads; null restores the system clock.

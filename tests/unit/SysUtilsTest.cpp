@@ -75,11 +75,11 @@ TEST(SysUtils, ErrorReportAppendsAFullStopAfterLettersOnly)
 
 TEST(SysUtils, FormatDateTimeInSeveralLocales)
 {
-    const QDateTime evening(QDate(2026, 12, 15), QTime(17, 5, 9));
-    const QDateTime morning(QDate(2026, 3, 1), QTime(5, 23, 38));
+    const TDateTime evening{2026, 12, 15, 17, 5, 9};
+    const TDateTime morning{2026, 3, 1, 5, 23, 38};
     const struct {
         const char* locale;
-        const QDateTime* when;
+        const TDateTime* when;
         const char* format;
         const char* expected;
     } cases[] = {
@@ -188,12 +188,13 @@ TEST(SysUtils, NowIsTheLocalTime)
         const QDateTime before = QDateTime::currentDateTime();
         const TDateTime now = Now();
         const QDateTime after = QDateTime::currentDateTime();
-        ASSERT_EQ(now.offsetFromUtc(), 5 * 3600 + 30 * 60);
-        ASSERT_GE(now.toMSecsSinceEpoch(), before.toMSecsSinceEpoch());
-        ASSERT_LE(now.toMSecsSinceEpoch(), after.toMSecsSinceEpoch());
-        // What the ticker shows: the local date and time of day.
-        ASSERT_GE(QDateTime(now.date(), now.time()), QDateTime(before.date(), before.time()));
-        ASSERT_LE(QDateTime(now.date(), now.time()), QDateTime(after.date(), after.time()));
+        ASSERT_EQ(now.UtcOffset, 5 * 3600 + 30 * 60);
+        // What the ticker shows: the local date and time of day, in that zone.
+        const QDateTime shown(QDate(now.Year, now.Month, now.Day),
+                              QTime(now.Hour, now.Minute, now.Second, now.Millisecond), Qt::OffsetFromUTC,
+                              now.UtcOffset);
+        ASSERT_GE(shown.toMSecsSinceEpoch(), before.toMSecsSinceEpoch());
+        ASSERT_LE(shown.toMSecsSinceEpoch(), after.toMSecsSinceEpoch());
         QThread::msleep(7);
     }
 
@@ -203,5 +204,18 @@ TEST(SysUtils, NowIsTheLocalTime)
     const qint64 changed = QDateTime::currentMSecsSinceEpoch() / 1000;
     while (QDateTime::currentMSecsSinceEpoch() / 1000 <= changed + 1)
         QThread::msleep(5);
-    EXPECT_EQ(Now().offsetFromUtc(), -3 * 3600);
+    EXPECT_EQ(Now().UtcOffset, -3 * 3600);
+}
+
+TEST(SysUtils, DayOfWeekFollowsTheGregorianCalendar)
+{
+    const struct {
+        TDateTime date;
+        int day;
+    } cases[] = {
+        {{2026, 12, 15}, 2}, {{2026, 3, 1}, 0}, {{2000, 2, 29}, 2},  {{2000, 3, 1}, 3},   {{1900, 2, 28}, 3},
+        {{1900, 3, 1}, 4},   {{2024, 1, 1}, 1}, {{1899, 12, 30}, 6}, {{2100, 12, 31}, 5}, {{9999, 12, 31}, 5},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.date.DayOfWeek(), c.day) << c.date.Year << "-" << c.date.Month << "-" << c.date.Day;
 }

@@ -10,7 +10,7 @@ namespace {
 
 TDateTime FixedClock()
 {
-    return QDateTime(QDate(2026, 12, 15), QTime(5, 23, 38));
+    return {2026, 12, 15, 5, 23, 38};
 }
 
 const QString kFixedText = QStringLiteral("Tuesday, 15 December 2026, 05:23:38");
