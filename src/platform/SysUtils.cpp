@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QLocale>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -238,8 +239,9 @@ void SetNowFunction(TNowFunction Clock)
     g_now = Clock;
 }
 
-TFormatSettings TFormatSettings::Create(const QLocale& Locale)
+TFormatSettings TFormatSettings::Create(const UnicodeString& LocaleName)
 {
+    const QLocale Locale(LocaleName);
     TFormatSettings fs;
     for (int i = 0; i < 7; ++i) {
         const int qtDay = i == 0 ? 7 : i;   // Qt counts Monday as 1 and Sunday as 7
@@ -252,13 +254,13 @@ TFormatSettings TFormatSettings::Create(const QLocale& Locale)
     }
     // The separators are the first characters after the hour and the day in the
     // locale's short formats ("HH:mm", "HH.mm", "dd/MM/yyyy", ...).
-    auto separatorAfter = [](const QString& format, const QString& letters, QChar fallback) {
+    auto separatorAfter = [](const QString& format, const QString& letters, char16_t fallback) -> char16_t {
         const qsizetype at = format.indexOf(QRegularExpression(QStringLiteral("[%1]").arg(letters)));
         if (at < 0)
             return fallback;
         for (qsizetype i = at; i < format.size(); ++i) {
             if (!letters.contains(format[i]))
-                return format[i].isLetter() || format[i] == u'\'' ? fallback : format[i];
+                return format[i].isLetter() || format[i] == u'\'' ? fallback : format[i].unicode();
         }
         return fallback;
     };
@@ -281,7 +283,7 @@ TFormatSettings TFormatSettings::CreateFromEnvironment()
         name.truncate(cut);
     if (name.isEmpty() || name == "POSIX")
         name = "C";
-    return Create(QLocale(QString::fromLatin1(name)));
+    return Create(QString::fromLatin1(name));
 }
 
 TFormatSettings& FormatSettings()
@@ -311,7 +313,9 @@ UnicodeString FormatDateTime(const UnicodeString& Format, const TDateTime& DateT
                 out += Format.mid(i + 1, stop - i - 1);
                 i = stop + 1;
             } else {
-                out += token == u':' ? Settings.TimeSeparator : token == u'/' ? Settings.DateSeparator : Format[i];
+                out += token == u':' ? QChar(Settings.TimeSeparator)
+                    : token == u'/'  ? QChar(Settings.DateSeparator)
+                                     : Format[i];
                 ++i;
             }
             continue;

@@ -2,7 +2,6 @@
 // pseudo-random generator, and the date and time with their formatting.
 #pragma once
 
-#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -101,14 +100,15 @@ TDateTime Now();
 void SetNowFunction(TNowFunction Clock);
 
 struct TFormatSettings {
-    QChar TimeSeparator = u':';
-    QChar DateSeparator = u'/';
+    char16_t TimeSeparator = u':';
+    char16_t DateSeparator = u'/';
     UnicodeString ShortDayNames[7];   // Sunday first
     UnicodeString LongDayNames[7];
     UnicodeString ShortMonthNames[12];
     UnicodeString LongMonthNames[12];
 
-    static TFormatSettings Create(const QLocale& Locale);
+    // From a locale's name, such as "de_DE"; "C" gives the English names.
+    static TFormatSettings Create(const UnicodeString& LocaleName);
     // From the user's locale: LC_ALL, then LC_TIME, then LANG.
     static TFormatSettings CreateFromEnvironment();
 };

@@ -94,7 +94,7 @@ TEST(SysUtils, FormatDateTimeInSeveralLocales)
         {"C", &morning, "yy \"mm\" ddd mmm", "26 mm Sun Mar"},
     };
     for (const auto& c : cases) {
-        const TFormatSettings settings = TFormatSettings::Create(QLocale(QString::fromLatin1(c.locale)));
+        const TFormatSettings settings = TFormatSettings::Create(QString::fromLatin1(c.locale));
         EXPECT_EQ(FormatDateTime(QString::fromUtf8(c.format), *c.when, settings), QString::fromUtf8(c.expected))
             << c.locale << " " << c.format;
     }

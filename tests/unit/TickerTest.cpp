@@ -23,7 +23,7 @@ struct TTickerFixture : ::testing::Test {
     TTickerFixture()
     {
         SetNowFunction(FixedClock);
-        FormatSettings() = TFormatSettings::Create(QLocale::c());
+        FormatSettings() = TFormatSettings::Create(QStringLiteral("C"));
     }
     ~TTickerFixture() override { SetNowFunction(nullptr); }
 
