@@ -1,12 +1,11 @@
 // Starts the platform, then the saver.
 #include "app/Kestrune.h"
 #include "platform/Forms.h"
-#include "platform/X11.h"
 
 int main(int argc, char** argv)
 {
     // Without a display there is nothing to show; say so instead of aborting.
-    if (!X11::PrepareDisplay("Kestrune.scr"))
+    if (!PrepareDisplay("Kestrune.scr"))
         return 1;
     InitCommandLine(argc, argv);
     ApplyHostCommandLine();

@@ -3,6 +3,8 @@
 #include "Forms.h"
 
 #include "Buttons.h"
+#include "qt/MessageEvent.h"
+#include "qt/X11.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -41,6 +43,11 @@ UnicodeString ExceptionDisplayText(const UnicodeString& Message)
     if (!Message.isEmpty() && Message.back() > u'.')
         return Message + u'.';
     return Message;
+}
+
+bool PrepareDisplay(const char* Program)
+{
+    return X11::PrepareDisplay(Program);
 }
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)

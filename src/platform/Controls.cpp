@@ -1,7 +1,7 @@
 // Windowless and windowed controls.
 #include "Controls.h"
 
-#include "X11.h"
+#include "qt/X11.h"
 
 #include <QMouseEvent>
 #include <QPainter>

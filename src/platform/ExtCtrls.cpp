@@ -1,7 +1,7 @@
 // The image control and the timer.
 #include "ExtCtrls.h"
 
-#include "X11.h"
+#include "qt/X11.h"
 
 #include <QTimer>
 #include <QTimerEvent>

@@ -2,8 +2,9 @@
 #include "Forms.h"
 
 #include "Buttons.h"
-#include "VirtualKeys.h"
-#include "X11.h"
+#include "qt/MessageEvent.h"
+#include "qt/VirtualKeys.h"
+#include "qt/X11.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -165,6 +165,10 @@ private:
     bool FRunning = false;
 };
 
+// Before the application object exists: false, after one line on standard
+// error saying what is missing, where there is no display to show windows on.
+bool PrepareDisplay(const char* Program);
+
 // A system call that failed.
 class EOSError : public Exception {
     using Exception::Exception;

@@ -1,7 +1,7 @@
 // Colours, fonts, the bitmap and its canvas, drawn in memory with QPainter.
 #pragma once
 
-#include "GlyphCache.h"
+#include "qt/GlyphCache.h"
 #include "Raster.h"
 #include "SysUtils.h"
 

@@ -1,7 +1,8 @@
 // System calls.
 #include "WinApi.h"
 
-#include "X11.h"
+#include "qt/MessageEvent.h"
+#include "qt/X11.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -3,8 +3,6 @@
 
 #include "Graphics.h"
 
-#include <QEvent>
-
 #include <cstdint>
 #include <vector>
 
@@ -26,14 +24,6 @@ struct TMessage {
     WPARAM WParam = 0;
     LPARAM LParam = 0;
     LRESULT Result = 0;
-};
-
-// A window message on its way to one of this program's forms.
-class TMessageEvent : public QEvent {
-public:
-    explicit TMessageEvent(const TMessage& Msg) : QEvent(EventType()), Message(Msg) {}
-    static QEvent::Type EventType();
-    TMessage Message;
 };
 
 inline constexpr UINT SPI_GETSCREENSAVERRUNNING = 114;

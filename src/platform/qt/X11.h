@@ -3,7 +3,7 @@
 // manager's active window. The rest of the layer goes through Qt.
 #pragma once
 
-#include "Graphics.h"
+#include "platform/Graphics.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 // The platform's virtual-key codes for Qt's keys.
 #pragma once
 
-#include "Classes.h"
+#include "platform/Classes.h"
 
 // Letters and digits as their upper-case character, the common named keys as
 // their codes, anything else 0xFF.
