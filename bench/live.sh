@@ -66,7 +66,7 @@ measure() {
 printf '%-10s %-9s %9s %9s %9s %6s\n' size program "cpu %" "X cpu %" "total %" fps
 for size in "${sizes[@]}"; do
   exec {fd}<> <(:)
-  Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+  Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
   server=$!
   read -r -t 30 -u "$fd" number
   export DISPLAY=":$number"

@@ -13,7 +13,7 @@ trap 'kill "${saver:-}" "${server:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # -displayfd picks a free display and tells us its number.
 exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd "$fd" -screen 0 1280x720x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 server=$!
 read -r -t 30 -u "$fd" number
 export DISPLAY=":$number"

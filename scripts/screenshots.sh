@@ -11,7 +11,7 @@ mkdir -p "$out"
 cp "$exe" "$work/Kestrune.scr"
 
 exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 960x540x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd "$fd" -screen 0 960x540x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 pids=$!
 read -r -t 30 -u "$fd" number
 export DISPLAY=":$number"

@@ -22,7 +22,7 @@ trap cleanup EXIT
 cp "$scr" "$work/Kestrune.scr"   # the default settings: the colour wheel is on
 
 exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd "$fd" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 server=$!
 read -r -t 30 -u "$fd" number
 export DISPLAY=":$number"

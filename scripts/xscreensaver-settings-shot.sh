@@ -12,7 +12,7 @@ pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
 
 exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x720x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd "$fd" -screen 0 1024x720x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 pids+=($!)
 read -r -t 30 -u "$fd" number
 export DISPLAY=":$number"

@@ -55,6 +55,7 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
     if (ParamStr(0).isEmpty())
         InitCommandLine(argc, argv);
     FApp = std::make_unique<QApplication>(argc, argv);
+    X11::ReleaseDisplayProbe();
     QApplication::setQuitOnLastWindowClosed(false);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         SetScreenPixelsPerInch(qRound(screen->logicalDotsPerInchY()));

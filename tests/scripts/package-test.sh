@@ -48,17 +48,20 @@ grep -q '<command arg="-root"/>' "$root/usr/share/xscreensaver/config/kestrune.s
 
 # The program runs from the package's tree: -root without a host window is full screen.
 exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd "$fd" -screen 0 640x480x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 read -r -t 30 -u "$fd" number
 export DISPLAY=":$number"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "the virtual screen :$number does not answer"
 env -u XSCREENSAVER_WINDOW "$root/usr/bin/Kestrune.scr" -root &
 saver=$!
 for _ in $(seq 300); do
     xdotool search --name '^Form1$' >/dev/null 2>&1 && break
     sleep 0.1
 done
-xdotool search --name '^Form1$' >/dev/null 2>&1 || fail "no full-screen window from the package's tree"
+xdotool search --name '^Form1$' >/dev/null 2>&1 ||
+    fail "no full-screen window from the package's tree (the screen $(xdpyinfo >/dev/null 2>&1 && echo answers || echo is gone))"
 kill -TERM $saver
 wait $saver || fail "the packaged program did not end with 0"
 

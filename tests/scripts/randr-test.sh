@@ -11,10 +11,10 @@ shots=${KESTRUNE_ARTIFACTS:-$(dirname "$saver")/e2e-artifacts}/RandR
 fail() { echo "FAIL: $*" >&2; mkdir -p "$shots"; cp "$work"/*.png "$shots"/ 2>/dev/null || true; exit 1; }
 
 exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 pids+=($!)
 read -r -t 30 -u "$fd" outer
-DISPLAY=":$outer" Xephyr -displayfd "$fd" -screen 800x600 -nolisten tcp >/dev/null 2>&1 &
+DISPLAY=":$outer" Xephyr -displayfd "$fd" -screen 800x600 -nolisten tcp -noreset >/dev/null 2>&1 &
 pids+=($!)
 read -r -t 30 -u "$fd" inner
 export DISPLAY=":$inner"

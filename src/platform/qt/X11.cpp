@@ -119,11 +119,19 @@ EventFilter* Filter()
     return filter;
 }
 
+xcb_connection_t* g_probe = nullptr;   // PrepareDisplay's connection
+
 }   // namespace
 
 void ListenToEvents()
 {
     Filter();
+}
+
+void ReleaseDisplayProbe()
+{
+    if (g_probe)
+        xcb_disconnect(std::exchange(g_probe, nullptr));
 }
 
 bool PrepareDisplay(const char* Program)
@@ -141,7 +149,13 @@ bool PrepareDisplay(const char* Program)
     }
     xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
     const bool ok = xcb_connection_has_error(c) == 0;
-    xcb_disconnect(c);
+    if (ok) {
+        // Held until the application has its own connection: a server that resets
+        // when its last client leaves would refuse that one while it resets.
+        g_probe = c;
+    } else {
+        xcb_disconnect(c);
+    }
     if (!ok) {
         std::fprintf(stderr, "%s: cannot open the X display \"%s\": set DISPLAY to a running X server\n", Program,
                      display.constData());

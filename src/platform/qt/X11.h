@@ -16,6 +16,8 @@ using Window = std::uint32_t;
 // picks X11 (also under Wayland, through XWayland). Without an X display to
 // open, prints one line saying what is missing and returns false.
 bool PrepareDisplay(const char* Program);
+// Lets go of the connection PrepareDisplay opened, once the application has its own.
+void ReleaseDisplayProbe();
 
 // Whether the application runs on an X server.
 bool Available();
