@@ -8,6 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${KESTRUNE_WORK:-}" ]; then
     exec bash "$here/../../scripts/with-package.sh" "$1" bash "$0" "$1"
 fi
+source "$here/screen-checks.sh"
 build=$(realpath "$1")
 work=$KESTRUNE_WORK
 pids=()
@@ -39,23 +40,11 @@ as_user() {
 as_user_bg() { ( exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
     env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/local/bin:/usr/bin:/bin "$@" ) & }
 
-wait_for() {   # seconds, then a command; polls until it succeeds
-    local tries=$(( $1 * 10 )); shift
-    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
 # A Kestrune.scr that has not ended; an exited one its parent has yet to reap does not count.
 running() { ps -C Kestrune.scr -o stat= | grep -qv '^Z'; }
 stopped() { ! running; }
 # The stored colours fill the screen: navy and silver only, both in quantity.
-spiral_shown() {
-    import -window root "$work/$1.png" 2>/dev/null || return 1
-    local h
-    h=$(convert "$work/$1.png" -format %c histogram:info:- 2>/dev/null)
-    [ "$(printf '%s\n' "$h" | grep -c .)" = 2 ] &&
-        printf '%s\n' "$h" | grep -Eq '^ *[0-9]{5,}: \( *0, *0, *128\)' &&
-        printf '%s\n' "$h" | grep -Eq '^ *[0-9]{4,}: \( *192, *192, *192\)'
-}
+spiral_shown() { import -window root "$work/$1.png" 2>/dev/null && navy_and_silver_only "$work/$1.png"; }
 
 # XScreenSaver: the daemon finds Kestrune.scr by name in its own folder.
 printf 'mode: one\nselected: 0\nlock: False\nfade: False\nunfade: False\nsplash: False\ndpmsEnabled: False\ntimeout: 0:30:00\nprograms: Kestrune.scr -root \\n\n' >"$home/.xscreensaver"
@@ -82,7 +71,7 @@ echo "XSecureLock: shown, ended with it"
 
 # MATE's screen saver, with Kestrune's theme chosen, in a session bus of its own.
 if command -v mate-screensaver >/dev/null; then
-    cat >"$home/mate-session.sh" <<'MATE'
+    { declare -f navy_and_silver_only; cat <<'MATE'; } >"$home/mate-session.sh"
 gsettings set org.mate.screensaver mode single &&
 gsettings set org.mate.screensaver themes "['screensavers-kestrune']" &&
 gsettings set org.mate.screensaver lock-enabled false || exit 3
@@ -95,9 +84,7 @@ alive || exit 4
 # The stored colours only, both in quantity, as for the other hosts.
 shown=
 for n in $(seq 30); do
-    import -window root "$HOME/mate.png" 2>/dev/null &&
-        [ "$(convert "$HOME/mate.png" -format %c histogram:info:- | grep -cE '\( *(0, *0, *128|192, *192, *192)\)')" = 2 ] &&
-        [ "$(convert "$HOME/mate.png" -format %c histogram:info:- | grep -c .)" = 2 ] && { shown=1; break; }
+    import -window root "$HOME/mate.png" 2>/dev/null && navy_and_silver_only "$HOME/mate.png" && { shown=1; break; }
     sleep 0.5
 done
 [ -n "$shown" ] || exit 6

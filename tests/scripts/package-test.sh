@@ -3,6 +3,7 @@
 # savers live, no lintian errors, the program running from the package's own
 # tree, and the command that adds it to ~/.xscreensaver adding it once.
 set -euo pipefail
+source "$(dirname "$0")/screen-checks.sh"
 build=$(realpath "$1")
 work=$(mktemp -d)
 xvfb=
@@ -52,15 +53,9 @@ Xvfb -displayfd "$fd" -screen 0 640x480x24 -nolisten tcp -noreset >/dev/null 2>&
 xvfb=$!
 read -r -t 30 -u "$fd" number
 export DISPLAY=":$number"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "the virtual screen :$number does not answer"
 env -u XSCREENSAVER_WINDOW "$root/usr/bin/Kestrune.scr" -root &
 saver=$!
-for _ in $(seq 300); do
-    xdotool search --name '^Form1$' >/dev/null 2>&1 && break
-    sleep 0.1
-done
-xdotool search --name '^Form1$' >/dev/null 2>&1 ||
+wait_for 30 xdotool search --name '^Form1$' >/dev/null 2>&1 ||
     fail "no full-screen window from the package's tree (the screen $(xdpyinfo >/dev/null 2>&1 && echo answers || echo is gone))"
 kill -TERM $saver
 wait $saver || fail "the packaged program did not end with 0"

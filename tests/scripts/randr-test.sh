@@ -3,6 +3,7 @@
 # manager: an Xephyr screen (on a virtual Xvfb one) is resized through RandR and
 # the saver's window and picture follow, larger and then smaller.
 set -euo pipefail
+source "$(dirname "$0")/screen-checks.sh"
 saver=$(realpath "$1")
 work=$(mktemp -d)
 pids=()
@@ -27,17 +28,12 @@ pids+=($!)
 
 size_is() { xwininfo -name Form1 2>/dev/null | tr -d ' ' | grep -qx "Width:$1" &&
             xwininfo -name Form1 2>/dev/null | tr -d ' ' | grep -qx "Height:$2"; }
-covered() {   # the screen shows the two colours only
-    import -window root "$work/$1.png" 2>/dev/null || return 1
-    [ "$(convert "$work/$1.png" -format %c histogram:info:- | grep -cE '\( *(0, *0, *128|192, *192, *192)\)')" = 2 ] &&
-    [ "$(convert "$work/$1.png" -format %c histogram:info:- | grep -c .)" = 2 ]
-}
-wait_for() { for _ in $(seq 300); do "$@" && return 0; sleep 0.1; done; return 1; }
+covered() { import -window root "$work/$1.png" 2>/dev/null && navy_and_silver_only "$work/$1.png"; }
 
-wait_for size_is 800 600 || fail "the saver did not cover 800x600"
+wait_for 30 size_is 800 600 || fail "the saver did not cover 800x600"
 for size in 1024x768 640x480; do
     xrandr -s "$size" >/dev/null
-    wait_for size_is "${size%x*}" "${size#*x}" || fail "the window did not follow the screen to $size"
-    wait_for covered "$size" || fail "the picture does not cover the screen at $size"
+    wait_for 30 size_is "${size%x*}" "${size#*x}" || fail "the window did not follow the screen to $size"
+    wait_for 30 covered "$size" || fail "the picture does not cover the screen at $size"
 done
 echo "RandR OK"

@@ -1,0 +1,18 @@
+# Sourced by the scripted tests: polling, and what a screenshot shows.
+
+# wait_for SECONDS COMMAND...: polls until the command succeeds.
+wait_for() {
+    local tries=$(( $1 * 10 )); shift
+    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+
+# navy_and_silver_only PNG: the picture is the spiral in the stored colours
+# navy and silver, nothing else, each on a thousand pixels or more.
+navy_and_silver_only() {
+    local h
+    h=$(convert "$1" -format %c histogram:info:- 2>/dev/null) || return 1
+    [ "$(printf '%s\n' "$h" | grep -c .)" = 2 ] &&
+        printf '%s\n' "$h" | grep -Eq '^ *[0-9]{4,}: \( *0, *0, *128\)' &&
+        printf '%s\n' "$h" | grep -Eq '^ *[0-9]{4,}: \( *192, *192, *192\)'
+}
