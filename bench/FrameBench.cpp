@@ -2,6 +2,8 @@
 // surface, and against the same polygons drawn by QPainter. Prints each ratio
 // at the end, and the heap allocations a frame makes.
 #include "engine/Spiral.h"
+#include "platform/qt/QtGraphics.h"
+#include "platform/qt/QtString.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -48,13 +50,13 @@ struct TSurface {
 
     TSurface(int w, int h, bool ticker)
     {
-        SetCommandLine({Dir.filePath(QStringLiteral("Kestrune.scr"))});
+        SetCommandLine({FromQString(Dir.filePath(QStringLiteral("Kestrune.scr")))});
         Image.SetBounds(0, 0, w, h);
         Spiral = std::make_unique<TSpiral>(&Image);
         Spiral->SetShowDateTime(ticker);
     }
     // What putting the picture on screen asks for: every pixel of it.
-    const QImage& Picture() { return Image.Picture()->Bitmap()->Image(); }
+    const QImage& Picture() { return QtImage(*Image.Picture()->Bitmap()); }
 };
 
 int Arg(const benchmark::State& state, int i)

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -19,42 +21,40 @@ void Require(bool condition)
 // The numbers the preview accepts, written out separately: blanks, a sign,
 // then decimal within the signed 32-bit range or "$"/"0x" hexadecimal of up
 // to 32 bits.
-std::optional<std::int32_t> Expected(const QString& s)
+std::optional<std::int32_t> Expected(const UnicodeString& text)
 {
-    qsizetype i = 0;
-    while (i < s.size() && s[i] == QLatin1Char(' '))
-        ++i;
+    std::u16string_view s = text.View();
+    while (!s.empty() && s.front() == u' ')
+        s.remove_prefix(1);
     bool negative = false;
-    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
-        negative = s[i++] == QLatin1Char('-');
-    QString digits = s.mid(i);
-    int base = 10;
-    if (digits.startsWith(QLatin1Char('$'))) {
-        base = 16;
-        digits.remove(0, 1);
-    } else if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) && digits.size() > 2) {
-        base = 16;
-        digits.remove(0, 2);
+    if (!s.empty() && (s.front() == u'-' || s.front() == u'+')) {
+        negative = s.front() == u'-';
+        s.remove_prefix(1);
     }
-    if (digits.isEmpty())
+    int base = 10;
+    if (s.starts_with(u'$')) {
+        base = 16;
+        s.remove_prefix(1);
+    } else if (s.size() > 2 && s[0] == u'0' && (s[1] == u'x' || s[1] == u'X')) {
+        base = 16;
+        s.remove_prefix(2);
+    }
+    if (s.empty())
         return std::nullopt;
-    for (const QChar c : digits) {
-        const bool ok = base == 10 ? c.unicode() >= '0' && c.unicode() <= '9'
-                                   : (c.unicode() >= '0' && c.unicode() <= '9')
-                || (c.unicode() >= 'a' && c.unicode() <= 'f') || (c.unicode() >= 'A' && c.unicode() <= 'F');
-        if (!ok)
+    for (const char16_t c : s) {
+        const bool decimal = c >= u'0' && c <= u'9';
+        const bool hex = decimal || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (!(base == 10 ? decimal : hex))
             return std::nullopt;
     }
     // Leading zeros cannot overflow; what is left must fit.
-    while (digits.size() > 1 && digits[0] == QLatin1Char('0'))
-        digits.remove(0, 1);
-    if (digits.size() > 10)
+    while (s.size() > 1 && s.front() == u'0')
+        s.remove_prefix(1);
+    if (s.size() > 10)
         return std::nullopt;
-    bool ok = false;
-    const qulonglong magnitude = digits.toULongLong(&ok, base);
-    if (!ok)
-        return std::nullopt;
-    const qulonglong limit = base == 16 ? 0xFFFFFFFFull : negative ? 0x80000000ull : 0x7FFFFFFFull;
+    std::string narrow(s.begin(), s.end());
+    const unsigned long long magnitude = std::strtoull(narrow.c_str(), nullptr, base);
+    const unsigned long long limit = base == 16 ? 0xFFFFFFFFull : negative ? 0x80000000ull : 0x7FFFFFFFull;
     if (magnitude > limit)
         return std::nullopt;
     const auto bits = static_cast<std::uint32_t>(magnitude);
@@ -66,16 +66,15 @@ std::optional<std::int32_t> Expected(const QString& s)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {
     // Two arguments, split at the first zero byte, as the shell passes them.
-    const QByteArray input(reinterpret_cast<const char*>(Data), static_cast<qsizetype>(Size));
-    const qsizetype split = input.indexOf('\0');
-    const QString first = QString::fromLocal8Bit(split < 0 ? input : input.left(split));
-    const QString second = split < 0 ? QString() : QString::fromLocal8Bit(input.mid(split + 1));
-    SetCommandLine({QStringLiteral("/usr/lib/kestrune/Kestrune.scr"), first, second});
+    const std::string_view input(reinterpret_cast<const char*>(Data), Size);
+    const std::size_t split = input.find('\0');
+    const UnicodeString first = UnicodeString::FromUtf8(input.substr(0, split));
+    const UnicodeString second =
+        split == std::string_view::npos ? UnicodeString() : UnicodeString::FromUtf8(input.substr(split + 1));
+    SetCommandLine({u"/usr/lib/kestrune/Kestrune.scr", first, second});
 
-    const QString lowered = first.toLower();
-    const TSaverMode expectedMode = lowered == QLatin1String("/s") ? smFullScreen
-        : lowered == QLatin1String("/p")                           ? smPreview
-                                                                   : smSettings;
+    const UnicodeString lowered = LowerCase(first);
+    const TSaverMode expectedMode = lowered == u"/s" ? smFullScreen : lowered == u"/p" ? smPreview : smSettings;
     Require(SaverModeFromCommandLine() == expectedMode);
 
     const std::optional<std::int32_t> expected = Expected(ParamStr(2));
@@ -87,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         Require(static_cast<std::int32_t>(host) == value);
     } catch (const EConvertError& e) {
         Require(!expected);
-        Require(e.Message() == QStringLiteral("''%1'' is not a valid integer value").arg(ParamStr(2)));
+        Require(e.Message() == u"''" + ParamStr(2) + u"'' is not a valid integer value");
     }
     return 0;
 }

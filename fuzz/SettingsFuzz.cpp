@@ -1,6 +1,7 @@
 // The settings reader over any file contents: every outcome is the fields the
 // bytes define, with the defaults for what a short file leaves out.
 #include "engine/Spiral.h"
+#include "platform/qt/QtString.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -28,10 +29,10 @@ struct TFixture {
 
     TFixture()
     {
-        SetCommandLine({Dir.filePath(QStringLiteral("Kestrune.scr"))});
+        SetCommandLine({FromQString(Dir.filePath(QStringLiteral("Kestrune.scr")))});
         Image.SetBounds(0, 0, 2, 2);
         Spiral = std::make_unique<TSpiral>(&Image);
-        Ini = Spiral->GetIniPath();
+        Ini = ToQString(Spiral->GetIniPath());
         IniLocal = Ini.toLocal8Bit();
     }
 };

@@ -10,9 +10,9 @@
 
 namespace {
 
-bool IsHostOption(const UnicodeString& Arg, const char* Name)
+bool IsHostOption(const UnicodeString& Arg, const char16_t* Name)
 {
-    return Arg == QLatin1String("-") + QLatin1String(Name) || Arg == QLatin1String("--") + QLatin1String(Name);
+    return Arg == u"-" + UnicodeString(Name) || Arg == u"--" + UnicodeString(Name);
 }
 
 }   // namespace
@@ -22,24 +22,24 @@ void ApplyHostCommandLine()
     if (ParamCount() < 1)
         return;
     const UnicodeString first = ParamStr(1);
-    const bool root = IsHostOption(first, "root");
-    if (!root && !IsHostOption(first, "window-id"))
+    const bool root = IsHostOption(first, u"root");
+    if (!root && !IsHostOption(first, u"window-id"))
         return;
     UnicodeString window;
     bool preview = !root;
     for (int i = 1; i <= ParamCount(); ++i)
-        if (IsHostOption(ParamStr(i), "window-id")) {
+        if (IsHostOption(ParamStr(i), u"window-id")) {
             window = ParamStr(i + 1);
             preview = true;
         }
     if (root && !preview) {
-        window = GetEnvironmentVariable(QStringLiteral("XSCREENSAVER_WINDOW"));
-        preview = !window.isEmpty();
+        window = GetEnvironmentVariable(u"XSCREENSAVER_WINDOW");
+        preview = !window.IsEmpty();
     }
     if (preview)
-        SetCommandLine({ParamStr(0), QStringLiteral("/p"), window});
+        SetCommandLine({ParamStr(0), u"/p", window});
     else
-        SetCommandLine({ParamStr(0), QStringLiteral("/s")});
+        SetCommandLine({ParamStr(0), u"/s"});
 }
 
 TSaverMode SaverModeFromCommandLine()
@@ -47,9 +47,9 @@ TSaverMode SaverModeFromCommandLine()
     TSaverMode mode = smSettings;
     if (ParamCount() >= 1) {
         const UnicodeString arg = LowerCase(ParamStr(1));
-        if (arg == QLatin1String("/s"))
+        if (arg == u"/s")
             mode = smFullScreen;
-        else if (arg == QLatin1String("/p"))
+        else if (arg == u"/p")
             mode = smPreview;
     }
     return mode;
@@ -60,7 +60,7 @@ int KestruneMain()
     const TSaverMode mode = SaverModeFromCommandLine();
     try {
         Application->Initialize();
-        Application->SetTitle(QStringLiteral("Kestrune XE"));
+        Application->SetTitle(u"Kestrune XE");
         Application->Icon()->LoadFromXpm(kestrune_xpm);
         switch (mode) {
         case smFullScreen: {
@@ -84,7 +84,7 @@ int KestruneMain()
     } catch (const Exception& e) {
         Application->ShowException(e);
     } catch (...) {
-        Application->ShowException(Exception(QString()));
+        Application->ShowException(Exception(UnicodeString()));
     }
     return 0;
 }

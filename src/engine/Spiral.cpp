@@ -36,13 +36,13 @@ std::array<std::uint8_t, 4> BytesFromColor(TColor c)
 
 TSpiral::TSpiral(TImage* Image) : FImage(Image)
 {
-    const UnicodeString name = QString::fromLatin1(IniFileName);
+    const UnicodeString name = IniFileName;
     FIniPath = IncludeTrailingPathDelimiter(ExtractFileDir(ParamStr(0))) + name;
     // Installed where its user may not write (a system folder): the user's own
     // file, with the program folder's file as the default until the first save.
     if (!DirectoryWritable(ExtractFileDir(FIniPath)) && !FileWritable(FIniPath)) {
         FSharedIniPath = FIniPath;
-        FIniPath = IncludeTrailingPathDelimiter(UserConfigDir(QStringLiteral("kestrune"))) + name;
+        FIniPath = IncludeTrailingPathDelimiter(UserConfigDir(u"kestrune")) + name;
     }
     LoadSettings();
     ResizeSurface();
@@ -58,7 +58,7 @@ void TSpiral::LoadSettings()
     FEffects = false;
     FInvert = false;
     FShowDateTime = true;
-    const UnicodeString& path = FileExists(FIniPath) || FSharedIniPath.isEmpty() ? FIniPath : FSharedIniPath;
+    const UnicodeString& path = FileExists(FIniPath) || FSharedIniPath.IsEmpty() ? FIniPath : FSharedIniPath;
     if (!FileExists(path))
         return;
 
@@ -78,7 +78,7 @@ void TSpiral::LoadSettings()
 
 void TSpiral::SaveSettings()
 {
-    if (!FSharedIniPath.isEmpty())
+    if (!FSharedIniPath.IsEmpty())
         ForceDirectories(ExtractFileDir(FIniPath));
     TFileStream stream(FIniPath, fmCreate);
     stream.WriteBuffer(BytesFromColor(FColor1).data(), 4);
@@ -230,7 +230,7 @@ void TSpiral::DrawDateTime()
 
     SetBkMode(canvas->Handle(), TRANSPARENT);
     SetTextAlign(canvas->Handle(), TA_RIGHT);
-    const UnicodeString text = FormatDateTime(QStringLiteral("dddd, dd mmmm yyyy, hh:mm:ss"), Now());
+    const UnicodeString text = FormatDateTime(u"dddd, dd mmmm yyyy, hh:mm:ss", Now());
     // Measured with the font the canvas holds now, before this frame sets its own.
     const int tw = canvas->TextWidth(text);
     if (FTextX > w + tw) {
@@ -240,7 +240,7 @@ void TSpiral::DrawDateTime()
     TFont* font = canvas->Font();
     font->SetColor(clWhite);
     font->SetHeight(h / 10);
-    font->SetName(QStringLiteral("Times new roman"));
+    font->SetName(u"Times new roman");
     font->SetStyle(fsBold | fsItalic);
     canvas->TextOut(FTextX, FTextY, text);
     FTextX += std::max(1, w / 250);

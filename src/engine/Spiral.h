@@ -15,7 +15,7 @@ extern std::int64_t FrameCount;
 
 class TSpiral {
 public:
-    static constexpr const char* IniFileName = "Kestrune.ini";
+    static constexpr const char16_t* IniFileName = u"Kestrune.ini";
 
     explicit TSpiral(TImage* Image);
     ~TSpiral();

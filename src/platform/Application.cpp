@@ -4,6 +4,8 @@
 
 #include "Buttons.h"
 #include "qt/MessageEvent.h"
+#include "qt/QtGraphics.h"
+#include "qt/QtString.h"
 #include "qt/X11.h"
 
 #include <QApplication>
@@ -40,7 +42,7 @@ void HandleExceptionHook(std::exception_ptr error)
 
 UnicodeString ExceptionDisplayText(const UnicodeString& Message)
 {
-    if (!Message.isEmpty() && Message.back() > u'.')
+    if (!Message.IsEmpty() && Message.View().back() > u'.')
         return Message + u'.';
     return Message;
 }
@@ -52,7 +54,7 @@ bool PrepareDisplay(const char* Program)
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
 {
-    if (ParamStr(0).isEmpty())
+    if (ParamStr(0).IsEmpty())
         InitCommandLine(argc, argv);
     FApp = std::make_unique<QApplication>(argc, argv);
     X11::ReleaseDisplayProbe();
@@ -118,14 +120,14 @@ void TApplication::SignalReceived()
 
 void TApplication::IconChanged()
 {
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(FIcon.Image())));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(QtImage(FIcon))));
 }
 
 void TApplication::SetTitle(const UnicodeString& Value)
 {
     FTitle = Value;
     if (FHandleWindow)
-        FHandleWindow->setWindowTitle(Value);
+        FHandleWindow->setWindowTitle(ToQString(Value));
 }
 
 HWND TApplication::Handle()
@@ -135,7 +137,7 @@ HWND TApplication::Handle()
         // the place of the taskbar button, so it is never mapped.
         FHandleWindow = std::make_unique<QWidget>();
         FHandleWindow->setAttribute(Qt::WA_DontShowOnScreen);
-        FHandleWindow->setWindowTitle(FTitle);
+        FHandleWindow->setWindowTitle(ToQString(FTitle));
     }
     return static_cast<HWND>(FHandleWindow->winId());
 }
@@ -181,11 +183,11 @@ void TApplication::ShowException(const Exception& E)
 {
     if (dynamic_cast<const EAbort*>(&E) || FStopRequested)
         return;
-    QMessageBox box(QMessageBox::Critical, FTitle, QString(), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, ToQString(FTitle), QString(), QMessageBox::Ok);
     const QPointer<QMessageBox> outer = std::exchange(FReport, &box);
     // A message is plain text, even where it looks like markup.
     box.setTextFormat(Qt::PlainText);
-    box.setText(ExceptionDisplayText(E.Message()));
+    box.setText(ToQString(ExceptionDisplayText(E.Message())));
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
     FReport = outer;
@@ -206,9 +208,9 @@ void TApplication::HandleException(std::exception_ptr Error)
     } catch (const Exception& e) {
         report(e);
     } catch (const std::exception& e) {
-        report(Exception(QString::fromLocal8Bit(e.what())));
+        report(Exception(UnicodeString::FromUtf8(e.what())));
     } catch (...) {
-        report(Exception(QString()));
+        report(Exception(UnicodeString()));
     }
 }
 

@@ -1,6 +1,8 @@
 // Buttons.
 #include "Buttons.h"
 
+#include "qt/QtGraphics.h"
+
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -32,7 +34,7 @@ TSpeedButton::TSpeedButton(TComponent* AOwner) : TControl(AOwner)
 
 void TSpeedButton::GlyphChanged()
 {
-    QImage glyph = FGlyph.Image().convertToFormat(QImage::Format_ARGB32);
+    QImage glyph = QtImage(FGlyph).convertToFormat(QImage::Format_ARGB32);
     if (!glyph.isNull()) {
         const QRgb key = glyph.pixel(0, glyph.height() - 1);
         for (int y = 0; y < glyph.height(); ++y) {
@@ -102,7 +104,7 @@ void TSpeedButton::Paint(QPainter& Painter)
     const bool sunken = FDown || (FPressed && FHot);
     if (sunken) {
         if (FDown && !FPressed)
-            Painter.fillRect(r.adjusted(1, 1, -1, -1), QColor(ColorToQRgb(clBtnHighlight)));
+            Painter.fillRect(r.adjusted(1, 1, -1, -1), QColor(ColorToPixel(clBtnHighlight)));
         Frame3D(Painter, r, clBtnShadow, clBtnHighlight);
     } else if (!FFlat || FHot) {
         Frame3D(Painter, r, clBtnHighlight, clBtnShadow);

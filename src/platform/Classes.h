@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <string>
 #include <vector>
 
 class TObject {
@@ -81,19 +82,19 @@ public:
     const UnicodeString& FileName() const { return FFileName; }
 
 private:
+    // The system's part: opening, writing, committing and closing.
     void OpenToRead();
     void OpenToCreate();
-    unsigned CheckReplaceable(const struct stat& St) const;
-    static unsigned DefaultFileMode();
     // 0, or the error that kept the new file from being made.
     int CreateBeside(unsigned Mode);
     bool OpenInPlace();
+    [[noreturn]] void RaiseOpenError(int Error) const;
     [[noreturn]] static void RaiseCreateError(const UnicodeString& FileName, int Error);
     [[noreturn]] void RaiseWriteError(int Error) const;
 
     UnicodeString FFileName;
-    QByteArray FTempName;
-    int FHandle = -1;
+    std::string FTempName;   // the new file beside the old one, in the system's encoding
+    std::intptr_t FHandle = -1;
     int FLastError = 0;
     bool FInPlace = false;
 };

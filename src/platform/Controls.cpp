@@ -1,6 +1,7 @@
 // Windowless and windowed controls.
 #include "Controls.h"
 
+#include "qt/QtGraphics.h"
 #include "qt/X11.h"
 
 #include <QMouseEvent>
@@ -87,8 +88,8 @@ Qt::CursorShape CursorShape(TCursor Cursor)
 
 void Frame3D(QPainter& Painter, QRect& Rect, TColor TopLeft, TColor BottomRight)
 {
-    const QColor tl(ColorToQRgb(TopLeft));
-    const QColor br(ColorToQRgb(BottomRight));
+    const QColor tl(ColorToPixel(TopLeft));
+    const QColor br(ColorToPixel(BottomRight));
     Painter.fillRect(Rect.left(), Rect.top(), Rect.width(), 1, tl);
     Painter.fillRect(Rect.left(), Rect.top(), 1, Rect.height(), tl);
     Painter.fillRect(Rect.left(), Rect.bottom(), Rect.width(), 1, br);
@@ -134,7 +135,7 @@ void TWinControl::SetColor(TColor Value)
 
 void TWinControl::FontChanged()
 {
-    setFont(FFont.Handle());
+    setFont(QtFont(FFont));
 }
 
 void TWinControl::SetCursor(TCursor Value)
@@ -225,7 +226,7 @@ void TWinControl::paintEvent(QPaintEvent* Event)
             uncovered -= QRect(r.Left, r.Top, r.Width(), r.Height());
         }
     }
-    const QColor color(ColorToQRgb(FColor));
+    const QColor color(ColorToPixel(FColor));
     for (const QRect& r : uncovered)
         painter.fillRect(r, color);
     PaintWindow(painter);

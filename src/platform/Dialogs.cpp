@@ -16,7 +16,7 @@ bool TColorDialog::Execute()
                                          ? FCustomColors[static_cast<std::size_t>(i)]
                                          : QColor(Qt::white));
     }
-    QColorDialog dialog(QColor(ColorToQRgb(FColor)), dynamic_cast<QWidget*>(Owner()));
+    QColorDialog dialog(QColor(ColorToPixel(FColor)), dynamic_cast<QWidget*>(Owner()));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     dialog.setWindowModality(Qt::ApplicationModal);
     int result = QDialog::Rejected;

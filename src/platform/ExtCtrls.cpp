@@ -1,16 +1,23 @@
 // The image control and the timer.
 #include "ExtCtrls.h"
 
+#include "qt/QtGraphics.h"
 #include "qt/X11.h"
 
+#include <QPainter>
 #include <QTimer>
 #include <QTimerEvent>
 
 TImage::TImage(TComponent* AOwner) : TControl(AOwner)
 {
     // The X server reads the picture from our memory where it can.
-    FPicture.Bitmap()->Allocate = [](int Width, int Height) { return X11::CreateSharedImage(Width, Height); };
-    FPicture.Bitmap()->OnChanging = [](const QImage& Image) { X11::WaitForSharedImage(Image); };
+    FPicture.Bitmap()->Allocate = [](int Width, int Height) -> std::unique_ptr<TBitmapHandle> {
+        QImage shared = X11::CreateSharedImage(Width, Height);
+        return shared.isNull() ? nullptr : std::make_unique<TQtBitmap>(std::move(shared));
+    };
+    FPicture.Bitmap()->OnChanging = [](TBitmapHandle& Pixels) {
+        X11::WaitForSharedImage(static_cast<TQtBitmap&>(Pixels).Image);
+    };
     // Many drawing calls per frame ask for one presentation, once they are all done.
     FPresenter.setSingleShot(true);
     FPresenter.setInterval(0);
@@ -28,13 +35,13 @@ void TImage::Present()
     if (!FInvalidated || !Parent())
         return;
     FInvalidated = false;
-    if (!Parent()->PutImage(this, FPicture.Bitmap()->Image()))
+    if (!Parent()->PutImage(this, QtImage(*FPicture.Bitmap())))
         Invalidate();
 }
 
 void TImage::Paint(QPainter& Painter)
 {
-    const QImage& image = FPicture.Bitmap()->Image();
+    const QImage& image = QtImage(*FPicture.Bitmap());
     if (!image.isNull())
         Painter.drawImage(Left(), Top(), image, 0, 0, Width(), Height());
 }

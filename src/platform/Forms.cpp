@@ -3,6 +3,7 @@
 
 #include "Buttons.h"
 #include "qt/MessageEvent.h"
+#include "qt/QtString.h"
 #include "qt/VirtualKeys.h"
 #include "qt/X11.h"
 
@@ -28,6 +29,16 @@ TForm::~TForm()
 {
     // The controls leave this form while it is still whole.
     DestroyComponents();
+}
+
+void TForm::SetCaption(const UnicodeString& Value)
+{
+    setWindowTitle(ToQString(Value));
+}
+
+UnicodeString TForm::Caption() const
+{
+    return FromQString(windowTitle());
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle Value)
@@ -72,7 +83,7 @@ void TForm::CreateHandle()
     // A wrong id is an error here rather than an X error later.
     if (!X11::WindowExists(host))
         throw EOSError(Format("Cannot create a window inside window %s: there is no such window",
-                              {QStringLiteral("0x%1").arg(host, 0, 16)}));
+                              {FromQString(QStringLiteral("0x%1").arg(host, 0, 16))}));
     UpdateWindowFlags();
     winId();
     QWindow* foreign = QWindow::fromWinId(static_cast<WId>(host));

@@ -30,8 +30,8 @@ public:
 
     void SetBorderStyle(TFormBorderStyle Value);
     void SetFormStyle(TFormStyle Value);
-    void SetCaption(const UnicodeString& Value) { setWindowTitle(Value); }
-    UnicodeString Caption() const { return windowTitle(); }
+    void SetCaption(const UnicodeString& Value);
+    UnicodeString Caption() const;
     void SetWindowState(TWindowState Value) { FWindowState = Value; }
     void SetClientWidth(int Value) { SetClientSize(Value, height()); }
     void SetClientHeight(int Value) { SetClientSize(width(), Value); }

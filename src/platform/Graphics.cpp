@@ -1,17 +1,12 @@
-// Colours, fonts, bitmap and canvas.
+// Colours, fonts, and the bitmap and canvas's own pixel work.
 #include "Graphics.h"
 
-#include <cstring>
-
 #include "WinApi.h"
-
-#include <QFontMetrics>
-#include <QFontMetricsF>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -32,9 +27,10 @@ constexpr std::array<std::uint32_t, 20> kDefaultPalette = {
 
 int g_pixelsPerInch = 96;
 
-QRgb ToQRgb(std::uint32_t colorRef)
+std::uint32_t ToPixel(std::uint32_t colorRef)
 {
-    return qRgb(GetRValue(colorRef), GetGValue(colorRef), GetBValue(colorRef));
+    return 0xFF000000u | static_cast<std::uint32_t>(GetRValue(colorRef)) << 16
+        | static_cast<std::uint32_t>(GetGValue(colorRef)) << 8 | static_cast<std::uint32_t>(GetBValue(colorRef));
 }
 
 // Rounds half away from zero, as MulDiv does.
@@ -55,16 +51,16 @@ std::int32_t ColorToRGB(TColor Color)
     return Color < 0 ? static_cast<std::int32_t>(GetSysColor(Color & 0xFF)) : Color;
 }
 
-QRgb ColorToQRgb(TColor Color)
+std::uint32_t ColorToPixel(TColor Color)
 {
     const auto value = static_cast<std::uint32_t>(Color);
     switch (value >> 24) {
-    case 0xFF: return ToQRgb(GetSysColor(static_cast<int>(value & 0xFF)));
+    case 0xFF: return ToPixel(GetSysColor(static_cast<int>(value & 0xFF)));
     case 0x01: {
         const std::uint32_t index = value & 0xFFFF;
-        return ToQRgb(index < kDefaultPalette.size() ? kDefaultPalette[index] : kDefaultPalette[0]);
+        return ToPixel(index < kDefaultPalette.size() ? kDefaultPalette[index] : kDefaultPalette[0]);
     }
-    default: return ToQRgb(value & 0xFFFFFF);
+    default: return ToPixel(value & 0xFFFFFF);
     }
 }
 
@@ -107,58 +103,11 @@ void TFont::SetSize(int Points)
     SetHeight(-MulDiv(Points, ScreenPixelsPerInch(), 72));
 }
 
-const QFont& TFont::Handle() const
-{
-    // The dialog font's nearest installed kin; other names go to fontconfig as they are.
-    static const bool substituted = [] {
-        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-        return true;
-    }();
-    (void)substituted;
-    if (!FHandle) {
-        QFont font(FName);
-        font.setBold(FStyle & fsBold);
-        font.setItalic(FStyle & fsItalic);
-        const int height = FHeight != 0 ? FHeight : DefaultHeight;
-        if (height < 0) {
-            font.setPixelSize(-height);
-        } else {
-            // A cell height: scale the em so that ascent plus descent fill it.
-            constexpr int probe = 1000;
-            font.setPixelSize(probe);
-            const QFontMetricsF metrics(font);
-            const qreal cell = metrics.ascent() + metrics.descent();
-            font.setPixelSize(std::max(1, static_cast<int>(std::lround(height * probe / cell))));
-        }
-        FHandle = std::make_unique<QFont>(font);
-    }
-    return *FHandle;
-}
-
 TCanvas::TCanvas(TBitmap& Bitmap) : FBitmap(Bitmap) {}
 
 TCanvas::~TCanvas()
 {
     EndPaint();
-}
-
-bool TCanvas::BeginPaint()
-{
-    if (FPainter.isActive())
-        return true;
-    if (FBitmap.FImage.isNull())
-        return false;
-    FPainter.begin(&FBitmap.FImage);
-    FPainter.setRenderHint(QPainter::Antialiasing, false);
-    FPainter.setPen(Qt::NoPen);
-    FPainter.setBrush(Qt::NoBrush);
-    return true;
-}
-
-void TCanvas::EndPaint()
-{
-    if (FPainter.isActive())
-        FPainter.end();
 }
 
 void TCanvas::RequireBrush()
@@ -173,22 +122,26 @@ void TCanvas::FillRect(const TRect& Rect)
     RequireBrush();
     if (FObserver)
         FObserver->FillRect(Rect, FBrush.Color());
-    if (FBitmap.FImage.isNull() || Rect.Width() <= 0 || Rect.Height() <= 0)
+    if (!FBitmap.FHandle || Rect.Width() <= 0 || Rect.Height() <= 0)
         return;
     if (Rect.Left <= 0 && Rect.Top <= 0 && Rect.Right >= FBitmap.FWidth && Rect.Bottom >= FBitmap.FHeight) {
         // Covers everything drawn so far; written in one pass with what follows.
         BreakRecording();
         FRaster.Reset(FBitmap.FWidth, FBitmap.FHeight);
         FHasBackground = true;
-        FBackground = ColorToQRgb(FBrush.Color());
+        FBackground = ColorToPixel(FBrush.Color());
         FBitmap.Changed();
         return;
     }
     FlushPolygons();
-    if (!BeginPaint())
+    const int left = std::max(0, Rect.Left), right = std::min(FBitmap.FWidth, Rect.Right);
+    const int top = std::max(0, Rect.Top), bottom = std::min(FBitmap.FHeight, Rect.Bottom);
+    if (left >= right || top >= bottom)
         return;
     FBitmap.Changing();
-    FPainter.fillRect(QRect(Rect.Left, Rect.Top, Rect.Width(), Rect.Height()), QColor(ColorToQRgb(FBrush.Color())));
+    const std::uint32_t pixel = ColorToPixel(FBrush.Color());
+    for (int y = top; y < bottom; ++y)
+        std::fill_n(Bits() + y * PixelsPerLine() + left, right - left, pixel);
     FBitmap.Changed();
 }
 
@@ -198,10 +151,10 @@ void TCanvas::Polygon(std::span<const TPoint> Points)
     RequireBrush();
     if (FObserver)
         FObserver->Polygon(Points, FBrush.Color(), FPen.Color());
-    if (FBitmap.FImage.isNull())
+    if (!FBitmap.FHandle)
         return;
-    const QRgb brush = ColorToQRgb(FBrush.Color());
-    const QRgb pen = ColorToQRgb(FPen.Color());
+    const std::uint32_t brush = ColorToPixel(FBrush.Color());
+    const std::uint32_t pen = ColorToPixel(FPen.Color());
     if (brush == pen) {
         // One solid colour: collected and filled together by our own filler.
         if (!FRaster.Empty() && brush != FRasterPixel)
@@ -215,17 +168,8 @@ void TCanvas::Polygon(std::span<const TPoint> Points)
         return;
     }
     FlushPolygons();
-    if (!BeginPaint())
-        return;
     FBitmap.Changing();
-    QVarLengthArray<QPoint, 8> points;
-    for (const TPoint& p : Points)
-        points.append(QPoint(p.x, p.y));
-    if (FPainter.brush().style() != Qt::SolidPattern || FPainter.brush().color().rgb() != brush)
-        FPainter.setBrush(QColor(brush));
-    if (FPainter.pen().style() != Qt::SolidLine || FPainter.pen().color().rgb() != pen)
-        FPainter.setPen(QPen(QColor(pen), 0));
-    FPainter.drawPolygon(points.constData(), static_cast<int>(points.size()), Qt::OddEvenFill);
+    PolygonOutlined(Points, brush, pen);
     FBitmap.Changed();
 }
 
@@ -240,12 +184,12 @@ void TCanvas::FlushPolygons()
 
 std::uint32_t* TCanvas::Bits()
 {
-    return reinterpret_cast<std::uint32_t*>(FBitmap.FImage.bits());
+    return FBitmap.FHandle->Bits();
 }
 
 std::ptrdiff_t TCanvas::PixelsPerLine() const
 {
-    return FBitmap.FImage.bytesPerLine() / 4;
+    return FBitmap.FHandle->PixelsPerLine();
 }
 
 const std::uint32_t* TCanvas::TakeBackground()
@@ -264,7 +208,7 @@ void TCanvas::BeginMask(TPolygonMask& Mask)
 void TCanvas::EndMask()
 {
     TPolygonMask* mask = std::exchange(FRecording, nullptr);
-    if (!mask || FBitmap.FImage.isNull())
+    if (!mask || !FBitmap.FHandle)
         return;
     // Held-back background and polygons are written now, and recorded.
     if (FRaster.Empty())
@@ -276,80 +220,34 @@ void TCanvas::EndMask()
 bool TCanvas::FillMask(const TPolygonMask& Mask)
 {
     RequireBrush();
-    if (FObserver || !Mask.Valid() || FBitmap.FImage.isNull() || Mask.Width() != FBitmap.FWidth
+    if (FObserver || !Mask.Valid() || !FBitmap.FHandle || Mask.Width() != FBitmap.FWidth
         || Mask.Height() != FBitmap.FHeight)
         return false;
     if (!FRaster.Empty())
         FlushPolygons();
     FBitmap.Changing();
-    Mask.Fill(Bits(), PixelsPerLine(), ColorToQRgb(FBrush.Color()), TakeBackground());
+    Mask.Fill(Bits(), PixelsPerLine(), ColorToPixel(FBrush.Color()), TakeBackground());
     FBitmap.Changed();
     return true;
 }
 
-int TCanvas::TextWidth(const UnicodeString& Text)
-{
-    return FGlyphs.Width(FFont.Handle(), Text);
-}
-
-void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
-{
-    FlushPolygons();
-    RequireBrush();
-    if (FObserver)
-        FObserver->TextOut(X, Y, Text);
-    if (!BeginPaint())
-        return;
-    FBitmap.Changing();
-    const QFont& font = FFont.Handle();
-    const QFontMetrics metrics(font);
-    const int width = FGlyphs.Width(font, Text);
-    int left = X;
-    switch (FDC.TextAlign & (TA_CENTER | TA_RIGHT)) {
-    case TA_RIGHT: left = X - width; break;
-    case TA_CENTER: left = X - width / 2; break;
-    default: break;
-    }
-    int top = Y;
-    switch (FDC.TextAlign & TA_BASELINE) {
-    case TA_BASELINE: top = Y - metrics.ascent(); break;
-    case TA_BOTTOM: top = Y - metrics.ascent() - metrics.descent(); break;
-    default: break;
-    }
-    if (FDC.BkMode == OPAQUE)
-        FPainter.fillRect(QRect(left, top, width, metrics.ascent() + metrics.descent()),
-                          QColor(ColorToQRgb(FBrush.Color())));
-    const QPoint baseline(left, top + metrics.ascent());
-    FGlyphs.Draw(FPainter, font, Text, ColorToQRgb(FFont.Color()), baseline);
-    FBitmap.Changed();
-}
-
 TColor TCanvas::Pixels(int X, int Y) const
 {
-    const QImage& image = FBitmap.Image();
-    if (!image.valid(X, Y))
+    if (X < 0 || Y < 0 || X >= FBitmap.FWidth || Y >= FBitmap.FHeight)
         return -1;
-    const QRgb p = image.pixel(X, Y);
-    return static_cast<TColor>(RGB(qRed(p), qGreen(p), qBlue(p)));
+    const std::uint32_t p = FBitmap.ScanLine(Y)[X];
+    return static_cast<TColor>(
+        RGB(static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF)));
 }
 
 TBitmap::TBitmap() : FCanvas(*this) {}
 
 TBitmap::~TBitmap() = default;
 
-void TBitmap::LoadFromXpm(const char* const* Data)
+const std::uint32_t* TBitmap::ScanLine(int Y) const
 {
-    const QImage picture = QImage(Data).convertToFormat(QImage::Format_RGB32);
-    SetSize(picture.width(), picture.height());
-    if (FImage.isNull())
-        return;
-    FCanvas.FlushPolygons();
-    FCanvas.EndPaint();
-    Changing();
-    const auto bytes = static_cast<std::size_t>(picture.width()) * 4;
-    for (int y = 0; y < picture.height(); ++y)
-        std::memcpy(FImage.scanLine(y), picture.constScanLine(y), bytes);
-    Changed();
+    const TBitmapHandle* handle = Handle();
+    return handle ? const_cast<TBitmapHandle*>(handle)->Bits() + Y * handle->PixelsPerLine() : nullptr;
 }
 
 void TBitmap::SetSize(int Width, int Height)
@@ -360,20 +258,23 @@ void TBitmap::SetSize(int Width, int Height)
         return;
     FCanvas.FlushPolygons();
     FCanvas.EndPaint();
-    QImage image;
+    std::unique_ptr<TBitmapHandle> handle;
     if (Width > 0 && Height > 0) {
         if (Allocate)
-            image = Allocate(Width, Height);
-        if (image.isNull())
-            image = QImage(Width, Height, QImage::Format_RGB32);
-        image.fill(QColor(ColorToQRgb(FCanvas.FBrush.Color())));
-        if (!FImage.isNull()) {
-            QPainter p(&image);
-            p.drawImage(0, 0, FImage);
+            handle = Allocate(Width, Height);
+        if (!handle)
+            handle = CreateHandle(Width, Height);
+        const std::uint32_t fill = ColorToPixel(FCanvas.FBrush.Color());
+        for (int y = 0; y < Height; ++y) {
+            std::uint32_t* row = handle->Bits() + y * handle->PixelsPerLine();
+            std::fill_n(row, Width, fill);
+            if (FHandle && y < FHeight)
+                std::memcpy(row, FHandle->Bits() + y * FHandle->PixelsPerLine(),
+                            static_cast<std::size_t>(std::min(Width, FWidth)) * sizeof(std::uint32_t));
         }
     }
     // A zero-sized bitmap keeps no picture; its old content is gone, as it would be.
-    FImage = std::move(image);
+    FHandle = std::move(handle);
     FWidth = Width;
     FHeight = Height;
     Changed();

@@ -1,18 +1,16 @@
-// Colours, fonts, the bitmap and its canvas, drawn in memory with QPainter.
+// Colours, fonts, the bitmap and its canvas, drawn in memory: shapes and fills
+// by our own code, text by the window system.
 #pragma once
 
-#include "qt/GlyphCache.h"
 #include "Raster.h"
 #include "SysUtils.h"
 
-#include <QFont>
-#include <QImage>
-#include <QPainter>
-
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 // Red in the low byte, then green and blue; a high byte of 0 is a plain RGB value,
@@ -48,8 +46,8 @@ inline constexpr int GetBValue(std::uint32_t C)
 std::uint32_t GetSysColor(int Index);
 // System colours become their RGB value; everything else is returned as it is.
 std::int32_t ColorToRGB(TColor Color);
-// The colour a drawing shows for any TColor value.
-QRgb ColorToQRgb(TColor Color);
+// The pixel a drawing shows for any TColor value: 0xFFRRGGBB.
+std::uint32_t ColorToPixel(TColor Color);
 
 struct TPoint {
     int x = 0;
@@ -123,15 +121,16 @@ public:
     void SetHeight(int Value);
     void SetSize(int Points);
 
-    // The Qt font this one renders with, resolved once per change.
-    const QFont& Handle() const;
+    // The window system's font this one renders with, resolved once per change.
+    struct THandle;
+    THandle& Handle() const;
 
 private:
-    UnicodeString FName = QString::fromLatin1(DefaultName);
+    UnicodeString FName = UnicodeString::FromUtf8(DefaultName);
     TFontStyles FStyle = 0;
     TColor FColor = clBlack;
     int FHeight = DefaultHeight;
-    mutable std::unique_ptr<QFont> FHandle;
+    mutable std::shared_ptr<THandle> FHandle;
 };
 
 // Device-context state that SetBkMode and SetTextAlign act on.
@@ -182,14 +181,18 @@ public:
     bool FillMask(const TPolygonMask& Mask);
 
     void SetObserver(TCanvasObserver* Observer) { FObserver = Observer; }
+    // The window system's drawing state for text and outlined shapes.
+    struct THandle;
     // How many polygons were drawn on this canvas; what FillMask paints counts none.
     std::uint64_t PolygonCount() const { return FPolygonCount; }
 
 private:
     friend class TBitmap;
-    bool BeginPaint();
+    // Lets the window system finish with the pixels before they are replaced.
     void EndPaint();
     void RequireBrush();
+    // A polygon in one colour, outlined in another: drawn by the window system.
+    void PolygonOutlined(std::span<const TPoint> Points, std::uint32_t Brush, std::uint32_t Pen);
     // Draws the polygons collected since the last call; anything else that
     // touches the pixels calls it first, which ends a recording.
     void FlushPolygons();
@@ -204,10 +207,9 @@ private:
     TBrush FBrush;
     TFont FFont;
     TDeviceContext FDC;
-    QPainter FPainter;
+    std::shared_ptr<THandle> FHandle;
     TPolygonRaster FRaster;
-    QRgb FRasterPixel = 0;
-    TGlyphCache FGlyphs;
+    std::uint32_t FRasterPixel = 0;
     // What is held back from the pixels, and when a recording holds.
     // Solid polygons of one colour collect in FRaster, and a fill of the whole
     // surface waits in FBackground; both are written in one pass over the rows.
@@ -217,10 +219,18 @@ private:
     // the mask stays invalid. FillMask paints a valid mask only at its own size
     // and never under an observer, which must see every polygon.
     bool FHasBackground = false;
-    QRgb FBackground = 0;
+    std::uint32_t FBackground = 0;
     TPolygonMask* FRecording = nullptr;
     TCanvasObserver* FObserver = nullptr;
     std::uint64_t FPolygonCount = 0;
+};
+
+// Where a bitmap's pixels live: 32 bits each, rows top-down, 0xFFRRGGBB.
+class TBitmapHandle {
+public:
+    virtual ~TBitmapHandle() = default;
+    virtual std::uint32_t* Bits() = 0;
+    virtual std::ptrdiff_t PixelsPerLine() const = 0;
 };
 
 // An off-screen RGB picture. Resizing keeps the old picture in the top-left
@@ -239,27 +249,29 @@ public:
     TCanvas* Canvas() { return &FCanvas; }
     // Takes the size and pixels of a picture compiled in as XPM.
     void LoadFromXpm(const char* const* Data);
-    // The picture with every drawing call so far applied.
-    const QImage& Image() const
+    // The pixels with every drawing call so far applied; null while empty.
+    TBitmapHandle* Handle() const
     {
         const_cast<TCanvas&>(FCanvas).FlushPolygons();
-        return FImage;
+        return FHandle.get();
     }
+    const std::uint32_t* ScanLine(int Y) const;
 
-    // Called with the picture before any change of its pixels, and after every change.
-    std::function<void(const QImage&)> OnChanging;
+    // Called with the pixels before any change of them, and after every change.
+    std::function<void(TBitmapHandle& Pixels)> OnChanging;
     std::function<void()> OnChange;
-    // Where the pixels of each new size are kept; a null image from it means
-    // ordinary memory.
-    std::function<QImage(int Width, int Height)> Allocate;
+    // Where the pixels of each new size are kept; null from it means ordinary memory.
+    std::function<std::unique_ptr<TBitmapHandle>(int Width, int Height)> Allocate;
 
 private:
     friend class TCanvas;
+    // Ordinary memory, from the window system.
+    static std::unique_ptr<TBitmapHandle> CreateHandle(int Width, int Height);
     void SetSize(int Width, int Height);
     void Changing()
     {
-        if (OnChanging)
-            OnChanging(FImage);
+        if (OnChanging && FHandle)
+            OnChanging(*FHandle);
     }
     void Changed()
     {
@@ -269,6 +281,6 @@ private:
 
     int FWidth = 0;
     int FHeight = 0;
-    QImage FImage;
-    TCanvas FCanvas;   // declared after the image it paints on
+    std::unique_ptr<TBitmapHandle> FHandle;
+    TCanvas FCanvas;   // declared after the pixels it paints on
 };

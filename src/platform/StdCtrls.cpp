@@ -1,6 +1,8 @@
 // Standard controls.
 #include "StdCtrls.h"
 
+#include "qt/QtString.h"
+
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -15,7 +17,7 @@ void TLabel::Paint(QPainter& Painter)
 {
     const TRect r = BoundsRect();
     Painter.drawText(QRect(r.Left, r.Top, r.Width(), r.Height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     FCaption);
+                     ToQString(FCaption));
 }
 
 TCheckBox::TCheckBox(TComponent* AOwner) : TComponent(AOwner)
@@ -27,6 +29,11 @@ TCheckBox::TCheckBox(TComponent* AOwner) : TComponent(AOwner)
 void TCheckBox::SetParent(TWinControl* Value)
 {
     PlaceInParent(this, Value);
+}
+
+void TCheckBox::SetCaption(const UnicodeString& Value)
+{
+    setText(ToQString(Value));
 }
 
 void TCheckBox::SetChecked(bool Value)

@@ -31,7 +31,7 @@ public:
 
     void SetParent(TWinControl* Value);
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) { setGeometry(ALeft, ATop, AWidth, AHeight); }
-    void SetCaption(const UnicodeString& Value) { setText(Value); }
+    void SetCaption(const UnicodeString& Value);
     bool Checked() const { return isChecked(); }
     void SetChecked(bool Value);
 

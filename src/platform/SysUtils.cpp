@@ -1,38 +1,58 @@
-// Runtime library functions.
+// Runtime library functions that need nothing of the system.
 #include "SysUtils.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QLocale>
-#include <QFileInfo>
-#include <QRegularExpression>
+namespace {
 
-#include <cstring>
-#include <limits>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
+bool IsAsciiLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+char16_t AsciiUpper(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
+}
+
+std::vector<UnicodeString>& CommandLine()
+{
+    static std::vector<UnicodeString> args;
+    return args;
+}
+
+// Seeding sets the low half to the seed and advances it once; the high half is 0.
+constexpr std::uint64_t SeededState(std::int32_t seed)
+{
+    return static_cast<std::uint32_t>(static_cast<std::uint32_t>(seed) * 22695477u + 1u);
+}
+
+std::uint64_t g_randState = SeededState(1);
+
+TNowFunction g_now = nullptr;
+
+}   // namespace
 
 UnicodeString Format(const char* Fmt, std::initializer_list<UnicodeString> Args)
 {
-    const UnicodeString format = QString::fromUtf8(Fmt);
+    const UnicodeString format = UnicodeString::FromUtf8(Fmt);
+    const std::u16string_view f = format.View();
     UnicodeString result;
     auto arg = Args.begin();
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        if (format[i] == u'%' && i + 1 < format.size() && format[i + 1] == u's' && arg != Args.end()) {
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        if (f[i] == u'%' && i + 1 < f.size() && f[i + 1] == u's' && arg != Args.end()) {
             result += *arg++;
             ++i;
         } else {
-            result += format[i];
+            result += f[i];
         }
     }
     return result;
 }
 
-std::int32_t StrToInt(const UnicodeString& S)
+std::int32_t StrToInt(const UnicodeString& Text)
 {
-    auto fail = [&]() -> std::int32_t { throw EConvertError(Format("''%s'' is not a valid integer value", {S})); };
-    qsizetype i = 0;
+    auto fail = [&]() -> std::int32_t { throw EConvertError(Format("''%s'' is not a valid integer value", {Text})); };
+    const std::u16string_view S = Text.View();
+    std::size_t i = 0;
     while (i < S.size() && S[i] == u' ')
         ++i;
     bool negative = false;
@@ -52,10 +72,11 @@ std::int32_t StrToInt(const UnicodeString& S)
     const std::uint64_t limit = base == 16 ? 0xFFFFFFFFu : negative ? 0x80000000u : 0x7FFFFFFFu;
     std::uint64_t value = 0;
     for (; i < S.size(); ++i) {
-        const int digit = S[i] >= u'0' && S[i] <= u'9'   ? S[i].unicode() - u'0'
-            : base == 16 && S[i] >= u'a' && S[i] <= u'f' ? S[i].unicode() - u'a' + 10
-            : base == 16 && S[i] >= u'A' && S[i] <= u'F' ? S[i].unicode() - u'A' + 10
-                                                         : -1;
+        const char16_t c = S[i];
+        const int digit = c >= u'0' && c <= u'9'   ? c - u'0'
+            : base == 16 && c >= u'a' && c <= u'f' ? c - u'a' + 10
+            : base == 16 && c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                                   : -1;
         if (digit < 0 || digit >= base)
             return fail();
         value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
@@ -67,121 +88,44 @@ std::int32_t StrToInt(const UnicodeString& S)
     return static_cast<std::int32_t>(bits);
 }
 
-UnicodeString SysErrorMessage(int ErrorCode)
-{
-    return QString::fromLocal8Bit(std::strerror(ErrorCode));
-}
-
 UnicodeString LowerCase(const UnicodeString& S)
 {
-    UnicodeString result = S;
-    for (QChar& c : result) {
+    std::u16string result = S.Text();
+    for (char16_t& c : result) {
         if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
+            c = static_cast<char16_t>(c + (u'a' - u'A'));
     }
     return result;
 }
 
 UnicodeString ExtractFileDir(const UnicodeString& FileName)
 {
-    const qsizetype slash = FileName.lastIndexOf(PathDelim);
-    if (slash < 0)
+    const std::size_t slash = FileName.View().rfind(PathDelim);
+    if (slash == std::u16string_view::npos)
         return {};
     // The root keeps its separator, like a drive's root does.
-    return FileName.left(slash == 0 ? 1 : slash);
+    return FileName.View().substr(0, slash == 0 ? 1 : slash);
 }
 
 UnicodeString IncludeTrailingPathDelimiter(const UnicodeString& S)
 {
-    return S.endsWith(PathDelim) ? S : S + PathDelim;
+    return !S.IsEmpty() && S.View().back() == PathDelim ? S : S + PathDelim;
 }
 
-bool FileExists(const UnicodeString& FileName)
-{
-    struct stat st;
-    if (::stat(FileName.toLocal8Bit().constData(), &st) != 0)
-        return false;
-    return !S_ISDIR(st.st_mode);
-}
-
-bool DirectoryWritable(const UnicodeString& Dir)
-{
-    return ::access(Dir.toLocal8Bit().constData(), W_OK | X_OK) == 0;
-}
-
-bool FileWritable(const UnicodeString& FileName)
-{
-    return ::access(FileName.toLocal8Bit().constData(), W_OK) == 0;
-}
-
-bool ForceDirectories(const UnicodeString& Dir)
-{
-    return QDir().mkpath(Dir);
-}
-
-UnicodeString GetEnvironmentVariable(const UnicodeString& Name)
-{
-    return qEnvironmentVariable(Name.toLocal8Bit().constData());
-}
-
-UnicodeString UserConfigDir(const UnicodeString& Name)
-{
-    UnicodeString base = GetEnvironmentVariable(QStringLiteral("XDG_CONFIG_HOME"));
-    if (!base.startsWith(PathDelim)) {
-        UnicodeString home = GetEnvironmentVariable(QStringLiteral("HOME"));
-        if (home.isEmpty())
-            if (const passwd* user = ::getpwuid(::getuid()))
-                home = QString::fromLocal8Bit(user->pw_dir);
-        base = IncludeTrailingPathDelimiter(home) + QStringLiteral(".config");
-    }
-    return IncludeTrailingPathDelimiter(base) + Name;
-}
-
-namespace {
-
-QStringList& CommandLine()
-{
-    static QStringList args;
-    return args;
-}
-
-// Seeding sets the low half to the seed and advances it once; the high half is 0.
-constexpr std::uint64_t SeededState(std::int32_t seed)
-{
-    return static_cast<std::uint32_t>(static_cast<std::uint32_t>(seed) * 22695477u + 1u);
-}
-
-std::uint64_t g_randState = SeededState(1);
-
-TNowFunction g_now = nullptr;
-
-}   // namespace
-
-void InitCommandLine(int argc, char** argv)
-{
-    QStringList args;
-    char exe[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    args << (n > 0 ? QString::fromLocal8Bit(exe, n)
-                   : QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "")).absoluteFilePath());
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    CommandLine() = args;
-}
-
-void SetCommandLine(const QStringList& Args)
+void SetCommandLine(const std::vector<UnicodeString>& Args)
 {
     CommandLine() = Args;
 }
 
 int ParamCount()
 {
-    return CommandLine().isEmpty() ? 0 : static_cast<int>(CommandLine().size() - 1);
+    return CommandLine().empty() ? 0 : static_cast<int>(CommandLine().size() - 1);
 }
 
 UnicodeString ParamStr(int Index)
 {
-    return Index >= 0 && Index < CommandLine().size() ? CommandLine()[Index] : UnicodeString();
+    return Index >= 0 && Index < static_cast<int>(CommandLine().size()) ? CommandLine()[static_cast<std::size_t>(Index)]
+                                                                        : UnicodeString();
 }
 
 void RandSeed(std::int32_t Seed)
@@ -217,73 +161,12 @@ int TDateTime::DayOfWeek() const
 
 TDateTime Now()
 {
-    if (g_now)
-        return g_now();
-    // Local time asks the C library for the zone, which looks at the zone file
-    // each time. The offset is asked once a second, as often as it can change.
-    static qint64 second = std::numeric_limits<qint64>::min();
-    static int offset = 0;
-    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
-    if (ms / 1000 != second) {
-        second = ms / 1000;
-        offset = QDateTime::fromMSecsSinceEpoch(ms).offsetFromUtc();
-    }
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, offset);
-    const QDate date = local.date();
-    const QTime time = local.time();
-    return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), time.msec(), offset};
+    return g_now ? g_now() : SystemNow();
 }
 
 void SetNowFunction(TNowFunction Clock)
 {
     g_now = Clock;
-}
-
-TFormatSettings TFormatSettings::Create(const UnicodeString& LocaleName)
-{
-    const QLocale Locale(LocaleName);
-    TFormatSettings fs;
-    for (int i = 0; i < 7; ++i) {
-        const int qtDay = i == 0 ? 7 : i;   // Qt counts Monday as 1 and Sunday as 7
-        fs.ShortDayNames[i] = Locale.standaloneDayName(qtDay, QLocale::ShortFormat);
-        fs.LongDayNames[i] = Locale.standaloneDayName(qtDay, QLocale::LongFormat);
-    }
-    for (int i = 0; i < 12; ++i) {
-        fs.ShortMonthNames[i] = Locale.standaloneMonthName(i + 1, QLocale::ShortFormat);
-        fs.LongMonthNames[i] = Locale.standaloneMonthName(i + 1, QLocale::LongFormat);
-    }
-    // The separators are the first characters after the hour and the day in the
-    // locale's short formats ("HH:mm", "HH.mm", "dd/MM/yyyy", ...).
-    auto separatorAfter = [](const QString& format, const QString& letters, char16_t fallback) -> char16_t {
-        const qsizetype at = format.indexOf(QRegularExpression(QStringLiteral("[%1]").arg(letters)));
-        if (at < 0)
-            return fallback;
-        for (qsizetype i = at; i < format.size(); ++i) {
-            if (!letters.contains(format[i]))
-                return format[i].isLetter() || format[i] == u'\'' ? fallback : format[i].unicode();
-        }
-        return fallback;
-    };
-    fs.TimeSeparator = separatorAfter(Locale.timeFormat(QLocale::ShortFormat), QStringLiteral("hH"), u':');
-    fs.DateSeparator = separatorAfter(Locale.dateFormat(QLocale::ShortFormat), QStringLiteral("d"), u'/');
-    return fs;
-}
-
-TFormatSettings TFormatSettings::CreateFromEnvironment()
-{
-    QByteArray name;
-    for (const char* var : {"LC_ALL", "LC_TIME", "LANG"}) {
-        name = qgetenv(var);
-        if (!name.isEmpty())
-            break;
-    }
-    // "de_DE.UTF-8@euro" -> "de_DE"; "C" and "POSIX" give the English names.
-    const qsizetype cut = name.indexOf('.') >= 0 ? name.indexOf('.') : name.indexOf('@');
-    if (cut >= 0)
-        name.truncate(cut);
-    if (name.isEmpty() || name == "POSIX")
-        name = "C";
-    return Create(QString::fromLatin1(name));
 }
 
 TFormatSettings& FormatSettings()
@@ -299,42 +182,39 @@ UnicodeString FormatDateTime(const UnicodeString& Format, const TDateTime& DateT
 
 UnicodeString FormatDateTime(const UnicodeString& Format, const TDateTime& DateTime, const TFormatSettings& Settings)
 {
-    auto twoDigits = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    auto twoDigits = [](int v) { return IntToStr(v, 2); };
+    const std::u16string_view f = Format.View();
 
     UnicodeString out;
-    QChar lastToken = u' ';
-    qsizetype i = 0;
-    while (i < Format.size()) {
-        QChar token = Format[i].toUpper();
-        if (token.unicode() > 127 || !token.isLetter()) {
+    char16_t lastToken = u' ';
+    std::size_t i = 0;
+    while (i < f.size()) {
+        char16_t token = AsciiUpper(f[i]);
+        if (!IsAsciiLetter(token)) {
             if (token == u'"' || token == u'\'') {
-                const qsizetype end = Format.indexOf(Format[i], i + 1);
-                const qsizetype stop = end < 0 ? Format.size() : end;
-                out += Format.mid(i + 1, stop - i - 1);
+                const std::size_t end = f.find(f[i], i + 1);
+                const std::size_t stop = end == std::u16string_view::npos ? f.size() : end;
+                out += f.substr(i + 1, stop - i - 1);
                 i = stop + 1;
             } else {
-                out += token == u':' ? QChar(Settings.TimeSeparator)
-                    : token == u'/'  ? QChar(Settings.DateSeparator)
-                                     : Format[i];
+                out += token == u':' ? Settings.TimeSeparator : token == u'/' ? Settings.DateSeparator : f[i];
                 ++i;
             }
             continue;
         }
-        qsizetype count = 1;
-        while (i + count < Format.size() && Format[i + count].toUpper() == token)
+        std::size_t count = 1;
+        while (i + count < f.size() && AsciiUpper(f[i + count]) == token)
             ++count;
         i += count;
         // An "m" right after an hour token stands for the minutes.
         if (token == u'M' && lastToken == u'H')
             token = u'N';
         lastToken = token;
-        switch (token.unicode()) {
-        case u'Y':
-            out += count <= 2 ? twoDigits(DateTime.Year % 100) : QString::number(DateTime.Year).rightJustified(4, u'0');
-            break;
+        switch (token) {
+        case u'Y': out += count <= 2 ? twoDigits(DateTime.Year % 100) : IntToStr(DateTime.Year, 4); break;
         case u'M':
             if (count == 1)
-                out += QString::number(DateTime.Month);
+                out += IntToStr(DateTime.Month);
             else if (count == 2)
                 out += twoDigits(DateTime.Month);
             else if (count == 3)
@@ -345,7 +225,7 @@ UnicodeString FormatDateTime(const UnicodeString& Format, const TDateTime& DateT
         case u'D': {
             const int dow = DateTime.DayOfWeek();
             if (count == 1)
-                out += QString::number(DateTime.Day);
+                out += IntToStr(DateTime.Day);
             else if (count == 2)
                 out += twoDigits(DateTime.Day);
             else if (count == 3)
@@ -354,10 +234,10 @@ UnicodeString FormatDateTime(const UnicodeString& Format, const TDateTime& DateT
                 out += Settings.LongDayNames[dow];
             break;
         }
-        case u'H': out += count == 1 ? QString::number(DateTime.Hour) : twoDigits(DateTime.Hour); break;
-        case u'N': out += count == 1 ? QString::number(DateTime.Minute) : twoDigits(DateTime.Minute); break;
-        case u'S': out += count == 1 ? QString::number(DateTime.Second) : twoDigits(DateTime.Second); break;
-        default: out += Format.mid(i - count, count); break;
+        case u'H': out += count == 1 ? IntToStr(DateTime.Hour) : twoDigits(DateTime.Hour); break;
+        case u'N': out += count == 1 ? IntToStr(DateTime.Minute) : twoDigits(DateTime.Minute); break;
+        case u'S': out += count == 1 ? IntToStr(DateTime.Second) : twoDigits(DateTime.Second); break;
+        default: out += f.substr(i - count, count); break;
         }
     }
     return out;

@@ -2,30 +2,30 @@
 // pseudo-random generator, and the date and time with their formatting.
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "System.h"
 
 #include <cstdint>
 #include <exception>
-
-using UnicodeString = QString;
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 // The platform's exception class: a message and nothing else.
 class Exception : public std::exception {
 public:
-    explicit Exception(const UnicodeString& Msg) : FMessage(Msg), FUtf8(Msg.toUtf8()) {}
+    explicit Exception(const UnicodeString& Msg) : FMessage(Msg), FUtf8(Msg.ToUtf8()) {}
     const UnicodeString& Message() const { return FMessage; }
-    const char* what() const noexcept override { return FUtf8.constData(); }
+    const char* what() const noexcept override { return FUtf8.c_str(); }
 
 private:
     UnicodeString FMessage;
-    QByteArray FUtf8;
+    std::string FUtf8;
 };
 
 // The silent abort: reported by nobody.
 class EAbort : public Exception {
 public:
-    EAbort() : Exception(QStringLiteral("Operation aborted")) {}
+    EAbort() : Exception(u"Operation aborted") {}
 };
 
 // A string that is not a number where one was expected.
@@ -50,7 +50,11 @@ UnicodeString LowerCase(const UnicodeString& S);
 // The directory part of a path, without its trailing separator unless it is the root.
 UnicodeString ExtractFileDir(const UnicodeString& FileName);
 UnicodeString IncludeTrailingPathDelimiter(const UnicodeString& S);
-inline constexpr QChar PathDelim = u'/';
+#ifdef _WIN32
+inline constexpr char16_t PathDelim = u'\\';
+#else
+inline constexpr char16_t PathDelim = u'/';
+#endif
 
 // True for an existing entry that is not a directory.
 bool FileExists(const UnicodeString& FileName);
@@ -68,7 +72,7 @@ UnicodeString UserConfigDir(const UnicodeString& Name);
 
 // The command line. ParamStr(0) is the full path of the running executable.
 void InitCommandLine(int argc, char** argv);
-void SetCommandLine(const QStringList& Args);   // Args[0] stands for the executable
+void SetCommandLine(const std::vector<UnicodeString>& Args);   // Args[0] stands for the executable
 int ParamCount();
 UnicodeString ParamStr(int Index);
 
@@ -96,6 +100,8 @@ struct TDateTime {
 };
 using TNowFunction = TDateTime (*)();
 TDateTime Now();
+// The system's local time, which Now reads unless its clock was replaced.
+TDateTime SystemNow();
 // Replaces the clock that Now reads; null restores the system clock.
 void SetNowFunction(TNowFunction Clock);
 

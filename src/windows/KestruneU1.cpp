@@ -9,7 +9,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     SetColor(clBlack);
     SetFormStyle(fsStayOnTop);
     SetWindowState(wsMaximized);
-    SetCaption(QStringLiteral("Form1"));
+    SetCaption(u"Form1");
     SetClientWidth(536);
     SetClientHeight(343);
     SetScaled(false);

@@ -6,7 +6,7 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
     SetBorderStyle(bsNone);
     SetColor(clBlack);
     SetPosition(poDefault);
-    SetCaption(QStringLiteral("Form2"));
+    SetCaption(u"Form2");
     SetClientWidth(193);
     SetClientHeight(144);
     SetScaled(false);

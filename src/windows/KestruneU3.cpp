@@ -34,12 +34,12 @@ constexpr TLanguage kPortuguese{"Sobre ", "Programadores de software", "ComputaÃ
 TForm3::TForm3(TComponent* AOwner) : TForm(AOwner)
 {
     SetBorderStyle(bsDialog);
-    SetCaption(QStringLiteral("Settings"));
+    SetCaption(u"Settings");
     SetColor(clBtnFace);
     SetPosition(poScreenCenter);
     SetClientWidth(353);
     SetClientHeight(400);
-    Font()->SetName(QStringLiteral("MS Sans Serif"));
+    Font()->SetName(u"MS Sans Serif");
     Font()->SetHeight(-13);
     FontChanged();
     SetScaled(false);
@@ -91,7 +91,7 @@ TForm3::TForm3(TComponent* AOwner) : TForm(AOwner)
     for (const auto& w : swatches) {
         auto* label = new TLabel(this);
         label->SetBounds(w.LabelLeft, w.LabelTop, 45, 16);
-        label->SetCaption(QString::fromUtf8(w.Caption));
+        label->SetCaption(UnicodeString::FromUtf8(w.Caption));
         label->SetParent(Panel1);
         auto* swatch = new TPanel(this);
         swatch->SetBounds(w.SwatchLeft, 8, 90, 25);
@@ -124,7 +124,7 @@ TForm3::TForm3(TComponent* AOwner) : TForm(AOwner)
     for (const auto& b : boxes) {
         auto* box = new TCheckBox(this);
         box->SetBounds(b.Left, b.Top, b.Width, 17);
-        box->SetCaption(QString::fromUtf8(b.Caption));
+        box->SetCaption(UnicodeString::FromUtf8(b.Caption));
         box->OnClick = [this, click = b.Click](TObject* s) { (this->*click)(s); };
         box->SetParent(Panel1);
         *b.Box = box;
@@ -258,12 +258,12 @@ namespace {
 
 void SetLanguage(TForm3& Form, const TLanguage& Language, UnicodeString& Line1, UnicodeString& Line2)
 {
-    const UnicodeString caption = QString::fromUtf8(Language.CaptionPrefix) + Application->Title();
+    const UnicodeString caption = UnicodeString::FromUtf8(Language.CaptionPrefix) + Application->Title();
     // Written only when it differs, as the window system would.
     if (Form.Caption() != caption)
         Form.SetCaption(caption);
-    Line1 = QString::fromUtf8(Language.Profession);
-    Line2 = QString::fromUtf8(Language.Field);
+    Line1 = UnicodeString::FromUtf8(Language.Profession);
+    Line2 = UnicodeString::FromUtf8(Language.Field);
 }
 
 }   // namespace
@@ -325,7 +325,7 @@ void TForm3::DrawCredits()
     constexpr int base = 60;
     constexpr int pitch = 19;
 
-    font->SetName(QStringLiteral("Times New Roman"));
+    font->SetName(u"Times New Roman");
     font->SetStyle(font->Style() | fsBold);
     font->SetSize(14);
     SetBkMode(canvas->Handle(), TRANSPARENT);
@@ -334,11 +334,11 @@ void TForm3::DrawCredits()
 
     font->SetStyle((font->Style() | fsBold) & ~TFontStyles{fsItalic});
     font->SetSize(10);
-    canvas->TextOut(xc, base, QString::fromUtf8(kAuthor));
+    canvas->TextOut(xc, base, UnicodeString::FromUtf8(kAuthor));
     canvas->TextOut(xc, base + 2 * pitch, FCreditLine1);
     canvas->TextOut(xc, base + 3 * pitch, FCreditLine2);
 
-    font->SetName(QStringLiteral("MS Sans Serif"));
+    font->SetName(u"MS Sans Serif");
     font->SetSize(9);
-    canvas->TextOut(xc, base + 6 * pitch, QString::fromUtf8(kContact));
+    canvas->TextOut(xc, base + 6 * pitch, UnicodeString::FromUtf8(kContact));
 }

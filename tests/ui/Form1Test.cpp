@@ -173,7 +173,7 @@ TEST(SaverMode, FirstArgumentPicksTheMode)
         {{QString()}, smSettings},
     };
     for (const auto& c : cases) {
-        SetCommandLine(QStringList{QStringLiteral("/opt/Kestrune.scr")} + c.args);
+        SetCommandLine(Args(QStringList{QStringLiteral("/opt/Kestrune.scr")} + c.args));
         EXPECT_EQ(SaverModeFromCommandLine(), c.mode) << c.args.join(u' ').toStdString();
     }
 }
@@ -210,11 +210,11 @@ TEST(SaverMode, HostOptionsBecomeThePreviewOrFullScreen)
             qputenv("XSCREENSAVER_WINDOW", c.window);
         else
             qunsetenv("XSCREENSAVER_WINDOW");
-        SetCommandLine(QStringList{QStringLiteral("/opt/Kestrune.scr")} + c.args);
+        SetCommandLine(Args(QStringList{QStringLiteral("/opt/Kestrune.scr")} + c.args));
         ApplyHostCommandLine();
         QStringList result;
         for (int i = 1; i <= ParamCount(); ++i)
-            result << ParamStr(i);
+            result << Q(ParamStr(i));
         EXPECT_EQ(result, c.result) << c.args.join(u' ').toStdString();
         EXPECT_EQ(ParamStr(0), QStringLiteral("/opt/Kestrune.scr"));
     }

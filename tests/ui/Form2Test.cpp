@@ -15,7 +15,7 @@ struct PreviewForm : ::testing::Test, TUiTest {
 
     void Create(const QString& handle)
     {
-        SetCommandLine({QStringLiteral("Kestrune.scr"), QStringLiteral("/p"), handle});
+        SetCommandLine({u"Kestrune.scr", u"/p", U(handle)});
         Application->CreateForm(Form);
         Form->Show();
     }

@@ -26,7 +26,7 @@ QByteArray Record(std::uint32_t color1, std::uint32_t color2, char gradual, char
 struct Dialog : ::testing::Test, TUiTest {
     TForm3* Form = nullptr;
 
-    Dialog() { Application->SetTitle(QStringLiteral("Kestrune XE")); }
+    Dialog() { Application->SetTitle(u"Kestrune XE"); }
 
     void WriteSettings(const QByteArray& record) const
     {
@@ -110,8 +110,8 @@ TEST_F(Dialog, ControlsSitWhereTheLayoutPutsThem)
     const QImage drawn = Form->grab().toImage();
     const QPoint at(122 + 2, 8 + (26 - 17) / 2);
     const TColor key = glyph->Canvas()->Pixels(0, 16);
-    EXPECT_NE(drawn.pixel(at + QPoint(0, 16)) & 0xFFFFFF, ColorToQRgb(key) & 0xFFFFFF) << "drawn opaque";
-    EXPECT_EQ(drawn.pixel(at + QPoint(14, 8)) & 0xFFFFFF, ColorToQRgb(glyph->Canvas()->Pixels(14, 8)) & 0xFFFFFF);
+    EXPECT_NE(drawn.pixel(at + QPoint(0, 16)) & 0xFFFFFF, ColorToPixel(key) & 0xFFFFFF) << "drawn opaque";
+    EXPECT_EQ(drawn.pixel(at + QPoint(14, 8)) & 0xFFFFFF, ColorToPixel(glyph->Canvas()->Pixels(14, 8)) & 0xFFFFFF);
     // Tab order: OK, Cancel, the four boxes; the panels take no focus.
     std::vector<QWidget*> order;
     for (QWidget* w = Form->BitBtn1; order.size() < 6; w = w->nextInFocusChain())
@@ -212,7 +212,7 @@ TEST_F(Dialog, WithAnUnopenableFileTheControlsKeepTheirDesignStatesAndTheCredits
     EXPECT_FALSE(Form->CheckBox1->Checked());
     Form->CheckBox2->click();
     EXPECT_FALSE(Form->CheckBox1->Checked()) << "without an engine only the box itself changes";
-    EXPECT_TRUE(WaitFor([&] { return Form->Caption() == QLatin1String("About Kestrune XE"); }));
+    EXPECT_TRUE(WaitFor([&] { return Form->Caption() == u"About Kestrune XE"; }));
     Form->BitBtn1->click();
     EXPECT_TRUE(Application->Terminated());
 }
@@ -241,7 +241,8 @@ TEST_F(Dialog, EachFlagSetsTheCaptionAndCreditLinesAtTheNextTick)
         Click(l.flag, Form);
         EXPECT_TRUE(l.flag->Down());
         EXPECT_TRUE(WaitFor([&] {
-            return Form->Caption() == QString::fromUtf8(l.caption) && Form->CreditLine1() == QString::fromUtf8(l.line1);
+            return Form->Caption() == UnicodeString::FromUtf8(l.caption)
+                && Form->CreditLine1() == UnicodeString::FromUtf8(l.line1);
         })) << l.caption;
         EXPECT_EQ(Form->CreditLine1(), QString::fromUtf8(l.line1));
         EXPECT_EQ(Form->CreditLine2(), QString::fromUtf8(l.line2));
@@ -350,8 +351,8 @@ TEST_F(Dialog, EveryCaptionShowsWholeInItsControl)
         QString caption;
         int room;
     } captions[] = {
-        {"Label1", Form->Label1->Caption(), Form->Label1->Width()},
-        {"Label2", Form->Label2->Caption(), Form->Label2->Width()},
+        {"Label1", Q(Form->Label1->Caption()), Form->Label1->Width()},
+        {"Label2", Q(Form->Label2->Caption()), Form->Label2->Width()},
         {"CheckBox1", Form->CheckBox1->text(), Form->CheckBox1->width() - TCheckBox::CaptionLeft},
         {"CheckBox2", Form->CheckBox2->text(), Form->CheckBox2->width() - TCheckBox::CaptionLeft},
         {"CheckBox3", Form->CheckBox3->text(), Form->CheckBox3->width() - TCheckBox::CaptionLeft},

@@ -27,7 +27,7 @@ public:
         OnCreate = [this](TObject*) {
             Log.push_back("create " + Size());
             if (ThrowOnCreate)
-                throw Exception(QStringLiteral("broken"));
+                throw Exception(u"broken");
             Log.push_back("create done");
         };
         OnShow = [this](TObject*) { Log.push_back(std::string(isVisible() ? "show visible" : "show") + " " + Size()); };
@@ -118,7 +118,7 @@ TEST(Timer, TicksInTheEventLoopAndReportsErrors)
     int ticks = 0;
     timer.OnTimer = [&](TObject*) {
         if (++ticks == 2)
-            throw Exception(QStringLiteral("tick failed"));
+            throw Exception(u"tick failed");
     };
     ASSERT_TRUE(WaitFor([&] { return ticks >= 4; }));
     EXPECT_EQ(ReportedErrors, (std::vector<QString>{QStringLiteral("tick failed")}));
@@ -140,7 +140,7 @@ TEST(Dispatch, TheSilentAbortIsReportedToNobody)
 TEST(ErrorReport, ShowsTheMessageAsPlainTextCaptionedWithTheTitle)
 {
     TUiTest ui;
-    Application->SetTitle(QStringLiteral("Kestrune XE"));
+    Application->SetTitle(u"Kestrune XE");
     QString caption;
     QString text;
     Qt::TextFormat format = Qt::AutoText;
@@ -159,7 +159,7 @@ TEST(ErrorReport, ShowsTheMessageAsPlainTextCaptionedWithTheTitle)
         }
     });
     poll.start(10);
-    Application->ShowException(Exception(QStringLiteral("Cannot open file \"/tmp/<b>x&lt;</b>\". Gone")));
+    Application->ShowException(Exception(u"Cannot open file \"/tmp/<b>x&lt;</b>\". Gone"));
     EXPECT_EQ(caption, QLatin1String("Kestrune XE"));
     EXPECT_EQ(text, QStringLiteral("Cannot open file \"/tmp/<b>x&lt;</b>\". Gone."));
     EXPECT_EQ(format, Qt::PlainText);

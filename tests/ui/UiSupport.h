@@ -22,7 +22,7 @@ public:
     TUiTest()
     {
         ReportedErrors.clear();
-        SetCommandLine({FDir.filePath(QStringLiteral("Kestrune.scr")), QStringLiteral("/s")});
+        SetCommandLine({U(FDir.filePath(QStringLiteral("Kestrune.scr"))), u"/s"});
     }
     ~TUiTest() { Application->DestroyForms(); }
     QString IniPath() const { return FDir.filePath(QStringLiteral("Kestrune.ini")); }

@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     TApplication application(argc, argv);
     // Reports are recorded instead of shown, so no message box waits for a click.
-    Application->OnException = [](TObject*, const Exception& e) { ReportedErrors.push_back(e.Message()); };
+    Application->OnException = [](TObject*, const Exception& e) { ReportedErrors.push_back(Q(e.Message())); };
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -46,10 +46,10 @@ TEST(Colors, SpecialValuesBecomeTheirRgb)
 {
     EXPECT_EQ(ColorToRGB(clNavy), clNavy);
     EXPECT_EQ(ColorToRGB(clBtnFace), 0xF0F0F0);
-    EXPECT_EQ(ColorToQRgb(clNavy), qRgb(0, 0, 128));
-    EXPECT_EQ(ColorToQRgb(clBtnFace), qRgb(240, 240, 240));
-    EXPECT_EQ(ColorToQRgb(static_cast<TColor>(0x0100000D)), qRgb(255, 0, 0));   // palette entry 13
-    EXPECT_EQ(ColorToQRgb(static_cast<TColor>(0x02123456)), qRgb(0x56, 0x34, 0x12));
+    EXPECT_EQ(ColorToPixel(clNavy), qRgb(0, 0, 128));
+    EXPECT_EQ(ColorToPixel(clBtnFace), qRgb(240, 240, 240));
+    EXPECT_EQ(ColorToPixel(static_cast<TColor>(0x0100000D)), qRgb(255, 0, 0));   // palette entry 13
+    EXPECT_EQ(ColorToPixel(static_cast<TColor>(0x02123456)), qRgb(0x56, 0x34, 0x12));
 }
 
 TEST(Bitmap, ResizeKeepsThePictureAndFillsWithTheBrush)
@@ -114,7 +114,7 @@ TEST(Canvas, MaskPaintsTheRecordedShapeAgainInTheBrushColour)
         b.Canvas->Polygon(square);
         if (record)
             b.Canvas->EndMask();
-        return b.Bitmap.Image().copy();
+        return QtImage(b.Bitmap).copy();
     };
     TPolygonMask mask;
     EXPECT_EQ(drawn(kBlue, kRed, &mask), drawn(kBlue, kRed, nullptr));
@@ -126,10 +126,10 @@ TEST(Canvas, MaskPaintsTheRecordedShapeAgainInTheBrushColour)
     b.Canvas->FillRect(Rect(0, 0, 10, 10));
     b.Canvas->Brush()->SetColor(kBlue);
     ASSERT_TRUE(b.Canvas->FillMask(mask));
-    EXPECT_EQ(b.Bitmap.Image(), drawn(kGreen, kBlue, nullptr));
+    EXPECT_EQ(QtImage(b.Bitmap), drawn(kGreen, kBlue, nullptr));
     b.Canvas->Brush()->SetColor(kRed);
     ASSERT_TRUE(b.Canvas->FillMask(mask));
-    EXPECT_EQ(b.Bitmap.Image(), drawn(kGreen, kRed, nullptr));
+    EXPECT_EQ(QtImage(b.Bitmap), drawn(kGreen, kRed, nullptr));
 
     // Refused at another size, under an observer, and when not recorded.
     TBlackBitmap other(10, 9);
@@ -161,7 +161,7 @@ TEST(Canvas, AMaskHoldsOnlyWhenNothingButItsPolygonsWasDrawn)
          }},
         {"a clear", [](TCanvas* c) { c->FillRect(Rect(0, 0, 10, 10)); }},
         {"a partial fill", [](TCanvas* c) { c->FillRect(Rect(0, 0, 3, 3)); }},
-        {"text", [](TCanvas* c) { c->TextOut(0, 0, QStringLiteral("x")); }},
+        {"text", [](TCanvas* c) { c->TextOut(0, 0, u"x"); }},
     };
     for (const auto& c : cases) {
         TBlackBitmap b(10, 10);
@@ -212,7 +212,7 @@ TEST(Bitmap, EveryChangeOfThePixelsIsAnnouncedBeforeItHappens)
         {"text",
          [](TCanvas* c) {
              c->Font()->SetColor(kRed);
-             c->TextOut(0, 0, QStringLiteral("W"));
+             c->TextOut(0, 0, u"W");
          }},
         {"a recorded shape", [&](TCanvas* c) { c->FillMask(mask); }},
         {"a recording",
@@ -226,15 +226,15 @@ TEST(Bitmap, EveryChangeOfThePixelsIsAnnouncedBeforeItHappens)
     };
     for (const auto& c : cases) {
         TBlackBitmap b(10, 10);
-        const QImage before = b.Bitmap.Image().copy();
+        const QImage before = QtImage(b.Bitmap).copy();
         int announced = 0;
-        b.Bitmap.OnChanging = [&](const QImage& image) {
+        b.Bitmap.OnChanging = [&](TBitmapHandle& pixels) {
             ++announced;
-            EXPECT_EQ(image, before) << c.what << ": already changed when announced";
+            EXPECT_EQ(static_cast<TQtBitmap&>(pixels).Image, before) << c.what << ": already changed when announced";
         };
         b.Canvas->Brush()->SetColor(kRed);
         c.draw(b.Canvas);
-        const QImage after = b.Bitmap.Image();
+        const QImage after = QtImage(b.Bitmap);
         EXPECT_NE(after, before) << c.what;
         EXPECT_GE(announced, 1) << c.what;
     }
@@ -259,17 +259,17 @@ TEST(Fonts, HeightConventions)
     EXPECT_EQ(font.Height(), -17);
     SetScreenPixelsPerInch(96);
 
-    font.SetName(QStringLiteral("Times new roman"));
+    font.SetName(u"Times new roman");
     font.SetHeight(-40);
-    EXPECT_EQ(font.Handle().pixelSize(), 40);
+    EXPECT_EQ(QtFont(font).pixelSize(), 40);
     // fontconfig's alias gives the metric-compatible face.
-    EXPECT_EQ(QFontInfo(font.Handle()).family(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(QFontInfo(QtFont(font)).family(), QStringLiteral("Liberation Serif"));
     // A positive height is the whole cell: ascent plus descent.
     for (int height : {19, 34, 108}) {
         font.SetHeight(height);
-        const QFontMetrics metrics(font.Handle());
+        const QFontMetrics metrics(QtFont(font));
         EXPECT_NEAR(metrics.ascent() + metrics.descent(), height, 1) << height;
-        EXPECT_LT(font.Handle().pixelSize(), height) << height;
+        EXPECT_LT(QtFont(font).pixelSize(), height) << height;
     }
 }
 
@@ -278,7 +278,7 @@ TEST(Canvas, TextAlignmentAndBackground)
     TBlackBitmap surface(200, 40);
     TCanvas* canvas = surface.Canvas;
     TFont* font = canvas->Font();
-    font->SetName(QStringLiteral("Times new roman"));
+    font->SetName(u"Times new roman");
     font->SetHeight(30);
     font->SetColor(clWhite);
     font->SetStyle(fsBold);
@@ -287,8 +287,8 @@ TEST(Canvas, TextAlignmentAndBackground)
     SetBkMode(canvas->Handle(), TRANSPARENT);
     SetTextAlign(canvas->Handle(), TA_RIGHT);
     const QString text = QStringLiteral("HIH");
-    const int tw = canvas->TextWidth(text);
-    canvas->TextOut(150, 5, text);
+    const int tw = canvas->TextWidth(U(text));
+    canvas->TextOut(150, 5, U(text));
     int minX = 200, maxX = -1, minY = 40, maxY = -1, black = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 200; ++x) {
@@ -312,9 +312,9 @@ TEST(Canvas, TextAlignmentAndBackground)
     // Centred, and opaque again once a brush is selected: the text box takes the brush colour.
     canvas->Brush()->SetColor(kRed);
     SetTextAlign(canvas->Handle(), TA_CENTER);
-    canvas->TextOut(50, 0, QStringLiteral("I"));
+    canvas->TextOut(50, 0, u"I");
     EXPECT_EQ(canvas->Handle()->BkMode, OPAQUE);
-    const int iw = canvas->TextWidth(QStringLiteral("I"));
+    const int iw = canvas->TextWidth(u"I");
     EXPECT_EQ(canvas->Pixels(50 - iw / 2, 0), kRed);
     EXPECT_EQ(canvas->Pixels(50 - iw / 2 - 2, 0), clBlack);
 }
@@ -325,12 +325,12 @@ TEST(Canvas, ALaidOutLineIsNotReusedInAnotherFont)
 {
     auto draw = [](TCanvas* canvas, TFontStyles style) {
         TFont* font = canvas->Font();
-        font->SetName(QStringLiteral("Times New Roman"));
+        font->SetName(u"Times New Roman");
         font->SetHeight(-19);
         font->SetColor(clWhite);
         font->SetStyle(style);
         SetBkMode(canvas->Handle(), TRANSPARENT);
-        canvas->TextOut(4, 4, QStringLiteral("Kestrune XE"));
+        canvas->TextOut(4, 4, u"Kestrune XE");
     };
     TBlackBitmap reused(160, 30);
     draw(reused.Canvas, fsBold | fsItalic);

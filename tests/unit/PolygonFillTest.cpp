@@ -49,7 +49,7 @@ TEST(PolygonFill, MatchesQtExceptOnEdges)
             spiral.SetInvert(frame == 17);
             TPolygonLog log;
             DrawObserved(image, spiral, log, frame);
-            const QImage& ours = image.Picture()->Bitmap()->Image();
+            const QImage& ours = QtImage(*image.Picture()->Bitmap());
 
             QImage qt(size.w, size.h, QImage::Format_RGB32);
             qt.fill(kNavy);

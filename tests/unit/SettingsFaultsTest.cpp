@@ -92,8 +92,8 @@ int SaveExpecting(const QString& iniPath, const QString& reason, const std::func
         spiral.SaveSettings();
         return 0;
     } catch (const Error& e) {
-        return e.Message().startsWith(QStringLiteral("Cannot ")) && e.Message().contains(iniPath)
-                && e.Message().endsWith(reason)
+        return Q(e.Message()).startsWith(QStringLiteral("Cannot ")) && Q(e.Message()).contains(iniPath)
+                && Q(e.Message()).endsWith(reason)
             ? 1
             : 2;
     } catch (...) {
@@ -154,7 +154,7 @@ TEST_F(SettingsFaults, WhatIsNotAFileIsNeitherReadNorReplaced)
                 TSpiral spiral(&image);
                 ADD_FAILURE() << c.name << ": no error on loading";
             } catch (const EFOpenError& e) {
-                EXPECT_TRUE(e.Message().endsWith(c.loadError)) << c.name << ": " << e.Message().toStdString();
+                EXPECT_TRUE(Q(e.Message()).endsWith(c.loadError)) << c.name << ": " << e.Message().ToUtf8();
             }
         }
         QDir(Ini()).removeRecursively();
@@ -254,7 +254,7 @@ TEST_F(SettingsFaults, TheProgramFolderOrElseTheUsersOwnFile)
             if (!BecomeNobodyIfRoot())
                 return 50;
             qputenv("XDG_CONFIG_HOME", Local(config));
-            SetCommandLine({dir + QStringLiteral("/Kestrune.scr")});
+            SetCommandLine({U(dir + QStringLiteral("/Kestrune.scr"))});
             TImage image(nullptr);
             image.SetBounds(0, 0, 4, 4);
             {
@@ -313,7 +313,7 @@ TEST_F(SettingsFaults, AFullDiskIsReportedAndKeepsTheOldFile)
             const QByteArray block(4096, 'x');
             while (filler.write(block) == block.size() && filler.flush()) {}
         }
-        SetCommandLine({mountPoint + QStringLiteral("/Kestrune.scr")});
+        SetCommandLine({U(mountPoint + QStringLiteral("/Kestrune.scr"))});
         const int saved = SaveExpecting<Exception>(ini, QStringLiteral("No space left on device"));
         if (ReadAll(ini) != kOld)
             return 43;

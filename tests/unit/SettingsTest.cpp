@@ -166,10 +166,10 @@ TEST_F(SettingsFile, AFileThatCannotBeOpenedRaisesTheOpenError)
 
 TEST_F(SettingsFile, TheRootDirectoryGetsNoDoubledSeparator)
 {
-    SetCommandLine({QStringLiteral("/Kestrune.scr"), QStringLiteral("/s")});
+    SetCommandLine({u"/Kestrune.scr", u"/s"});
     TSpiral spiral(&Image);
     // The root folder's file, whether it holds the settings or only their defaults.
-    const QString folderFile = spiral.GetSharedIniPath().isEmpty() ? spiral.GetIniPath() : spiral.GetSharedIniPath();
+    const QString folderFile = Q(spiral.GetSharedIniPath().IsEmpty() ? spiral.GetIniPath() : spiral.GetSharedIniPath());
     EXPECT_EQ(folderFile, QStringLiteral("/Kestrune.ini"));
 }
 
@@ -177,7 +177,7 @@ TEST_F(SettingsFile, ACreateFailureNamesTheFile)
 {
     // A program folder that takes no file sends the settings to the user's
     // folder, which here cannot be made: a file stands in its way.
-    SetCommandLine({Dir.Path() + QStringLiteral("/missing/Kestrune.scr")});
+    SetCommandLine({U(Dir.Path() + QStringLiteral("/missing/Kestrune.scr"))});
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", (Dir.Path() + QStringLiteral("/blocked")).toLocal8Bit());
     QFile blocked(Dir.Path() + QStringLiteral("/blocked"));
@@ -214,7 +214,7 @@ TEST_F(SettingsFile, AFailedWriteIsReportedAndKeepsTheOldFile)
             spiral.SaveSettings();
             code = 1;
         } catch (const EWriteError& e) {
-            code = e.Message().startsWith(QStringLiteral("Cannot write file \"%1\". ").arg(Dir.IniPath())) ? 0 : 2;
+            code = Q(e.Message()).startsWith(QStringLiteral("Cannot write file \"%1\". ").arg(Dir.IniPath())) ? 0 : 2;
         } catch (...) {
             code = 4;
         }

@@ -213,7 +213,7 @@ TEST(SpiralFrame, RepeatedTurnsLookLikeTheFirst)
             }
             fresh.Recorder = {};
             ++frame;
-            ASSERT_EQ(fast.Image.Picture()->Bitmap()->Image(), fresh.Image.Picture()->Bitmap()->Image())
+            ASSERT_EQ(QtImage(*fast.Image.Picture()->Bitmap()), QtImage(*fresh.Image.Picture()->Bitmap()))
                 << c.w << "x" << c.h << " gradual " << c.gradual << " effects " << c.effects << " step " << step;
         }
     }

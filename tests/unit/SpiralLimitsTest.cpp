@@ -28,7 +28,7 @@ bool FrameStaysInside(int w, int h, std::int64_t frame)
     spiral.SetShowDateTime(false);
     TRecorder recorder;
     DrawObserved(image, spiral, recorder, frame);
-    const QImage& picture = image.Picture()->Bitmap()->Image();
+    const QImage& picture = QtImage(*image.Picture()->Bitmap());
     // A surface without area keeps no picture at all.
     const bool empty = w == 0 || h == 0;
     if (empty ? !picture.isNull() : picture.width() != w || picture.height() != h) {
@@ -104,10 +104,10 @@ TEST(SpiralLimits, LongRunsDrawTheFrameOfTheirPlaceInTheCycle)
     for (const std::int64_t count : counts) {
         FrameCount = count % 1020;
         spiral.DrawFrame();
-        const QImage reference = image.Picture()->Bitmap()->Image().copy();
+        const QImage reference = QtImage(*image.Picture()->Bitmap()).copy();
         FrameCount = count;
         spiral.DrawFrame();
-        EXPECT_TRUE(image.Picture()->Bitmap()->Image() == reference) << count;
+        EXPECT_TRUE(QtImage(*image.Picture()->Bitmap()) == reference) << count;
         EXPECT_EQ(FrameCount, count + 1);
     }
 }

@@ -16,9 +16,9 @@
 
 TEST(SysUtils, LowerCaseTouchesOnlyAToZ)
 {
-    EXPECT_EQ(LowerCase(QStringLiteral("/S")), QStringLiteral("/s"));
-    EXPECT_EQ(LowerCase(QStringLiteral("/P:AZaz09")), QStringLiteral("/p:azaz09"));
-    EXPECT_EQ(LowerCase(QStringLiteral("ÄÉ/Ü")), QStringLiteral("ÄÉ/Ü"));
+    EXPECT_EQ(LowerCase(u"/S"), u"/s");
+    EXPECT_EQ(LowerCase(u"/P:AZaz09"), u"/p:azaz09");
+    EXPECT_EQ(LowerCase(u"ÄÉ/Ü"), u"ÄÉ/Ü");
 }
 
 TEST(SysUtils, ExtractFileDirKeepsTheRootSeparator)
@@ -32,22 +32,23 @@ TEST(SysUtils, ExtractFileDirKeepsTheRootSeparator)
         {"Kestrune.scr", ""},
     };
     for (const auto& c : cases) {
-        const QString dir = ExtractFileDir(QString::fromUtf8(c.path));
-        EXPECT_EQ(dir, QString::fromUtf8(c.dir)) << c.path;
-        EXPECT_TRUE(IncludeTrailingPathDelimiter(dir).endsWith(u'/')) << c.path;
-        EXPECT_FALSE(IncludeTrailingPathDelimiter(dir).endsWith(QLatin1String("//"))) << c.path;
+        const UnicodeString dir = ExtractFileDir(UnicodeString::FromUtf8(c.path));
+        EXPECT_EQ(dir, UnicodeString::FromUtf8(c.dir)) << c.path;
+        const std::u16string_view withSlash = IncludeTrailingPathDelimiter(dir).View();
+        EXPECT_TRUE(withSlash.ends_with(u'/')) << c.path;
+        EXPECT_FALSE(withSlash.ends_with(u"//")) << c.path;
     }
 }
 
 TEST(SysUtils, FileExistsIsFalseForDirectories)
 {
     QTemporaryDir dir;
-    EXPECT_FALSE(FileExists(dir.path()));
-    EXPECT_FALSE(FileExists(dir.filePath(QStringLiteral("missing"))));
+    EXPECT_FALSE(FileExists(U(dir.path())));
+    EXPECT_FALSE(FileExists(U(dir.filePath(QStringLiteral("missing")))));
     QFile file(dir.filePath(QStringLiteral("present")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    EXPECT_TRUE(FileExists(file.fileName()));
+    EXPECT_TRUE(FileExists(U(file.fileName())));
 }
 
 TEST(SysUtils, GeneratorFollowsTheRuntimeSequence)
@@ -65,12 +66,12 @@ TEST(SysUtils, GeneratorFollowsTheRuntimeSequence)
 
 TEST(SysUtils, ErrorReportAppendsAFullStopAfterLettersOnly)
 {
-    EXPECT_EQ(ExceptionDisplayText(QStringLiteral("Disk full")), QStringLiteral("Disk full."));
-    EXPECT_EQ(ExceptionDisplayText(QStringLiteral("Done.")), QStringLiteral("Done."));
-    EXPECT_EQ(ExceptionDisplayText(QStringLiteral("Really?")), QStringLiteral("Really?."));   // '?' sorts after '.'
-    EXPECT_EQ(ExceptionDisplayText(QStringLiteral("Wait!")), QStringLiteral("Wait!"));   // '!' sorts before
-    EXPECT_EQ(ExceptionDisplayText(QStringLiteral("Value 5")), QStringLiteral("Value 5."));
-    EXPECT_EQ(ExceptionDisplayText(QString()), QString());
+    EXPECT_EQ(ExceptionDisplayText(u"Disk full"), u"Disk full.");
+    EXPECT_EQ(ExceptionDisplayText(u"Done."), u"Done.");
+    EXPECT_EQ(ExceptionDisplayText(u"Really?"), u"Really?.");   // '?' sorts after '.'
+    EXPECT_EQ(ExceptionDisplayText(u"Wait!"), u"Wait!");   // '!' sorts before
+    EXPECT_EQ(ExceptionDisplayText(u"Value 5"), u"Value 5.");
+    EXPECT_EQ(ExceptionDisplayText(UnicodeString()), UnicodeString());
 }
 
 TEST(SysUtils, FormatDateTimeInSeveralLocales)
@@ -94,8 +95,9 @@ TEST(SysUtils, FormatDateTimeInSeveralLocales)
         {"C", &morning, "yy \"mm\" ddd mmm", "26 mm Sun Mar"},
     };
     for (const auto& c : cases) {
-        const TFormatSettings settings = TFormatSettings::Create(QString::fromLatin1(c.locale));
-        EXPECT_EQ(FormatDateTime(QString::fromUtf8(c.format), *c.when, settings), QString::fromUtf8(c.expected))
+        const TFormatSettings settings = TFormatSettings::Create(UnicodeString::FromUtf8(c.locale));
+        EXPECT_EQ(FormatDateTime(UnicodeString::FromUtf8(c.format), *c.when, settings),
+                  UnicodeString::FromUtf8(c.expected))
             << c.locale << " " << c.format;
     }
 }
@@ -106,9 +108,9 @@ TEST(SysUtils, FormatSettingsFollowTheEnvironment)
     qunsetenv("LC_ALL");
     qputenv("LC_TIME", "de_DE.UTF-8");
     qputenv("LANG", "fr_FR.UTF-8");
-    EXPECT_EQ(TFormatSettings::CreateFromEnvironment().LongMonthNames[11], QStringLiteral("Dezember"));
+    EXPECT_EQ(TFormatSettings::CreateFromEnvironment().LongMonthNames[11], u"Dezember");
     qputenv("LC_ALL", "C");
-    EXPECT_EQ(TFormatSettings::CreateFromEnvironment().LongMonthNames[11], QStringLiteral("December"));
+    EXPECT_EQ(TFormatSettings::CreateFromEnvironment().LongMonthNames[11], u"December");
     auto restore = [](const char* name, const QByteArray& value) {
         value.isNull() ? qunsetenv(name) : qputenv(name, value);
     };
@@ -145,7 +147,7 @@ TEST(SysUtils, StrToIntReadsDecimalAndHexadecimalOrRaisesTheConversionError)
         {"$100000000", std::nullopt},
     };
     for (const auto& c : cases) {
-        const QString text = QString::fromLatin1(c.text);
+        const UnicodeString text = UnicodeString::FromUtf8(c.text);
         if (c.value) {
             EXPECT_EQ(StrToInt(text), *c.value) << c.text;
             continue;
@@ -154,7 +156,7 @@ TEST(SysUtils, StrToIntReadsDecimalAndHexadecimalOrRaisesTheConversionError)
             StrToInt(text);
             ADD_FAILURE() << "no error for \"" << c.text << "\"";
         } catch (const EConvertError& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("''%1'' is not a valid integer value").arg(text)) << c.text;
+            EXPECT_EQ(e.Message(), u"''" + text + u"'' is not a valid integer value") << c.text;
         }
     }
 }
@@ -218,4 +220,31 @@ TEST(SysUtils, DayOfWeekFollowsTheGregorianCalendar)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.date.DayOfWeek(), c.day) << c.date.Year << "-" << c.date.Month << "-" << c.date.Day;
+}
+
+TEST(SysUtils, StringsConvertToAndFromUtf8AndTheWesternCodePage)
+{
+    const struct {
+        const char* utf8;
+        std::u16string utf16;
+        const char* utf8Back;   // what the UTF-16 text encodes back to
+    } utf8Cases[] = {
+        {"Kestrune XE", u"Kestrune XE", "Kestrune XE"},
+        {"ção € \xF0\x9F\x98\x80", u"ção € \U0001F600", "ção € \xF0\x9F\x98\x80"},
+        {"a\xFFz", u"a\uFFFDz", "a\xEF\xBF\xBDz"},   // a byte that starts nothing
+        {"\xC0\xAF", u"\uFFFD\uFFFD", "\xEF\xBF\xBD\xEF\xBF\xBD"},   // an overlong form
+        {"\xED\xA0\x80", u"\uFFFD", "\xEF\xBF\xBD"},   // an encoded surrogate
+        {"\xE2\x82", u"\uFFFD", "\xEF\xBF\xBD"},   // cut short
+    };
+    for (const auto& c : utf8Cases) {
+        EXPECT_EQ(UnicodeString::FromUtf8(c.utf8).Text(), c.utf16) << c.utf8;
+        EXPECT_EQ(UnicodeString(c.utf16).ToUtf8(), c.utf8Back) << c.utf8;
+    }
+    EXPECT_EQ(UnicodeString(u"\xD800x").ToUtf8(), "\xEF\xBF\xBDx") << "a lone surrogate";
+
+    // The code page's own range 0x80 to 0x9F, Latin-1 above it, and what it lacks.
+    EXPECT_EQ(UnicodeString::FromCp1252("\x80\x8A\x9F\xA9\xE7").Text(), u"€ŠŸ©ç");
+    EXPECT_EQ(UnicodeString(u"€ŠŸ©ç").ToCp1252(), "\x80\x8A\x9F\xA9\xE7");
+    EXPECT_EQ(UnicodeString(u"Ω\u0081").ToCp1252(), "??");
+    EXPECT_EQ(UnicodeString::FromCp1252("\x81").Text(), u"\uFFFD");
 }

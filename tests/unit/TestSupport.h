@@ -3,6 +3,7 @@
 
 #include "engine/Spiral.h"
 #include "platform/Graphics.h"
+#include "platform/qt/QtGraphics.h"
 
 #include "common/QtPrinters.h"
 
@@ -58,7 +59,7 @@ inline void DrawObserved(TImage& Image, TSpiral& Spiral, TCanvasObserver& Observ
 // Points ParamStr(0) at an executable inside a fresh temporary directory.
 class TScratchDir {
 public:
-    TScratchDir() { SetCommandLine({FDir.filePath(QStringLiteral("Kestrune.scr"))}); }
+    TScratchDir() { SetCommandLine({U(FDir.filePath(QStringLiteral("Kestrune.scr")))}); }
     QString IniPath() const { return FDir.filePath(QStringLiteral("Kestrune.ini")); }
     QString Path() const { return FDir.path(); }
 

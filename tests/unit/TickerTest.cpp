@@ -13,7 +13,7 @@ TDateTime FixedClock()
     return {2026, 12, 15, 5, 23, 38};
 }
 
-const QString kFixedText = QStringLiteral("Tuesday, 15 December 2026, 05:23:38");
+const UnicodeString kFixedText = u"Tuesday, 15 December 2026, 05:23:38";
 
 struct TTickerFixture : ::testing::Test {
     TScratchDir Dir;
@@ -23,7 +23,7 @@ struct TTickerFixture : ::testing::Test {
     TTickerFixture()
     {
         SetNowFunction(FixedClock);
-        FormatSettings() = TFormatSettings::Create(QStringLiteral("C"));
+        FormatSettings() = TFormatSettings::Create(u"C");
     }
     ~TTickerFixture() override { SetNowFunction(nullptr); }
 

@@ -5,6 +5,10 @@
 
 #include "platform/Graphics.h"
 
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
 #include <cstdint>
 #include <functional>
 

@@ -1,0 +1,121 @@
+// The runtime library's calls into a POSIX system: files, the environment,
+// the executable's path and the clock.
+#include "platform/SysUtils.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string NativePath(const UnicodeString& path)
+{
+    return path.ToUtf8();
+}
+
+}   // namespace
+
+UnicodeString SysErrorMessage(int ErrorCode)
+{
+    return UnicodeString::FromUtf8(std::strerror(ErrorCode));
+}
+
+bool FileExists(const UnicodeString& FileName)
+{
+    struct stat st;
+    if (::stat(NativePath(FileName).c_str(), &st) != 0)
+        return false;
+    return !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryWritable(const UnicodeString& Dir)
+{
+    return ::access(NativePath(Dir).c_str(), W_OK | X_OK) == 0;
+}
+
+bool FileWritable(const UnicodeString& FileName)
+{
+    return ::access(NativePath(FileName).c_str(), W_OK) == 0;
+}
+
+bool ForceDirectories(const UnicodeString& Dir)
+{
+    const std::string path = NativePath(Dir);
+    if (path.empty())
+        return false;
+    // Each missing parent in turn, from the root down.
+    for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+        const std::string part = path.substr(0, at);
+        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+            return false;
+        if (at == std::string::npos)
+            break;
+    }
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+UnicodeString GetEnvironmentVariable(const UnicodeString& Name)
+{
+    const char* value = std::getenv(Name.ToUtf8().c_str());
+    return value ? UnicodeString::FromUtf8(value) : UnicodeString();
+}
+
+UnicodeString UserConfigDir(const UnicodeString& Name)
+{
+    UnicodeString base = GetEnvironmentVariable(u"XDG_CONFIG_HOME");
+    if (base.IsEmpty() || base.View().front() != PathDelim) {
+        UnicodeString home = GetEnvironmentVariable(u"HOME");
+        if (home.IsEmpty())
+            if (const passwd* user = ::getpwuid(::getuid()))
+                home = UnicodeString::FromUtf8(user->pw_dir);
+        base = IncludeTrailingPathDelimiter(home) + u".config";
+    }
+    return IncludeTrailingPathDelimiter(base) + Name;
+}
+
+void InitCommandLine(int argc, char** argv)
+{
+    std::vector<UnicodeString> args;
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        args.push_back(UnicodeString::FromUtf8(std::string_view(exe, static_cast<std::size_t>(n))));
+    } else {
+        const UnicodeString name = UnicodeString::FromUtf8(argc > 0 ? argv[0] : "");
+        char cwd[4096];
+        const bool relative = !name.IsEmpty() && name.View().front() != PathDelim && ::getcwd(cwd, sizeof cwd);
+        args.push_back(relative ? IncludeTrailingPathDelimiter(UnicodeString::FromUtf8(cwd)) + name : name);
+    }
+    for (int i = 1; i < argc; ++i)
+        args.push_back(UnicodeString::FromUtf8(argv[i]));
+    SetCommandLine(args);
+}
+
+TDateTime SystemNow()
+{
+    // The C library reads the zone only when asked to; it is asked once a
+    // second, as often as the offset can change.
+    static time_t second = std::numeric_limits<time_t>::min();
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec != second) {
+        second = now.tv_sec;
+        ::tzset();
+    }
+    tm local{};
+    ::localtime_r(&now.tv_sec, &local);
+    return {local.tm_year + 1900,
+            local.tm_mon + 1,
+            local.tm_mday,
+            local.tm_hour,
+            local.tm_min,
+            local.tm_sec,
+            static_cast<int>(now.tv_nsec / 1000000),
+            static_cast<int>(local.tm_gmtoff)};
+}

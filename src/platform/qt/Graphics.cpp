@@ -1,0 +1,171 @@
+// Fonts, text and outlined shapes drawn by Qt on the layer's bitmaps.
+#include "GlyphCache.h"
+#include "QtGraphics.h"
+#include "QtString.h"
+#include "platform/WinApi.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QVarLengthArray>
+
+#include <cmath>
+#include <cstring>
+
+struct TCanvas::THandle {
+    QPainter Painter;
+    TGlyphCache Glyphs;
+};
+
+namespace {
+
+QImage& ImageOf(TBitmapHandle* Handle)
+{
+    static QImage none;
+    auto* bitmap = dynamic_cast<TQtBitmap*>(Handle);
+    return bitmap ? bitmap->Image : none;
+}
+
+}   // namespace
+
+const QImage& QtImage(const TBitmap& Bitmap)
+{
+    return ImageOf(Bitmap.Handle());
+}
+
+TFont::THandle& TFont::Handle() const
+{
+    // The dialog font's nearest installed kin; other names go to fontconfig as they are.
+    static const bool substituted = [] {
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+        return true;
+    }();
+    (void)substituted;
+    if (!FHandle) {
+        QFont font(ToQString(FName));
+        font.setBold(FStyle & fsBold);
+        font.setItalic(FStyle & fsItalic);
+        const int height = FHeight != 0 ? FHeight : DefaultHeight;
+        if (height < 0) {
+            font.setPixelSize(-height);
+        } else {
+            // A cell height: scale the em so that ascent plus descent fill it.
+            constexpr int probe = 1000;
+            font.setPixelSize(probe);
+            const QFontMetricsF metrics(font);
+            const qreal cell = metrics.ascent() + metrics.descent();
+            font.setPixelSize(std::max(1, static_cast<int>(std::lround(height * probe / cell))));
+        }
+        FHandle = std::make_shared<THandle>(THandle{font});
+    }
+    return *FHandle;
+}
+
+std::unique_ptr<TBitmapHandle> TBitmap::CreateHandle(int Width, int Height)
+{
+    return std::make_unique<TQtBitmap>(QImage(Width, Height, QImage::Format_RGB32));
+}
+
+void TBitmap::LoadFromXpm(const char* const* Data)
+{
+    const QImage picture = QImage(Data).convertToFormat(QImage::Format_RGB32);
+    SetSize(picture.width(), picture.height());
+    if (!FHandle)
+        return;
+    FCanvas.FlushPolygons();
+    FCanvas.EndPaint();
+    Changing();
+    const auto bytes = static_cast<std::size_t>(picture.width()) * 4;
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(FHandle->Bits() + y * FHandle->PixelsPerLine(), picture.constScanLine(y), bytes);
+    Changed();
+}
+
+void TCanvas::EndPaint()
+{
+    if (FHandle && FHandle->Painter.isActive())
+        FHandle->Painter.end();
+}
+
+namespace {
+
+// The painter on the bitmap's picture, begun when first needed.
+QPainter* BeginPaint(std::shared_ptr<TCanvas::THandle>& Handle, TBitmapHandle* Bitmap);
+
+}   // namespace
+
+void TCanvas::PolygonOutlined(std::span<const TPoint> Points, std::uint32_t Brush, std::uint32_t Pen)
+{
+    QPainter* painter = BeginPaint(FHandle, FBitmap.FHandle.get());
+    if (!painter)
+        return;
+    QVarLengthArray<QPoint, 8> points;
+    for (const TPoint& p : Points)
+        points.append(QPoint(p.x, p.y));
+    if (painter->brush().style() != Qt::SolidPattern || painter->brush().color().rgb() != Brush)
+        painter->setBrush(QColor(Brush));
+    if (painter->pen().style() != Qt::SolidLine || painter->pen().color().rgb() != Pen)
+        painter->setPen(QPen(QColor(Pen), 0));
+    painter->drawPolygon(points.constData(), static_cast<int>(points.size()), Qt::OddEvenFill);
+}
+
+int TCanvas::TextWidth(const UnicodeString& Text)
+{
+    if (!FHandle)
+        FHandle = std::make_shared<THandle>();
+    return FHandle->Glyphs.Width(QtFont(FFont), ToQString(Text));
+}
+
+void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
+{
+    FlushPolygons();
+    RequireBrush();
+    if (FObserver)
+        FObserver->TextOut(X, Y, Text);
+    QPainter* painter = BeginPaint(FHandle, FBitmap.FHandle.get());
+    if (!painter)
+        return;
+    FBitmap.Changing();
+    const QFont& font = QtFont(FFont);
+    const QString text = ToQString(Text);
+    const QFontMetrics metrics(font);
+    const int width = FHandle->Glyphs.Width(font, text);
+    int left = X;
+    switch (FDC.TextAlign & (TA_CENTER | TA_RIGHT)) {
+    case TA_RIGHT: left = X - width; break;
+    case TA_CENTER: left = X - width / 2; break;
+    default: break;
+    }
+    int top = Y;
+    switch (FDC.TextAlign & TA_BASELINE) {
+    case TA_BASELINE: top = Y - metrics.ascent(); break;
+    case TA_BOTTOM: top = Y - metrics.ascent() - metrics.descent(); break;
+    default: break;
+    }
+    if (FDC.BkMode == OPAQUE)
+        painter->fillRect(QRect(left, top, width, metrics.ascent() + metrics.descent()),
+                          QColor(ColorToPixel(FBrush.Color())));
+    const QPoint baseline(left, top + metrics.ascent());
+    FHandle->Glyphs.Draw(*painter, font, text, ColorToPixel(FFont.Color()), baseline);
+    FBitmap.Changed();
+}
+
+namespace {
+
+QPainter* BeginPaint(std::shared_ptr<TCanvas::THandle>& Handle, TBitmapHandle* Bitmap)
+{
+    if (!Bitmap)
+        return nullptr;
+    if (!Handle)
+        Handle = std::make_shared<TCanvas::THandle>();
+    QPainter& painter = Handle->Painter;
+    if (!painter.isActive()) {
+        painter.begin(&ImageOf(Bitmap));
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::NoBrush);
+    }
+    return &painter;
+}
+
+}   // namespace

@@ -1,0 +1,29 @@
+// The layer's pictures and fonts as Qt draws them.
+#pragma once
+
+#include "platform/Graphics.h"
+
+#include <QFont>
+#include <QImage>
+
+struct TFont::THandle {
+    QFont Font;
+};
+
+// A bitmap's pixels held by a Qt image in the RGB32 layout, which is the layer's own.
+class TQtBitmap : public TBitmapHandle {
+public:
+    explicit TQtBitmap(QImage Picture) : Image(std::move(Picture)) {}
+    std::uint32_t* Bits() override { return reinterpret_cast<std::uint32_t*>(Image.bits()); }
+    std::ptrdiff_t PixelsPerLine() const override { return Image.bytesPerLine() / 4; }
+
+    QImage Image;
+};
+
+inline const QFont& QtFont(const TFont& Font)
+{
+    return Font.Handle().Font;
+}
+
+// The bitmap's picture with every drawing call applied; a null image while it is empty.
+const QImage& QtImage(const TBitmap& Bitmap);
