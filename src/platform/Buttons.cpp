@@ -1,12 +1,6 @@
 // Buttons.
 #include "Buttons.h"
 
-#include "qt/QtGraphics.h"
-
-#include <QIcon>
-#include <QPainter>
-#include <QPainterPath>
-
 void TSpeedButton::SetDown(bool Value)
 {
     if (Value == FDown)
@@ -29,23 +23,7 @@ void TSpeedButton::SetDown(bool Value)
 
 TSpeedButton::TSpeedButton(TComponent* AOwner) : TControl(AOwner)
 {
-    FGlyph.OnChange = [this] { GlyphChanged(); };
-}
-
-void TSpeedButton::GlyphChanged()
-{
-    QImage glyph = QtImage(FGlyph).convertToFormat(QImage::Format_ARGB32);
-    if (!glyph.isNull()) {
-        const QRgb key = glyph.pixel(0, glyph.height() - 1);
-        for (int y = 0; y < glyph.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(glyph.scanLine(y));
-            for (int x = 0; x < glyph.width(); ++x)
-                if (line[x] == key)
-                    line[x] = 0;
-        }
-    }
-    FShownGlyph = glyph;
-    Invalidate();
+    FGlyph.OnChange = [this] { Invalidate(); };
 }
 
 void TSpeedButton::Click()
@@ -97,77 +75,22 @@ void TSpeedButton::MouseLeave()
     SetState(FPressed, false);
 }
 
-void TSpeedButton::Paint(QPainter& Painter)
+void TSpeedButton::Paint(TControlCanvas& Canvas)
 {
     const TRect b = BoundsRect();
-    QRect r(b.Left, b.Top, b.Width(), b.Height());
+    TRect r = b;
     const bool sunken = FDown || (FPressed && FHot);
     if (sunken) {
         if (FDown && !FPressed)
-            Painter.fillRect(r.adjusted(1, 1, -1, -1), QColor(ColorToPixel(clBtnHighlight)));
-        Frame3D(Painter, r, clBtnShadow, clBtnHighlight);
+            Canvas.FillRect(Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), clBtnHighlight);
+        Frame3D(Canvas, r, clBtnShadow, clBtnHighlight);
     } else if (!FFlat || FHot) {
-        Frame3D(Painter, r, clBtnHighlight, clBtnShadow);
+        Frame3D(Canvas, r, clBtnHighlight, clBtnShadow);
     }
-    if (FShownGlyph.isNull())
+    if (FGlyph.Width() == 0 || FGlyph.Height() == 0)
         return;
     const int offset = sunken ? 1 : 0;
-    const int x = FMargin >= 0 ? b.Left + FMargin : b.Left + (b.Width() - FShownGlyph.width()) / 2;
-    const int y = b.Top + (b.Height() - FShownGlyph.height()) / 2;
-    Painter.drawImage(x + offset, y + offset, FShownGlyph);
-}
-
-TBitBtn::TBitBtn(TComponent* AOwner) : TComponent(AOwner)
-{
-    setFocusPolicy(Qt::StrongFocus);
-    setAutoDefault(false);
-    QObject::connect(this, &QPushButton::clicked, [this] { DispatchEvent(OnClick, this); });
-}
-
-void TBitBtn::SetParent(TWinControl* Value)
-{
-    PlaceInParent(this, Value);
-}
-
-void TBitBtn::SetKind(TBitBtnKind Value)
-{
-    FKind = Value;
-    FDefault = Value == bkOK;
-    FCancel = Value == bkCancel;
-    if (Value == bkOK) {
-        setText(QStringLiteral("OK"));
-        // The disabled state shows a greyed copy, which QIcon derives.
-        setIcon(QIcon(QPixmap::fromImage(OkGlyph())));
-    } else if (Value == bkCancel) {
-        setText(QStringLiteral("Cancel"));
-        setIcon(QIcon(QPixmap::fromImage(CancelGlyph())));
-    }
-    setIconSize(QSize(18, 18));
-}
-
-QImage OkGlyph()
-{
-    QImage glyph(18, 18, QImage::Format_ARGB32);
-    glyph.fill(Qt::transparent);
-    QPainter p(&glyph);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 128, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath check;
-    check.moveTo(3, 9.5);
-    check.lineTo(7, 13.5);
-    check.lineTo(15, 4.5);
-    p.drawPath(check);
-    return glyph;
-}
-
-QImage CancelGlyph()
-{
-    QImage glyph(18, 18, QImage::Format_ARGB32);
-    glyph.fill(Qt::transparent);
-    QPainter p(&glyph);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(200, 0, 0), 3, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(4.5, 4.5), QPointF(13.5, 13.5));
-    p.drawLine(QPointF(13.5, 4.5), QPointF(4.5, 13.5));
-    return glyph;
+    const int x = FMargin >= 0 ? b.Left + FMargin : b.Left + (b.Width() - FGlyph.Width()) / 2;
+    const int y = b.Top + (b.Height() - FGlyph.Height()) / 2;
+    Canvas.DrawTransparent(x + offset, y + offset, FGlyph);
 }

@@ -3,9 +3,6 @@
 
 #include "Controls.h"
 
-#include <QImage>
-#include <QPushButton>
-
 // A windowless button. Buttons of one group index other than 0 hold exactly
 // one of them down: pressing one releases the others, and the one that is down
 // stays down when clicked. A click counts when the button is released over it.
@@ -26,7 +23,7 @@ public:
 
     TNotifyEvent OnClick;
 
-    void Paint(QPainter& Painter) override;
+    void Paint(TControlCanvas& Canvas) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -35,14 +32,12 @@ public:
 
 private:
     void SetState(bool Pressed, bool Hot);
-    void GlyphChanged();
 
     int FGroupIndex = 0;
     bool FDown = false;
     bool FFlat = false;
     int FMargin = -1;
     TBitmap FGlyph;
-    QImage FShownGlyph;   // the glyph with its transparent colour taken out
     bool FPressed = false;   // the mouse button is down on it
     bool FHot = false;
 };
@@ -51,17 +46,17 @@ enum TBitBtnKind { bkCustom, bkOK, bkCancel };
 
 // A push button with a glyph. The OK kind is the default button, clicked by
 // Enter; the Cancel kind the cancel button, clicked by Escape.
-class TBitBtn : public QPushButton, public TComponent {
+class TBitBtn : public TWinControl {
 public:
     explicit TBitBtn(TComponent* AOwner);
 
-    void SetParent(TWinControl* Value);
-    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) { setGeometry(ALeft, ATop, AWidth, AHeight); }
     void SetKind(TBitBtnKind Value);
     bool Default() const { return FDefault; }
     bool Cancel() const { return FCancel; }
-    // Qt paints every button through a back buffer already.
+    // The window system paints every button through a back buffer already.
     void SetDoubleBuffered(bool /*Value*/) {}
+    // Clicks it as a released mouse button does.
+    void Click();
 
     TNotifyEvent OnClick;
 
@@ -70,7 +65,3 @@ private:
     bool FDefault = false;
     bool FCancel = false;
 };
-
-// The kinds' glyphs: a green check mark and a red cross.
-QImage OkGlyph();
-QImage CancelGlyph();

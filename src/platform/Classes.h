@@ -108,6 +108,8 @@ public:
     TComponent& operator=(const TComponent&) = delete;
 
     TComponent* Owner() const { return FOwner; }
+    int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+    TComponent* Components(int Index) const { return FComponents[static_cast<std::size_t>(Index)]; }
 
 protected:
     // Destroys the owned components now; a derived class that they still use

@@ -1,11 +1,8 @@
-// Windowless and windowed controls.
+// Windowless controls, and what a windowed control does with them.
 #include "Controls.h"
 
-#include "qt/QtGraphics.h"
-#include "qt/X11.h"
-
-#include <QMouseEvent>
-#include <QPainter>
+#include <algorithm>
+#include <utility>
 
 TControl::~TControl()
 {
@@ -54,102 +51,27 @@ void TControl::MouseMove(TShiftState Shift, int X, int Y)
     DispatchEvent(OnMouseMove, this, Shift, X, Y);
 }
 
-TShiftState ShiftState(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons)
+void Frame3D(TControlCanvas& Canvas, TRect& R, TColor TopLeft, TColor BottomRight)
 {
-    TShiftState shift = 0;
-    if (Modifiers & Qt::ShiftModifier)
-        shift |= ssShift;
-    if (Modifiers & Qt::ControlModifier)
-        shift |= ssCtrl;
-    if (Modifiers & Qt::AltModifier)
-        shift |= ssAlt;
-    if (Buttons & Qt::LeftButton)
-        shift |= ssLeft;
-    if (Buttons & Qt::RightButton)
-        shift |= ssRight;
-    if (Buttons & Qt::MiddleButton)
-        shift |= ssMiddle;
-    return shift;
-}
-
-TMouseButton MouseButton(Qt::MouseButton Button)
-{
-    switch (Button) {
-    case Qt::RightButton: return mbRight;
-    case Qt::MiddleButton: return mbMiddle;
-    default: return mbLeft;
-    }
-}
-
-Qt::CursorShape CursorShape(TCursor Cursor)
-{
-    return Cursor == crNone ? Qt::BlankCursor : Cursor == crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor;
-}
-
-void Frame3D(QPainter& Painter, QRect& Rect, TColor TopLeft, TColor BottomRight)
-{
-    const QColor tl(ColorToPixel(TopLeft));
-    const QColor br(ColorToPixel(BottomRight));
-    Painter.fillRect(Rect.left(), Rect.top(), Rect.width(), 1, tl);
-    Painter.fillRect(Rect.left(), Rect.top(), 1, Rect.height(), tl);
-    Painter.fillRect(Rect.left(), Rect.bottom(), Rect.width(), 1, br);
-    Painter.fillRect(Rect.right(), Rect.top(), 1, Rect.height(), br);
-    Rect.adjust(1, 1, -1, -1);
-}
-
-TWinControl::TWinControl(TComponent* AOwner) : TComponent(AOwner)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(true);
-}
-
-TWinControl::~TWinControl()
-{
-    // Controls still placed here outlive it only as parentless controls.
-    for (TControl* control : FControls)
-        control->FParent = nullptr;
-}
-
-void PlaceInParent(QWidget* Control, TWinControl* Parent)
-{
-    Control->setParent(Parent);
-    if (Parent)
-        Control->show();
-}
-
-void TWinControl::SetParent(TWinControl* Value)
-{
-    PlaceInParent(this, Value);
-}
-
-void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
-{
-    setGeometry(ALeft, ATop, std::max(0, AWidth), std::max(0, AHeight));
+    Canvas.FillRect(Rect(R.Left, R.Top, R.Right, R.Top + 1), TopLeft);
+    Canvas.FillRect(Rect(R.Left, R.Top, R.Left + 1, R.Bottom), TopLeft);
+    Canvas.FillRect(Rect(R.Left, R.Bottom - 1, R.Right, R.Bottom), BottomRight);
+    Canvas.FillRect(Rect(R.Right - 1, R.Top, R.Right, R.Bottom), BottomRight);
+    R = Rect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
 }
 
 void TWinControl::SetColor(TColor Value)
 {
     FColor = Value;
-    update();
-}
-
-void TWinControl::FontChanged()
-{
-    setFont(QtFont(FFont));
-}
-
-void TWinControl::SetCursor(TCursor Value)
-{
-    FCursor = Value;
-    setCursor(CursorShape(Value));
+    Invalidate();
 }
 
 void TWinControl::InsertControl(TControl* Control)
 {
     FControls.push_back(Control);
     if (Control->Align() == alClient)
-        Control->SetBounds(0, 0, width(), height());
-    update();
+        Control->SetBounds(0, 0, Width(), Height());
+    Invalidate();
 }
 
 void TWinControl::RemoveControl(TControl* Control)
@@ -159,38 +81,30 @@ void TWinControl::RemoveControl(TControl* Control)
         FCaptured = nullptr;
     if (FHot == Control)
         FHot = nullptr;
-    update();
+    Invalidate();
 }
 
 void TWinControl::AlignControls()
 {
     for (TControl* control : FControls)
         if (control->Align() == alClient)
-            control->SetBounds(0, 0, width(), height());
+            control->SetBounds(0, 0, Width(), Height());
 }
 
-void TWinControl::InvalidateControl(TControl* Control)
-{
-    const TRect r = Control->BoundsRect();
-    update(r.Left, r.Top, r.Width(), r.Height());
-}
-
-TControl* TWinControl::ControlAt(const QPoint& Pos) const
+TControl* TWinControl::ControlAt(int X, int Y) const
 {
     for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
         const TRect r = (*it)->BoundsRect();
-        if (Pos.x() >= r.Left && Pos.x() < r.Right && Pos.y() >= r.Top && Pos.y() < r.Bottom)
+        if (X >= r.Left && X < r.Right && Y >= r.Top && Y < r.Bottom)
             return *it;
     }
     return nullptr;
 }
 
-void TWinControl::UpdateCursor(const QPoint& Pos)
+TCursor TWinControl::CursorAt(int X, int Y) const
 {
-    const TControl* control = ControlAt(Pos);
-    const Qt::CursorShape shape = CursorShape(control ? control->Cursor() : FCursor);
-    if (cursor().shape() != shape)
-        setCursor(shape);
+    const TControl* control = ControlAt(X, Y);
+    return control ? control->Cursor() : FCursor;
 }
 
 void TWinControl::SetHot(TControl* Control)
@@ -204,80 +118,38 @@ void TWinControl::SetHot(TControl* Control)
         FHot->MouseEnter();
 }
 
-bool TWinControl::PutImage(TControl* Control, const QImage& Image)
+void TWinControl::PaintControls(TControlCanvas& Canvas)
 {
-    QWidget* top = window();
-    if (!X11::Available() || !isVisible() || top->devicePixelRatio() != 1.0)
-        return false;
-    const TRect r = Control->BoundsRect();
-    const QRect source = QRect(0, 0, r.Width(), r.Height()).intersected(QRect(-r.Left, -r.Top, width(), height()));
-    return X11::PutSharedImage(static_cast<X11::Window>(top->winId()), Image, source,
-                               mapTo(top, QPoint(r.Left, r.Top)) + source.topLeft());
-}
-
-void TWinControl::paintEvent(QPaintEvent* Event)
-{
-    QPainter painter(this);
-    // The colour goes only where no opaque control paints over it.
-    QRegion uncovered = Event->region();
-    for (const TControl* control : FControls) {
-        if (control->Opaque()) {
-            const TRect r = control->BoundsRect();
-            uncovered -= QRect(r.Left, r.Top, r.Width(), r.Height());
-        }
-    }
-    const QColor color(ColorToPixel(FColor));
-    for (const QRect& r : uncovered)
-        painter.fillRect(r, color);
-    PaintWindow(painter);
+    PaintWindow(Canvas);
     for (TControl* control : FControls)
-        control->Paint(painter);
+        control->Paint(Canvas);
 }
 
-bool TWinControl::event(QEvent* Event)
+void TWinControl::MouseDownAt(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    switch (Event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        auto* mouse = static_cast<QMouseEvent*>(Event);
-        const QPoint pos = mouse->position().toPoint();
-        if (TControl* control = ControlAt(pos)) {
-            FCaptured = control;
-            control->MouseDown(MouseButton(mouse->button()), ShiftState(mouse->modifiers(), mouse->buttons()),
-                               pos.x() - control->Left(), pos.y() - control->Top());
-        }
-        return true;
+    if (TControl* control = ControlAt(X, Y)) {
+        FCaptured = control;
+        control->MouseDown(Button, Shift, X - control->Left(), Y - control->Top());
     }
-    case QEvent::MouseButtonRelease: {
-        auto* mouse = static_cast<QMouseEvent*>(Event);
-        const QPoint pos = mouse->position().toPoint();
-        if (TControl* control = std::exchange(FCaptured, nullptr)) {
-            control->MouseUp(MouseButton(mouse->button()), ShiftState(mouse->modifiers(), mouse->buttons()),
-                             pos.x() - control->Left(), pos.y() - control->Top());
-        }
-        SetHot(ControlAt(pos));
-        return true;
-    }
-    case QEvent::MouseMove: {
-        auto* mouse = static_cast<QMouseEvent*>(Event);
-        const QPoint pos = mouse->position().toPoint();
-        UpdateCursor(pos);
-        if (!FCaptured)
-            SetHot(ControlAt(pos));
-        if (TControl* control = FCaptured ? FCaptured : ControlAt(pos)) {
-            control->MouseMove(ShiftState(mouse->modifiers(), mouse->buttons()), pos.x() - control->Left(),
-                               pos.y() - control->Top());
-        }
-        return true;
-    }
-    case QEvent::Leave:
-        if (!FCaptured)
-            SetHot(nullptr);
-        return QWidget::event(Event);
-    case QEvent::Resize:
-        QWidget::event(Event);
-        AlignControls();
-        return true;
-    default: return QWidget::event(Event);
-    }
+}
+
+void TWinControl::MouseUpAt(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (TControl* control = std::exchange(FCaptured, nullptr))
+        control->MouseUp(Button, Shift, X - control->Left(), Y - control->Top());
+    SetHot(ControlAt(X, Y));
+}
+
+void TWinControl::MouseMoveAt(TShiftState Shift, int X, int Y)
+{
+    if (!FCaptured)
+        SetHot(ControlAt(X, Y));
+    if (TControl* control = FCaptured ? FCaptured : ControlAt(X, Y))
+        control->MouseMove(Shift, X - control->Left(), Y - control->Top());
+}
+
+void TWinControl::MouseLeft()
+{
+    if (!FCaptured)
+        SetHot(nullptr);
 }

@@ -4,12 +4,15 @@
 
 #include "Classes.h"
 #include "Graphics.h"
+#include "WinApi.h"
 
-#include <QWidget>
-
+#include <memory>
 #include <vector>
 
 class TControl;
+class TWinControl;
+// A windowed control's window, as the window system keeps it.
+class TWinControlHandle;
 
 enum TAlign { alNone, alClient };
 
@@ -18,6 +21,23 @@ inline constexpr TCursor crDefault = 0;
 inline constexpr TCursor crNone = -1;
 inline constexpr TCursor crHandPoint = -21;
 
+// Where a window's picture is painted, in the window's own coordinates.
+class TControlCanvas {
+public:
+    virtual ~TControlCanvas() = default;
+    virtual void FillRect(const TRect& Rect, TColor Color) = 0;
+    // The top-left Width x Height pixels of the bitmap at X, Y.
+    virtual void Draw(int X, int Y, const TBitmap& Bitmap, int Width, int Height) = 0;
+    // The whole bitmap, leaving out the pixels of its bottom-left pixel's colour.
+    virtual void DrawTransparent(int X, int Y, const TBitmap& Bitmap) = 0;
+    // One line in the window's font from the rectangle's top-left corner, clipped to it.
+    virtual void TextRect(const TRect& Rect, const UnicodeString& Text) = 0;
+};
+
+// A one-pixel frame: the top and left edges in one colour, the bottom and right
+// in the other; Rect shrinks to what is inside it.
+void Frame3D(TControlCanvas& Canvas, TRect& Rect, TColor TopLeft, TColor BottomRight);
+
 // A window that holds windowless controls.
 class TControlParent {
 public:
@@ -25,12 +45,10 @@ public:
     virtual void InsertControl(TControl* Control) = 0;
     virtual void RemoveControl(TControl* Control) = 0;
     virtual void InvalidateControl(TControl* Control) = 0;
-    // Shows Image at the control's place straight on screen, where the window
-    // system can take it from our memory; false asks for the usual repaint.
-    virtual bool PutImage(TControl* /*Control*/, const QImage& /*Image*/) { return false; }
+    // Shows the bitmap at the control's place straight on screen, where the
+    // window system can take it from our memory; false asks for the usual repaint.
+    virtual bool PutImage(TControl* /*Control*/, const TBitmap& /*Bitmap*/) { return false; }
 };
-
-class TWinControl;
 
 class TControl : public TComponent {
 public:
@@ -59,8 +77,9 @@ public:
     TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;
 
-    // The parent's view of the control: its picture and its mouse input.
-    virtual void Paint(QPainter& Painter) = 0;
+    // The parent's view of the control: its picture, in the parent's
+    // coordinates, and its mouse input, in its own.
+    virtual void Paint(TControlCanvas& Canvas) = 0;
     // Whether Paint covers every pixel of the control, so nothing need be painted under it.
     virtual bool Opaque() const { return false; }
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -82,21 +101,29 @@ private:
 
 enum TBevelCut { bvNone, bvLowered, bvRaised };
 
+// The kinds of window the window system makes for a windowed control.
+enum class TWindowKind { Control, Form, CheckBox, Button };
+
 // A control with a window of its own. It paints its colour, then its
 // windowless controls, and routes the mouse to them: a pressed control keeps
 // the mouse until the button is released.
-class TWinControl : public QWidget, public TComponent, public TControlParent {
+class TWinControl : public TComponent, public TControlParent {
 public:
-    explicit TWinControl(TComponent* AOwner);
+    explicit TWinControl(TComponent* AOwner, TWindowKind Kind = TWindowKind::Control);
     ~TWinControl() override;
 
+    TWinControl* Parent() const { return FParent; }
     // Places the control in a windowed parent and shows it there.
     void SetParent(TWinControl* Value);
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
-    int Left() const { return x(); }
-    int Top() const { return y(); }
-    int Width() const { return width(); }
-    int Height() const { return height(); }
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    bool Visible() const;
+    bool Enabled() const;
+    // Whether its window gives its keys to this control.
+    bool Focused() const;
 
     TColor Color() const { return FColor; }
     virtual void SetColor(TColor Value);
@@ -105,28 +132,41 @@ public:
     void FontChanged();
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor Value);
-    void SetTabStop(bool Value) { setFocusPolicy(Value ? Qt::StrongFocus : Qt::NoFocus); }
+    void SetTabStop(bool Value);
+    void Invalidate();
 
     void InsertControl(TControl* Control) override;
     void RemoveControl(TControl* Control) override;
     void InvalidateControl(TControl* Control) override;
-    bool PutImage(TControl* Control, const QImage& Image) override;
+    bool PutImage(TControl* Control, const TBitmap& Bitmap) override;
     // The windowless controls placed here, bottom first.
     const std::vector<TControl*>& Controls() const { return FControls; }
     // Gives the controls aligned to the client area its whole size.
     void AlignControls();
 
+    // The window system's window, for the layer's own use.
+    TWinControlHandle* WindowHandle() const { return FHandle.get(); }
+
+    // What the window reports, in its own coordinates.
+    // Paints what is drawn over the colour: the window's own picture, then the controls.
+    void PaintControls(TControlCanvas& Canvas);
+    void MouseDownAt(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void MouseUpAt(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void MouseMoveAt(TShiftState Shift, int X, int Y);
+    void MouseLeft();
+    // The cursor the window shows with the mouse at X, Y.
+    TCursor CursorAt(int X, int Y) const;
+    TControl* ControlAt(int X, int Y) const;
+
 protected:
-    bool event(QEvent* Event) override;
-    void paintEvent(QPaintEvent* Event) override;
     // Drawn over the colour, under the windowless controls.
-    virtual void PaintWindow(QPainter& /*Painter*/) {}
-    TControl* ControlAt(const QPoint& Pos) const;
-    void UpdateCursor(const QPoint& Pos);
+    virtual void PaintWindow(TControlCanvas& /*Canvas*/) {}
 
 private:
     void SetHot(TControl* Control);
 
+    std::unique_ptr<TWinControlHandle> FHandle;
+    TWinControl* FParent = nullptr;
     TColor FColor = clBtnFace;
     TFont FFont;
     TCursor FCursor = crDefault;
@@ -134,12 +174,3 @@ private:
     TControl* FCaptured = nullptr;
     TControl* FHot = nullptr;
 };
-
-// Puts a windowed control into its parent and shows it there.
-void PlaceInParent(QWidget* Control, TWinControl* Parent);
-
-TShiftState ShiftState(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons = Qt::NoButton);
-TMouseButton MouseButton(Qt::MouseButton Button);
-Qt::CursorShape CursorShape(TCursor Cursor);
-// A one-pixel frame: the top and left edges in one colour, the bottom and right in the other.
-void Frame3D(QPainter& Painter, QRect& Rect, TColor TopLeft, TColor BottomRight);

@@ -4,29 +4,21 @@
 #include "Classes.h"
 #include "Graphics.h"
 
-#include <QColor>
-
 #include <array>
-#include <functional>
 
-class QColorDialog;
-
-// Opens Qt's colour dialog, modal over its owner form, with Color preselected.
-// The custom colours defined in it stay with this picker, and only when the
-// user confirmed.
+// Opens the window system's colour dialog in its basic form, modal over its
+// owner form, with Color preselected. The custom colours defined in it stay
+// with this picker, and only when the user confirmed.
 class TColorDialog : public TComponent {
 public:
-    explicit TColorDialog(TComponent* AOwner) : TComponent(AOwner) {}
+    explicit TColorDialog(TComponent* AOwner) : TComponent(AOwner) { FCustomColors.fill(clWhite); }
 
     TColor Color() const { return FColor; }
     void SetColor(TColor Value) { FColor = Value; }
     // True when the user confirmed a colour.
     bool Execute();
 
-    // Replaces the dialog's own loop in tests: receives the dialog to act on.
-    static inline std::function<void(QColorDialog&)> OnExecute;
-
 private:
     TColor FColor = clBlack;
-    std::array<QColor, 16> FCustomColors;
+    std::array<TColor, 16> FCustomColors;
 };

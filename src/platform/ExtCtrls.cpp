@@ -1,49 +1,18 @@
-// The image control and the timer.
+// The image control's picture, the panel and the timer's settings.
 #include "ExtCtrls.h"
-
-#include "qt/QtGraphics.h"
-#include "qt/X11.h"
-
-#include <QPainter>
-#include <QTimer>
-#include <QTimerEvent>
-
-TImage::TImage(TComponent* AOwner) : TControl(AOwner)
-{
-    // The X server reads the picture from our memory where it can.
-    FPicture.Bitmap()->Allocate = [](int Width, int Height) -> std::unique_ptr<TBitmapHandle> {
-        QImage shared = X11::CreateSharedImage(Width, Height);
-        return shared.isNull() ? nullptr : std::make_unique<TQtBitmap>(std::move(shared));
-    };
-    FPicture.Bitmap()->OnChanging = [](TBitmapHandle& Pixels) {
-        X11::WaitForSharedImage(static_cast<TQtBitmap&>(Pixels).Image);
-    };
-    // Many drawing calls per frame ask for one presentation, once they are all done.
-    FPresenter.setSingleShot(true);
-    FPresenter.setInterval(0);
-    QObject::connect(&FPresenter, &QTimer::timeout, [this] { Present(); });
-    FPicture.Bitmap()->OnChange = [this] {
-        if (!FInvalidated && Parent()) {
-            FInvalidated = true;
-            FPresenter.start();
-        }
-    };
-}
 
 void TImage::Present()
 {
     if (!FInvalidated || !Parent())
         return;
     FInvalidated = false;
-    if (!Parent()->PutImage(this, QtImage(*FPicture.Bitmap())))
+    if (!Parent()->PutImage(this, *FPicture.Bitmap()))
         Invalidate();
 }
 
-void TImage::Paint(QPainter& Painter)
+void TImage::Paint(TControlCanvas& Canvas)
 {
-    const QImage& image = QtImage(*FPicture.Bitmap());
-    if (!image.isNull())
-        Painter.drawImage(Left(), Top(), image, 0, 0, Width(), Height());
+    Canvas.Draw(Left(), Top(), *FPicture.Bitmap(), Width(), Height());
 }
 
 bool TImage::Opaque() const
@@ -57,23 +26,16 @@ TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner)
     SetTabStop(false);
 }
 
-void TPanel::PaintWindow(QPainter& Painter)
+void TPanel::PaintWindow(TControlCanvas& Canvas)
 {
-    QRect r = rect();
+    TRect r = Rect(0, 0, Width(), Height());
     for (TBevelCut bevel : {FBevelOuter, FBevelInner}) {
         if (bevel == bvLowered)
-            Frame3D(Painter, r, clBtnShadow, clBtnHighlight);
+            Frame3D(Canvas, r, clBtnShadow, clBtnHighlight);
         else if (bevel == bvRaised)
-            Frame3D(Painter, r, clBtnHighlight, clBtnShadow);
+            Frame3D(Canvas, r, clBtnHighlight, clBtnShadow);
     }
 }
-
-TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner)
-{
-    UpdateTimer();
-}
-
-TTimer::~TTimer() = default;
 
 void TTimer::SetInterval(unsigned Value)
 {
@@ -89,18 +51,4 @@ void TTimer::SetEnabled(bool Value)
         FEnabled = Value;
         UpdateTimer();
     }
-}
-
-void TTimer::UpdateTimer()
-{
-    if (FTimerId != 0)
-        killTimer(std::exchange(FTimerId, 0));
-    if (FEnabled && FInterval > 0)
-        FTimerId = startTimer(static_cast<int>(FInterval), Qt::PreciseTimer);
-}
-
-void TTimer::timerEvent(QTimerEvent* Event)
-{
-    if (Event->timerId() == FTimerId)
-        DispatchEvent(OnTimer, this);
 }

@@ -1,10 +1,9 @@
-// The image control and the timer.
+// The image control, the panel and the timer.
 #pragma once
 
 #include "Controls.h"
 
-#include <QObject>
-#include <QTimer>
+#include <memory>
 
 class TPicture {
 public:
@@ -20,11 +19,12 @@ private:
 class TImage : public TControl {
 public:
     explicit TImage(TComponent* AOwner);
+    ~TImage() override;
 
     TPicture* Picture() { return &FPicture; }
     TCanvas* Canvas() { return FPicture.Bitmap()->Canvas(); }
 
-    void Paint(QPainter& Painter) override;
+    void Paint(TControlCanvas& Canvas) override;
     bool Opaque() const override;
 
 private:
@@ -33,9 +33,9 @@ private:
 
     TPicture FPicture;
     bool FInvalidated = false;
-    // A zero timer rather than a queued call: it fires once the frame's events
-    // are done without waking the event loop through its wake-up pipe.
-    QTimer FPresenter;
+    // Runs Present once the frame's drawing calls are done.
+    struct TPresenter;
+    std::unique_ptr<TPresenter> FPresenter;
 };
 
 // A windowed panel with up to two one-pixel bevels, painting its own colour.
@@ -46,16 +46,16 @@ public:
     void SetBevelOuter(TBevelCut Value)
     {
         FBevelOuter = Value;
-        update();
+        Invalidate();
     }
     void SetBevelInner(TBevelCut Value)
     {
         FBevelInner = Value;
-        update();
+        Invalidate();
     }
 
 protected:
-    void PaintWindow(QPainter& Painter) override;
+    void PaintWindow(TControlCanvas& Canvas) override;
 
 private:
     TBevelCut FBevelOuter = bvRaised;
@@ -63,7 +63,7 @@ private:
 };
 
 // Calls OnTimer every Interval milliseconds from whichever event loop runs.
-class TTimer : public QObject, public TComponent {
+class TTimer : public TComponent {
 public:
     explicit TTimer(TComponent* AOwner);
     ~TTimer() override;
@@ -74,13 +74,12 @@ public:
 
     TNotifyEvent OnTimer;
 
-protected:
-    void timerEvent(QTimerEvent* Event) override;
-
 private:
+    // Starts, restarts or stops the window system's timer.
     void UpdateTimer();
 
     unsigned FInterval = 1000;
     bool FEnabled = true;
-    int FTimerId = 0;
+    struct THandle;
+    std::unique_ptr<THandle> FHandle;
 };

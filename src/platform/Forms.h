@@ -4,15 +4,10 @@
 #include "Controls.h"
 #include "WinApi.h"
 
-#include <QIcon>
-#include <QPointer>
-#include <QWidget>
-
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
-
-class QApplication;
-class QMessageBox;
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum TFormStyle { fsNormal, fsStayOnTop };
@@ -33,16 +28,17 @@ public:
     void SetCaption(const UnicodeString& Value);
     UnicodeString Caption() const;
     void SetWindowState(TWindowState Value) { FWindowState = Value; }
-    void SetClientWidth(int Value) { SetClientSize(Value, height()); }
-    void SetClientHeight(int Value) { SetClientSize(width(), Value); }
+    void SetClientWidth(int Value) { SetClientSize(Value, Height()); }
+    void SetClientHeight(int Value) { SetClientSize(Width(), Value); }
     void SetScaled(bool Value) { FScaled = Value; }
     void SetPosition(TPosition Value) { FPosition = Value; }
 
-    HWND Handle() { return static_cast<HWND>(winId()); }
+    HWND Handle();
 
     // The controls that Tab visits, in order; the first takes the focus when the
     // form is activated with none focused.
-    void SetTabOrder(std::initializer_list<QWidget*> Controls);
+    void SetTabOrder(std::initializer_list<TWinControl*> Controls);
+    const std::vector<TWinControl*>& TabOrder() const { return FTabOrder; }
 
     // Makes the form a child of another program's window (0: none).
     // Embedded, the form is a view: its input goes to the host. Raises EOSError
@@ -70,20 +66,20 @@ public:
     // Shown at the end of its creation, inside CreateForm.
     void SetVisible(bool Value) { FVisible = Value; }
 
-protected:
-    bool event(QEvent* Event) override;
+    // What the window reports: a key that no control took, and a new client size.
+    void KeyPressed(Word Key, TShiftState Shift);
+    void ClientResized();
 
 private:
     friend class TApplication;
+    friend class TFormWindow;   // the window system's side
     void DoCreate();
     void DoDestroy();
     void SetClientSize(int Width, int Height);
-    void ClientResized();
     void UpdateWindowFlags();
     void CreateHandle();
-    bool DialogKey(QKeyEvent* Key);
-    void PlaceOnShow();
-    void CenterFrame();
+    // Enter clicks the focused button or else the default one, Escape the cancel button.
+    bool DialogKey(Word Key, TShiftState Shift);
 
     TFormBorderStyle FBorderStyle = bsSizeable;
     TFormStyle FFormStyle = fsNormal;
@@ -95,10 +91,9 @@ private:
     bool FLoading = true;   // until the creation handler runs
     bool FDestroyed = false;
     bool FVisible = false;
-    QSize FNotifiedSize;
-    QSize FCenteredFrame;
-    std::vector<QWidget*> FTabOrder;
-    QMetaObject::Connection FScreenWatch;   // the frame size the form was last centred with
+    int FNotifiedWidth = 0;
+    int FNotifiedHeight = 0;
+    std::vector<TWinControl*> FTabOrder;
 };
 
 class TApplication : public TComponent {
@@ -152,11 +147,10 @@ private:
     void IconChanged();
     void SignalReceived();
 
-    std::unique_ptr<QApplication> FApp;
-    std::unique_ptr<QObject> FSignalNotifier;
-    std::unique_ptr<QWidget> FHandleWindow;
+    // The window system's application, its hidden window, the signal watch and the report on screen.
+    struct TSystem;
+    std::unique_ptr<TSystem> FSystem;
     TBitmap FIcon;
-    QPointer<QMessageBox> FReport;   // the error report on screen, if any
     bool FStopRequested = false;   // a close signal came
     UnicodeString FTitle;
     std::vector<TForm*> FForms;

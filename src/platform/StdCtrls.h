@@ -3,8 +3,6 @@
 
 #include "Controls.h"
 
-#include <QCheckBox>
-
 // Text drawn by its parent in the parent's font.
 class TLabel : public TControl {
 public:
@@ -13,7 +11,7 @@ public:
     const UnicodeString& Caption() const { return FCaption; }
     void SetCaption(const UnicodeString& Value);
 
-    void Paint(QPainter& Painter) override;
+    void Paint(TControlCanvas& Canvas) override;
 
 private:
     UnicodeString FCaption;
@@ -22,22 +20,17 @@ private:
 // Setting Checked from code runs OnClick whenever the state changes, as a click does.
 // Laid out as the system's own check box: a 13-pixel box at the left edge, the
 // caption 4 pixels after it, the whole rectangle clickable.
-class TCheckBox : public QCheckBox, public TComponent {
+class TCheckBox : public TWinControl {
 public:
     static constexpr int BoxSize = 13;
     static constexpr int CaptionLeft = BoxSize + 4;
 
     explicit TCheckBox(TComponent* AOwner);
 
-    void SetParent(TWinControl* Value);
-    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) { setGeometry(ALeft, ATop, AWidth, AHeight); }
+    UnicodeString Caption() const;
     void SetCaption(const UnicodeString& Value);
-    bool Checked() const { return isChecked(); }
+    bool Checked() const;
     void SetChecked(bool Value);
 
     TNotifyEvent OnClick;
-
-protected:
-    void paintEvent(QPaintEvent* Event) override;
-    bool hitButton(const QPoint& Pos) const override { return rect().contains(Pos); }
 };

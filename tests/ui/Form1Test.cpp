@@ -30,7 +30,7 @@ struct TForm1Test : ::testing::Test, TUiTest {
         Application->CreateForm(Form1);
         Form1->Show();
     }
-    bool Closed() const { return !Form1->isVisible() && Application->Terminated(); }
+    bool Closed() const { return !W(Form1)->isVisible() && Application->Terminated(); }
 };
 
 }   // namespace
@@ -47,17 +47,17 @@ TEST_F(TForm1Test, LifeFromCreationToDestruction)
     EXPECT_EQ(Form1->Image1->Picture()->Bitmap()->Height(), 343);
     EXPECT_EQ(RandomState(), (22695478u * ((std::uint64_t{346} << 32) + 20021) + 1));
     EXPECT_EQ(Form1->Caption(), QStringLiteral("Form1"));
-    EXPECT_TRUE(Form1->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_TRUE(Form1->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(W(Form1)->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(W(Form1)->windowFlags() & Qt::WindowStaysOnTopHint);
 
     // Shown maximized over the whole primary screen; the first resize picks the next line.
     Form1->Show();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(Form1->geometry(), screen);
+    EXPECT_EQ(W(Form1)->geometry(), screen);
     EXPECT_EQ(Form1->Image1->Picture()->Bitmap()->Width(), screen.width());
     EXPECT_EQ(Form1->Image1->Picture()->Bitmap()->Height(), screen.height());
     EXPECT_FALSE(IsWindowVisible(Application->Handle()));
-    EXPECT_EQ(Form1->cursor().shape(), Qt::BlankCursor);
+    EXPECT_EQ(W(Form1)->cursor().shape(), Qt::BlankCursor);
 
     // The timer animates it.
     const std::int64_t start = FrameCount;
@@ -76,10 +76,10 @@ TEST_F(TForm1Test, EachTickIsPresented)
     QScreen* screen = QGuiApplication::primaryScreen();
     const std::int64_t start = FrameCount;
     ASSERT_TRUE(WaitFor([&] { return FrameCount >= start + 2; }));
-    const QImage first = screen->grabWindow(Form1->winId()).toImage();
+    const QImage first = screen->grabWindow(W(Form1)->winId()).toImage();
     const std::int64_t shown = FrameCount;
     ASSERT_TRUE(WaitFor([&] { return FrameCount >= shown + 2; }));
-    ASSERT_TRUE(WaitFor([&] { return screen->grabWindow(Form1->winId()).toImage() != first; }, 5000))
+    ASSERT_TRUE(WaitFor([&] { return screen->grabWindow(W(Form1)->winId()).toImage() != first; }, 5000))
         << "the presented picture stayed as it was";
 }
 
@@ -108,11 +108,11 @@ TEST_F(TForm1Test, AButtonClosesItAndTheWheelDoesNot)
 {
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         CreateAndShow();
-        QWheelEvent wheel(QPointF(50, 50), QPointF(Form1->mapToGlobal(QPoint(50, 50))), QPoint(), QPoint(0, 120),
+        QWheelEvent wheel(QPointF(50, 50), QPointF(W(Form1)->mapToGlobal(QPoint(50, 50))), QPoint(), QPoint(0, 120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(Form1, &wheel);
+        QApplication::sendEvent(W(Form1), &wheel);
         EXPECT_FALSE(Closed());
-        QTest::mousePress(Form1, button, Qt::NoModifier, QPoint(10, 10));
+        QTest::mousePress(W(Form1), button, Qt::NoModifier, QPoint(10, 10));
         EXPECT_TRUE(Closed()) << button;
         Application->DestroyForms();
     }
@@ -123,13 +123,13 @@ TEST_F(TForm1Test, TheSixthMouseMoveCloses)
     CreateAndShow();
     // The same position every time: every notification counts, moved or not.
     for (int i = 1; i <= 5; ++i) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), QPointF(Form1->mapToGlobal(QPoint(20, 20))), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(Form1, &move);
+        QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), QPointF(W(Form1)->mapToGlobal(QPoint(20, 20))),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(W(Form1), &move);
         EXPECT_FALSE(Closed()) << i;
     }
     EXPECT_EQ(MouseMoveCount, 5);
-    QTest::mouseMove(Form1, QPoint(21, 20));
+    QTest::mouseMove(W(Form1), QPoint(21, 20));
     EXPECT_TRUE(Closed());
 }
 
@@ -143,12 +143,12 @@ TEST_F(TForm1Test, AnUnopenableSettingsFileIsReportedAndTheFlagStillCleared)
         (std::vector<QString>{QStringLiteral("Cannot open file \"%1\". No such device or address").arg(IniPath())}));
     EXPECT_EQ(Form1->Spiral(), nullptr);
     EXPECT_TRUE(ScreenSaverRunning());
-    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_TRUE(W(Form1)->isVisible());
     // Without an engine the ticks and the resize do nothing, and fail nowhere.
     QTest::qWait(200);
-    Form1->resize(300, 200);
+    W(Form1)->resize(300, 200);
     EXPECT_EQ(ReportedErrors.size(), 1u);
-    QTest::keyClick(Form1, Qt::Key_Escape);
+    QTest::keyClick(W(Form1), Qt::Key_Escape);
     EXPECT_TRUE(Closed());
     Application->DestroyForms();
     EXPECT_FALSE(ScreenSaverRunning());

@@ -28,8 +28,8 @@ TEST_F(PreviewForm, ANonNumericHandleIsReportedAndTheDesignSizeStays)
     Create(QStringLiteral("abc"));
     EXPECT_EQ(ReportedErrors, (std::vector<QString>{QStringLiteral("''abc'' is not a valid integer value")}));
     ASSERT_NE(Form->Spiral(), nullptr);
-    EXPECT_EQ(Form->size(), QSize(193, 144));
-    EXPECT_EQ(Form->pos(), QGuiApplication::primaryScreen()->geometry().topLeft());
+    EXPECT_EQ(W(Form)->size(), QSize(193, 144));
+    EXPECT_EQ(W(Form)->pos(), QGuiApplication::primaryScreen()->geometry().topLeft());
     EXPECT_EQ(Form->Image1->Picture()->Bitmap()->Width(), 193);
     EXPECT_EQ(Form->Image1->Picture()->Bitmap()->Height(), 144);
 }
@@ -39,12 +39,12 @@ TEST_F(PreviewForm, AnySystemCommandClosesAndOtherMessagesPassOn)
     for (WPARAM command : {SC_CLOSE, SC_SCREENSAVE, SC_MINIMIZE, WPARAM{0}}) {
         Create(QStringLiteral("0"));
         EXPECT_TRUE(ReportedErrors.empty());
-        EXPECT_EQ(Form->size(), QSize(193, 144)) << "handle 0 keeps the design size";
+        EXPECT_EQ(W(Form)->size(), QSize(193, 144)) << "handle 0 keeps the design size";
         SendMessage(Form->Handle(), 0x0400, 1, 2);   // a message of its own: nothing happens
-        EXPECT_TRUE(Form->isVisible());
+        EXPECT_TRUE(W(Form)->isVisible());
         EXPECT_FALSE(Application->Terminated());
         SendMessage(Form->Handle(), WM_SYSCOMMAND, command, 0);
-        EXPECT_FALSE(Form->isVisible()) << command;
+        EXPECT_FALSE(W(Form)->isVisible()) << command;
         EXPECT_TRUE(Application->Terminated()) << command;
         Application->DestroyForms();
     }

@@ -5,6 +5,7 @@
 
 #include "common/SocketFile.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDir>
 #include <QFile>
@@ -41,11 +42,14 @@ struct Dialog : ::testing::Test, TUiTest {
     }
     void Create() { Application->CreateForm(Form); }
 
+    // A click on a check box, as the mouse gives it.
+    static void Click(TCheckBox* box) { static_cast<QAbstractButton*>(W(box))->click(); }
+
     // A left click on a windowless control, pressed and released over it.
-    static void Click(TControl* control, QWidget* parent)
+    static void Click(TControl* control, TWinControl* parent)
     {
         const QPoint at(control->Left() + control->Width() / 2, control->Top() + control->Height() / 2);
-        QTest::mouseClick(parent, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseClick(W(parent), Qt::LeftButton, Qt::NoModifier, at);
     }
 };
 
@@ -54,8 +58,8 @@ struct Dialog : ::testing::Test, TUiTest {
 TEST_F(Dialog, ControlsSitWhereTheLayoutPutsThem)
 {
     Create();
-    EXPECT_EQ(Form->size(), QSize(353, 400));
-    EXPECT_TRUE(Form->isVisible()) << "shown inside CreateForm";
+    EXPECT_EQ(W(Form)->size(), QSize(353, 400));
+    EXPECT_TRUE(W(Form)->isVisible()) << "shown inside CreateForm";
     const struct {
         const char* name;
         QRect bounds;
@@ -63,16 +67,32 @@ TEST_F(Dialog, ControlsSitWhereTheLayoutPutsThem)
         QRect actual;
         QWidget* actualParent;
     } windowed[] = {
-        {"Panel2", {8, 40, 337, 201}, Form, Form->Panel2->geometry(), Form->Panel2->parentWidget()},
-        {"Panel1", {8, 246, 337, 115}, Form, Form->Panel1->geometry(), Form->Panel1->parentWidget()},
-        {"Panel3", {67, 8, 90, 25}, Form->Panel1, Form->Panel3->geometry(), Form->Panel3->parentWidget()},
-        {"Panel4", {234, 8, 90, 25}, Form->Panel1, Form->Panel4->geometry(), Form->Panel4->parentWidget()},
-        {"CheckBox1", {17, 56, 97, 17}, Form->Panel1, Form->CheckBox1->geometry(), Form->CheckBox1->parentWidget()},
-        {"CheckBox2", {183, 55, 70, 17}, Form->Panel1, Form->CheckBox2->geometry(), Form->CheckBox2->parentWidget()},
-        {"CheckBox3", {17, 86, 116, 17}, Form->Panel1, Form->CheckBox3->geometry(), Form->CheckBox3->parentWidget()},
-        {"CheckBox4", {183, 88, 97, 17}, Form->Panel1, Form->CheckBox4->geometry(), Form->CheckBox4->parentWidget()},
-        {"BitBtn1", {160, 367, 89, 26}, Form, Form->BitBtn1->geometry(), Form->BitBtn1->parentWidget()},
-        {"BitBtn2", {256, 367, 89, 26}, Form, Form->BitBtn2->geometry(), Form->BitBtn2->parentWidget()},
+        {"Panel2", {8, 40, 337, 201}, W(Form), W(Form->Panel2)->geometry(), W(Form->Panel2)->parentWidget()},
+        {"Panel1", {8, 246, 337, 115}, W(Form), W(Form->Panel1)->geometry(), W(Form->Panel1)->parentWidget()},
+        {"Panel3", {67, 8, 90, 25}, W(Form->Panel1), W(Form->Panel3)->geometry(), W(Form->Panel3)->parentWidget()},
+        {"Panel4", {234, 8, 90, 25}, W(Form->Panel1), W(Form->Panel4)->geometry(), W(Form->Panel4)->parentWidget()},
+        {"CheckBox1",
+         {17, 56, 97, 17},
+         W(Form->Panel1),
+         W(Form->CheckBox1)->geometry(),
+         W(Form->CheckBox1)->parentWidget()},
+        {"CheckBox2",
+         {183, 55, 70, 17},
+         W(Form->Panel1),
+         W(Form->CheckBox2)->geometry(),
+         W(Form->CheckBox2)->parentWidget()},
+        {"CheckBox3",
+         {17, 86, 116, 17},
+         W(Form->Panel1),
+         W(Form->CheckBox3)->geometry(),
+         W(Form->CheckBox3)->parentWidget()},
+        {"CheckBox4",
+         {183, 88, 97, 17},
+         W(Form->Panel1),
+         W(Form->CheckBox4)->geometry(),
+         W(Form->CheckBox4)->parentWidget()},
+        {"BitBtn1", {160, 367, 89, 26}, W(Form), W(Form->BitBtn1)->geometry(), W(Form->BitBtn1)->parentWidget()},
+        {"BitBtn2", {256, 367, 89, 26}, W(Form), W(Form->BitBtn2)->geometry(), W(Form->BitBtn2)->parentWidget()},
     };
     for (const auto& c : windowed) {
         EXPECT_EQ(c.actual, c.bounds) << c.name;
@@ -107,20 +127,20 @@ TEST_F(Dialog, ControlsSitWhereTheLayoutPutsThem)
     // Drawn 2 pixels in and centred in height: its bottom-left colour shows the
     // button under it, the rest is the flag.
     TBitmap* glyph = Form->SpeedButton5->Glyph();
-    const QImage drawn = Form->grab().toImage();
+    const QImage drawn = W(Form)->grab().toImage();
     const QPoint at(122 + 2, 8 + (26 - 17) / 2);
     const TColor key = glyph->Canvas()->Pixels(0, 16);
     EXPECT_NE(drawn.pixel(at + QPoint(0, 16)) & 0xFFFFFF, ColorToPixel(key) & 0xFFFFFF) << "drawn opaque";
     EXPECT_EQ(drawn.pixel(at + QPoint(14, 8)) & 0xFFFFFF, ColorToPixel(glyph->Canvas()->Pixels(14, 8)) & 0xFFFFFF);
     // Tab order: OK, Cancel, the four boxes; the panels take no focus.
     std::vector<QWidget*> order;
-    for (QWidget* w = Form->BitBtn1; order.size() < 6; w = w->nextInFocusChain())
+    for (QWidget* w = W(Form->BitBtn1); order.size() < 6; w = w->nextInFocusChain())
         if (w->focusPolicy() & Qt::TabFocus)
             order.push_back(w);
     EXPECT_EQ(order,
-              (std::vector<QWidget*>{Form->BitBtn1, Form->BitBtn2, Form->CheckBox1, Form->CheckBox2, Form->CheckBox3,
-                                     Form->CheckBox4}));
-    EXPECT_EQ(Form->Panel1->focusPolicy(), Qt::NoFocus);
+              (std::vector<QWidget*>{W(Form->BitBtn1), W(Form->BitBtn2), W(Form->CheckBox1), W(Form->CheckBox2),
+                                     W(Form->CheckBox3), W(Form->CheckBox4)}));
+    EXPECT_EQ(W(Form->Panel1)->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(Dialog, StoredSettingsFillTheControlsAndEffectsImpliesGradual)
@@ -137,16 +157,16 @@ TEST_F(Dialog, StoredSettingsFillTheControlsAndEffectsImpliesGradual)
     EXPECT_TRUE(Form->Spiral()->GetGradual());
 
     // Each box drives its setting at once.
-    Form->CheckBox1->click();
+    Click(Form->CheckBox1);
     EXPECT_FALSE(Form->Spiral()->GetGradual());
     EXPECT_TRUE(Form->CheckBox2->Checked()) << "Effects stays checked";
-    Form->CheckBox3->click();
+    Click(Form->CheckBox3);
     EXPECT_TRUE(Form->Spiral()->GetShowDateTime());
-    Form->CheckBox4->click();
+    Click(Form->CheckBox4);
     EXPECT_FALSE(Form->Spiral()->GetInvert());
-    Form->CheckBox2->click();
+    Click(Form->CheckBox2);
     EXPECT_FALSE(Form->Spiral()->GetEffects());
-    Form->CheckBox2->click();
+    Click(Form->CheckBox2);
     EXPECT_TRUE(Form->CheckBox1->Checked());
     EXPECT_TRUE(Form->Spiral()->GetGradual());
 
@@ -161,17 +181,17 @@ TEST_F(Dialog, CancelEscapeAndTheCaptionCloseWriteNothing)
     for (int way = 0; way < 4; ++way) {
         WriteSettings(stored);
         Create();
-        Form->CheckBox4->click();
+        Click(Form->CheckBox4);
         if (way == 0) {
-            Form->BitBtn2->click();
+            Form->BitBtn2->Click();
         } else if (way == 1) {
             PressKey(Form, Qt::Key_Escape);
         } else if (way == 2) {
             // Enter on a focused Cancel clicks Cancel.
-            Form->BitBtn2->setFocus();
+            W(Form->BitBtn2)->setFocus();
             PressKey(Form->BitBtn2, Qt::Key_Return);
         } else {
-            Form->close();
+            W(Form)->close();
             EXPECT_TRUE(Form->Timer1->Enabled()) << "the caption's close leaves the timer running";
         }
         EXPECT_TRUE(Application->Terminated()) << way;
@@ -192,11 +212,11 @@ TEST_F(Dialog, AFailingSaveIsReportedAndTheDialogStaysWithItsTimerStopped)
     // A directory in the file's place: read as missing, impossible to create.
     ASSERT_TRUE(QDir().mkpath(IniPath()));
     Create();
-    Form->BitBtn1->click();
+    Form->BitBtn1->Click();
     ASSERT_EQ(ReportedErrors.size(), 1u);
     EXPECT_TRUE(ReportedErrors[0].startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(IniPath())))
         << ReportedErrors[0].toStdString();
-    EXPECT_TRUE(Form->isVisible());
+    EXPECT_TRUE(W(Form)->isVisible());
     EXPECT_FALSE(Application->Terminated());
     EXPECT_FALSE(Form->Timer1->Enabled());
 }
@@ -210,10 +230,10 @@ TEST_F(Dialog, WithAnUnopenableFileTheControlsKeepTheirDesignStatesAndTheCredits
     EXPECT_EQ(Form->Spiral(), nullptr);
     EXPECT_EQ(Form->Panel3->Color(), clBlack);
     EXPECT_FALSE(Form->CheckBox1->Checked());
-    Form->CheckBox2->click();
+    Click(Form->CheckBox2);
     EXPECT_FALSE(Form->CheckBox1->Checked()) << "without an engine only the box itself changes";
     EXPECT_TRUE(WaitFor([&] { return Form->Caption() == u"About Kestrune XE"; }));
-    Form->BitBtn1->click();
+    Form->BitBtn1->Click();
     EXPECT_TRUE(Application->Terminated());
 }
 
@@ -255,8 +275,8 @@ TEST_F(Dialog, EachFlagSetsTheCaptionAndCreditLinesAtTheNextTick)
     // The pressed flag stays pressed; a press released elsewhere is no click.
     Click(Form->SpeedButton2, Form);
     EXPECT_TRUE(Form->SpeedButton2->Down());
-    QTest::mousePress(Form, Qt::LeftButton, Qt::NoModifier, QPoint(24 + 38 * 4, 20));
-    QTest::mouseRelease(Form, Qt::LeftButton, Qt::NoModifier, QPoint(24 + 38 * 4, 200));
+    QTest::mousePress(W(Form), Qt::LeftButton, Qt::NoModifier, QPoint(24 + 38 * 4, 20));
+    QTest::mouseRelease(W(Form), Qt::LeftButton, Qt::NoModifier, QPoint(24 + 38 * 4, 200));
     EXPECT_FALSE(Form->SpeedButton6->Down());
 
     // The credits leave their last font for the ticker's next measurement.
@@ -273,7 +293,7 @@ TEST_F(Dialog, ColourPickersKeepTheirOwnConfirmedCustomColours)
     const QColor green(0, 255, 0);
     std::vector<QColor> seen;
     auto pick = [&](const QColor& choose, const QColor& custom, bool accept) {
-        TColorDialog::OnExecute = [&, choose, custom, accept](QColorDialog& d) {
+        ColorDialogHook = [&, choose, custom, accept](QColorDialog& d) {
             seen.push_back(d.currentColor());
             QColorDialog::setCustomColor(0, custom);
             d.setCurrentColor(choose);
@@ -290,14 +310,14 @@ TEST_F(Dialog, ColourPickersKeepTheirOwnConfirmedCustomColours)
     EXPECT_EQ(Form->Spiral()->GetColor2(), clSilver) << "cancelled: nothing changes";
 
     std::vector<QColor> customs;
-    TColorDialog::OnExecute = [&](QColorDialog& d) {
+    ColorDialogHook = [&](QColorDialog& d) {
         seen.push_back(d.currentColor());
         customs.push_back(QColorDialog::customColor(0));
         d.reject();
     };
     Click(Form->SpeedButtonC2, Form->Panel4);
     Click(Form->SpeedButton1, Form->Panel3);
-    TColorDialog::OnExecute = nullptr;
+    ColorDialogHook = nullptr;
     ASSERT_EQ(customs.size(), 2u);
     EXPECT_NE(customs[0], green) << "a cancelled picker keeps no custom colour";
     EXPECT_NE(customs[0], red) << "custom colours stay with their picker";
@@ -312,10 +332,10 @@ TEST_F(Dialog, ColourPickersKeepTheirOwnConfirmedCustomColours)
 TEST_F(Dialog, TabCyclesThroughTheSixControlsBothWaysAndTheFormNeverHoldsFocus)
 {
     Create();
-    QApplication::setActiveWindow(Form);
-    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == Form->BitBtn1; })) << "activation focuses OK";
-    const std::vector<QWidget*> order{Form->BitBtn1,   Form->BitBtn2,   Form->CheckBox1,
-                                      Form->CheckBox2, Form->CheckBox3, Form->CheckBox4};
+    QApplication::setActiveWindow(W(Form));
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == W(Form->BitBtn1); })) << "activation focuses OK";
+    const std::vector<QWidget*> order{W(Form->BitBtn1),   W(Form->BitBtn2),   W(Form->CheckBox1),
+                                      W(Form->CheckBox2), W(Form->CheckBox3), W(Form->CheckBox4)};
     const int n = static_cast<int>(order.size());
     for (const Qt::KeyboardModifiers modifiers :
          {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
@@ -327,25 +347,25 @@ TEST_F(Dialog, TabCyclesThroughTheSixControlsBothWaysAndTheFormNeverHoldsFocus)
         // Seven presses came round to the control after the start; one back restores it.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
                         modifiers == Qt::NoModifier ? Qt::ShiftModifier : Qt::NoModifier);
-        EXPECT_EQ(QApplication::focusWidget(), Form->BitBtn1);
+        EXPECT_EQ(QApplication::focusWidget(), W(Form->BitBtn1));
     }
     // Clicks on a flag, a swatch and the preview leave the focus where it is.
-    Form->BitBtn2->setFocus();
+    W(Form->BitBtn2)->setFocus();
     Click(Form->SpeedButton5, Form);
     Click(Form->Image1, Form->Panel2);
-    TColorDialog::OnExecute = [](QColorDialog& d) { d.reject(); };
+    ColorDialogHook = [](QColorDialog& d) { d.reject(); };
     Click(Form->SpeedButton1, Form->Panel3);
-    TColorDialog::OnExecute = nullptr;
-    EXPECT_EQ(QApplication::focusWidget(), Form->BitBtn2);
+    ColorDialogHook = nullptr;
+    EXPECT_EQ(QApplication::focusWidget(), W(Form->BitBtn2));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), Form->CheckBox1);
-    EXPECT_EQ(Form->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(QApplication::focusWidget(), W(Form->CheckBox1));
+    EXPECT_EQ(W(Form)->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(Dialog, EveryCaptionShowsWholeInItsControl)
 {
     Create();
-    const QFontMetrics metrics(Form->Panel1->font());
+    const QFontMetrics metrics(W(Form->Panel1)->font());
     const struct {
         const char* name;
         QString caption;
@@ -353,10 +373,10 @@ TEST_F(Dialog, EveryCaptionShowsWholeInItsControl)
     } captions[] = {
         {"Label1", Q(Form->Label1->Caption()), Form->Label1->Width()},
         {"Label2", Q(Form->Label2->Caption()), Form->Label2->Width()},
-        {"CheckBox1", Form->CheckBox1->text(), Form->CheckBox1->width() - TCheckBox::CaptionLeft},
-        {"CheckBox2", Form->CheckBox2->text(), Form->CheckBox2->width() - TCheckBox::CaptionLeft},
-        {"CheckBox3", Form->CheckBox3->text(), Form->CheckBox3->width() - TCheckBox::CaptionLeft},
-        {"CheckBox4", Form->CheckBox4->text(), Form->CheckBox4->width() - TCheckBox::CaptionLeft},
+        {"CheckBox1", Q(Form->CheckBox1->Caption()), W(Form->CheckBox1)->width() - TCheckBox::CaptionLeft},
+        {"CheckBox2", Q(Form->CheckBox2->Caption()), W(Form->CheckBox2)->width() - TCheckBox::CaptionLeft},
+        {"CheckBox3", Q(Form->CheckBox3->Caption()), W(Form->CheckBox3)->width() - TCheckBox::CaptionLeft},
+        {"CheckBox4", Q(Form->CheckBox4->Caption()), W(Form->CheckBox4)->width() - TCheckBox::CaptionLeft},
     };
     for (const auto& c : captions)
         EXPECT_LE(metrics.horizontalAdvance(c.caption), c.room) << c.name << " " << c.caption.toStdString();
@@ -374,7 +394,8 @@ TEST_F(Dialog, EveryCaptionShowsWholeInItsControl)
                 }
         return right - left + 1;
     };
-    for (TCheckBox* box : {Form->CheckBox1, Form->CheckBox2, Form->CheckBox3, Form->CheckBox4}) {
+    for (TCheckBox* control : {Form->CheckBox1, Form->CheckBox2, Form->CheckBox3, Form->CheckBox4}) {
+        auto* box = static_cast<QCheckBox*>(W(control));
         QImage whole(300, box->height(), QImage::Format_RGB32);
         whole.fill(box->palette().color(QPalette::Window));
         QPainter painter(&whole);

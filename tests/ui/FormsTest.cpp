@@ -30,7 +30,7 @@ public:
                 throw Exception(u"broken");
             Log.push_back("create done");
         };
-        OnShow = [this](TObject*) { Log.push_back(std::string(isVisible() ? "show visible" : "show") + " " + Size()); };
+        OnShow = [this](TObject*) { Log.push_back(std::string(Visible() ? "show visible" : "show") + " " + Size()); };
         OnResize = [this](TObject*) { Log.push_back("resize " + Size()); };
         OnDestroy = [](TObject*) { Destroyed.push_back("destroy"); };
         OnKeyDown = [this](TObject*, Word& key, TShiftState) { Keys.push_back(key); };
@@ -66,8 +66,8 @@ TEST_F(FormLife, CreateShowResizeDestroyInThatOrder)
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const std::string full = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
     EXPECT_EQ(Form->Log, (std::vector<std::string>{"create 100x50", "create done", "show 100x50", "resize " + full}));
-    EXPECT_EQ(Form->geometry(), screen);
-    EXPECT_TRUE(Form->isVisible());
+    EXPECT_EQ(W(Form)->geometry(), screen);
+    EXPECT_TRUE(W(Form)->isVisible());
     EXPECT_TRUE(IsWindowVisible(Application->Handle())) << "showing the main form shows the application window";
     EXPECT_TRUE(TRecordingForm::Destroyed.empty());
     Application->DestroyForms();
@@ -82,7 +82,7 @@ TEST_F(FormLife, AnErrorInTheCreationHandlerIsReportedAndTheFormStillShows)
     EXPECT_EQ(ReportedErrors, (std::vector<QString>{QStringLiteral("broken")}));
     EXPECT_EQ(Form->Log, (std::vector<std::string>{"create 100x50"}));
     Form->Show();
-    EXPECT_TRUE(Form->isVisible());
+    EXPECT_TRUE(W(Form)->isVisible());
 }
 
 TEST_F(FormLife, TabMovesFocusAndEveryOtherKeyReachesTheHandler)
@@ -96,7 +96,7 @@ TEST_F(FormLife, TabMovesFocusAndEveryOtherKeyReachesTheHandler)
     PressKey(Form, Qt::Key_A, Qt::ShiftModifier);
     PressKey(Form, Qt::Key_Shift);
     // Through the application, as real input arrives: modifiers first.
-    QTest::keyClick(Form, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(W(Form), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(Form->Keys, (std::vector<Word>{0x09, 0x09, 0x1B, 'A', 0x10, 0x11, 0x09}));
 }
 
@@ -105,7 +105,7 @@ TEST_F(FormLife, ClosingTheMainFormEndsTheApplication)
     CreateAndShow();
     EXPECT_FALSE(Application->Terminated());
     Form->Close();
-    EXPECT_FALSE(Form->isVisible());
+    EXPECT_FALSE(W(Form)->isVisible());
     EXPECT_TRUE(Application->Terminated());
     Application->Run();   // returns at once
 }

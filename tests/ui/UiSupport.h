@@ -2,6 +2,8 @@
 #pragma once
 
 #include "platform/Forms.h"
+#include "platform/qt/QtControls.h"
+#include "platform/qt/QtDialogs.h"
 
 #include "common/QtPrinters.h"
 
@@ -44,10 +46,17 @@ bool WaitFor(Condition condition, int timeoutMs = 20000)
     return true;
 }
 
+// The widget behind a windowed control.
+inline QWidget* W(const TWinControl* Control)
+{
+    return QtWidget(Control);
+}
+
 // One key press with the given modifiers already down, and nothing else:
 // no separate press of the modifier keys.
-inline void PressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+inline void PressKey(TWinControl* control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
+    QWidget* widget = W(control);
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(widget, &press);
 }

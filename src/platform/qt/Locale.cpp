@@ -51,7 +51,5 @@ TFormatSettings TFormatSettings::CreateFromEnvironment()
     const std::size_t cut = name.find('.') != std::string::npos ? name.find('.') : name.find('@');
     if (cut != std::string::npos)
         name.resize(cut);
-    if (name.empty() || name == "POSIX")
-        name = "C";
-    return Create(UnicodeString::FromUtf8(name));
+    return Create(name.empty() || name == "POSIX" ? UnicodeString(u"C") : UnicodeString::FromUtf8(name));
 }

@@ -1,16 +1,16 @@
-// The application object: the forms, the event loop, the error report and the
-// close signals.
-#include "Forms.h"
-
-#include "Buttons.h"
-#include "qt/MessageEvent.h"
-#include "qt/QtGraphics.h"
-#include "qt/QtString.h"
-#include "qt/X11.h"
+// The application object on Qt: the event loop, the error report, the icon
+// and the close signals.
+#include "MessageEvent.h"
+#include "QtControls.h"
+#include "QtGraphics.h"
+#include "QtString.h"
+#include "X11.h"
+#include "platform/Forms.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
-#include <QPushButton>
+#include <QPointer>
 #include <QScreen>
 #include <QSocketNotifier>
 
@@ -18,7 +18,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-TApplication* Application = nullptr;
+struct TApplication::TSystem {
+    std::unique_ptr<QApplication> App;
+    std::unique_ptr<QSocketNotifier> SignalNotifier;
+    std::unique_ptr<QWidget> HandleWindow;
+    QPointer<QMessageBox> Report;   // the error report on screen, if any
+};
 
 namespace {
 
@@ -40,23 +45,16 @@ void HandleExceptionHook(std::exception_ptr error)
 
 }   // namespace
 
-UnicodeString ExceptionDisplayText(const UnicodeString& Message)
-{
-    if (!Message.IsEmpty() && Message.View().back() > u'.')
-        return Message + u'.';
-    return Message;
-}
-
 bool PrepareDisplay(const char* Program)
 {
     return X11::PrepareDisplay(Program);
 }
 
-TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), FSystem(std::make_unique<TSystem>())
 {
     if (ParamStr(0).IsEmpty())
         InitCommandLine(argc, argv);
-    FApp = std::make_unique<QApplication>(argc, argv);
+    FSystem->App = std::make_unique<QApplication>(argc, argv);
     X11::ReleaseDisplayProbe();
     QApplication::setQuitOnLastWindowClosed(false);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -71,20 +69,20 @@ TApplication::~TApplication()
 {
     for (int signal : kCloseSignals)
         std::signal(signal, SIG_DFL);
-    FSignalNotifier.reset();
+    FSystem->SignalNotifier.reset();
     DestroyForms();
-    FHandleWindow.reset();
+    FSystem->HandleWindow.reset();
     SetApplicationHandleException(nullptr);
     Application = nullptr;
+    FSystem.reset();
 }
 
 void TApplication::InstallSignalHandlers()
 {
     if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(notifier, &QSocketNotifier::activated, [this] { SignalReceived(); });
-    FSignalNotifier.reset(notifier);
+    FSystem->SignalNotifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(FSystem->SignalNotifier.get(), &QSocketNotifier::activated, [this] { SignalReceived(); });
     struct sigaction action {};
     action.sa_handler = OnCloseSignal;
     sigemptyset(&action.sa_mask);
@@ -109,11 +107,11 @@ void TApplication::SignalReceived()
     while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {}
     // A report waiting for OK does not outlive the request, and none follows it.
     FStopRequested = true;
-    if (FReport)
-        FReport->reject();
+    if (FSystem->Report)
+        FSystem->Report->reject();
     // A request to stop, as a host sends it: the main form gets a close message.
     if (FMainForm)
-        QApplication::postEvent(FMainForm, new TMessageEvent(TMessage{WM_CLOSE, 0, 0, 0}));
+        QApplication::postEvent(QtWidget(FMainForm), new TMessageEvent(TMessage{WM_CLOSE, 0, 0, 0}));
     else
         Terminate();
 }
@@ -126,20 +124,20 @@ void TApplication::IconChanged()
 void TApplication::SetTitle(const UnicodeString& Value)
 {
     FTitle = Value;
-    if (FHandleWindow)
-        FHandleWindow->setWindowTitle(ToQString(Value));
+    if (FSystem->HandleWindow)
+        FSystem->HandleWindow->setWindowTitle(ToQString(Value));
 }
 
 HWND TApplication::Handle()
 {
-    if (!FHandleWindow) {
+    if (!FSystem->HandleWindow) {
         // It only carries the title; on this desktop a window's own entry takes
         // the place of the taskbar button, so it is never mapped.
-        FHandleWindow = std::make_unique<QWidget>();
-        FHandleWindow->setAttribute(Qt::WA_DontShowOnScreen);
-        FHandleWindow->setWindowTitle(ToQString(FTitle));
+        FSystem->HandleWindow = std::make_unique<QWidget>();
+        FSystem->HandleWindow->setAttribute(Qt::WA_DontShowOnScreen);
+        FSystem->HandleWindow->setWindowTitle(ToQString(FTitle));
     }
-    return static_cast<HWND>(FHandleWindow->winId());
+    return static_cast<HWND>(FSystem->HandleWindow->winId());
 }
 
 void TApplication::ShowHandleWindow()
@@ -147,21 +145,9 @@ void TApplication::ShowHandleWindow()
     ShowWindow(Handle(), SW_SHOW);
 }
 
-void TApplication::AddForm(TForm* Form)
-{
-    FForms.push_back(Form);
-    Form->DoCreate();
-    if (!FMainForm)
-        FMainForm = Form;
-    if (Form->FVisible)
-        Form->Show();
-    // The main form needs its window now; one asked for inside a missing window fails again here.
-    Form->CreateHandle();
-}
-
 void TApplication::Run()
 {
-    if (FMainForm && !FMainForm->isVisible() && !FTerminated)
+    if (FMainForm && !FMainForm->Visible() && !FTerminated)
         FMainForm->Show();
     if (!FTerminated) {
         FRunning = true;
@@ -184,46 +170,11 @@ void TApplication::ShowException(const Exception& E)
     if (dynamic_cast<const EAbort*>(&E) || FStopRequested)
         return;
     QMessageBox box(QMessageBox::Critical, ToQString(FTitle), QString(), QMessageBox::Ok);
-    const QPointer<QMessageBox> outer = std::exchange(FReport, &box);
+    const QPointer<QMessageBox> outer = std::exchange(FSystem->Report, &box);
     // A message is plain text, even where it looks like markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQString(ExceptionDisplayText(E.Message())));
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
-    FReport = outer;
-}
-
-void TApplication::HandleException(std::exception_ptr Error)
-{
-    auto report = [this](const Exception& e) {
-        if (dynamic_cast<const EAbort*>(&e))
-            return;
-        if (OnException)
-            OnException(this, e);
-        else
-            ShowException(e);
-    };
-    try {
-        std::rethrow_exception(Error);
-    } catch (const Exception& e) {
-        report(e);
-    } catch (const std::exception& e) {
-        report(Exception(UnicodeString::FromUtf8(e.what())));
-    } catch (...) {
-        report(Exception(UnicodeString()));
-    }
-}
-
-void TApplication::DestroyForms()
-{
-    while (!FForms.empty()) {
-        TForm* form = FForms.back();
-        FForms.pop_back();
-        form->DoDestroy();
-        if (form == FMainForm)
-            FMainForm = nullptr;
-        delete form;
-    }
-    FTerminated = false;
-    FStopRequested = false;
+    FSystem->Report = outer;
 }

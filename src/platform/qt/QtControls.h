@@ -1,0 +1,65 @@
+// Windowed controls as Qt widgets.
+#pragma once
+
+#include "platform/Controls.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <QWidget>
+
+class TWinControlHandle {
+public:
+    explicit TWinControlHandle(QWidget* AWidget) : Widget(AWidget) {}
+    ~TWinControlHandle() { delete Widget.data(); }
+    TWinControlHandle(const TWinControlHandle&) = delete;
+    TWinControlHandle& operator=(const TWinControlHandle&) = delete;
+
+    // Gone already when its parent's widget was deleted first.
+    QPointer<QWidget> Widget;
+};
+
+inline QWidget* QtWidget(const TWinControl* Control)
+{
+    return Control && Control->WindowHandle() ? Control->WindowHandle()->Widget.data() : nullptr;
+}
+
+// The control that a widget of ours stands for, or null.
+TWinControl* ControlOf(const QWidget* Widget);
+
+// A control canvas on a painter, with the painter's font for text.
+class TQtCanvas : public TControlCanvas {
+public:
+    explicit TQtCanvas(QPainter& Painter) : FPainter(Painter) {}
+    void FillRect(const TRect& Rect, TColor Color) override;
+    void Draw(int X, int Y, const TBitmap& Bitmap, int Width, int Height) override;
+    void DrawTransparent(int X, int Y, const TBitmap& Bitmap) override;
+    void TextRect(const TRect& Rect, const UnicodeString& Text) override;
+
+private:
+    QPainter& FPainter;
+};
+
+// A plain control's widget: it paints its colour and its windowless controls,
+// and routes the mouse to them.
+class TQtControlWindow : public QWidget {
+public:
+    explicit TQtControlWindow(TWinControl& Control);
+    TWinControl& Control() const { return FControl; }
+
+protected:
+    bool event(QEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+    void UpdateCursor(const QPoint& Pos);
+
+private:
+    TWinControl& FControl;
+};
+
+// The widgets of the other kinds, made in the units that define them.
+QWidget* CreateFormWindow(TWinControl& Control);
+QWidget* CreateCheckBoxWindow(TWinControl& Control);
+QWidget* CreateButtonWindow(TWinControl& Control);
+
+TShiftState ShiftState(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons = Qt::NoButton);
+TMouseButton MouseButton(Qt::MouseButton Button);
+Qt::CursorShape CursorShape(TCursor Cursor);
