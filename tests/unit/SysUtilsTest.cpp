@@ -34,9 +34,9 @@ TEST(SysUtils, ExtractFileDirKeepsTheRootSeparator)
     for (const auto& c : cases) {
         const UnicodeString dir = ExtractFileDir(UnicodeString::FromUtf8(c.path));
         EXPECT_EQ(dir, UnicodeString::FromUtf8(c.dir)) << c.path;
-        const std::u16string_view withSlash = IncludeTrailingPathDelimiter(dir).View();
-        EXPECT_TRUE(withSlash.ends_with(u'/')) << c.path;
-        EXPECT_FALSE(withSlash.ends_with(u"//")) << c.path;
+        const UnicodeString withSlash = IncludeTrailingPathDelimiter(dir);
+        EXPECT_TRUE(withSlash.View().ends_with(u'/')) << c.path;
+        EXPECT_FALSE(withSlash.View().ends_with(u"//")) << c.path;
     }
 }
 
