@@ -230,7 +230,9 @@ void TSpiral::DrawDateTime()
 
     SetBkMode(canvas->Handle(), TRANSPARENT);
     SetTextAlign(canvas->Handle(), TA_RIGHT);
-    const UnicodeString text = FormatDateTime(u"dddd, dd mmmm yyyy, hh:mm:ss", Now());
+    static const UnicodeString format = u"dddd, dd mmmm yyyy, hh:mm:ss";
+    static const UnicodeString fontName = u"Times new roman";
+    const UnicodeString text = FormatDateTime(format, Now());
     // Measured with the font the canvas holds now, before this frame sets its own.
     const int tw = canvas->TextWidth(text);
     if (FTextX > w + tw) {
@@ -240,7 +242,7 @@ void TSpiral::DrawDateTime()
     TFont* font = canvas->Font();
     font->SetColor(clWhite);
     font->SetHeight(h / 10);
-    font->SetName(u"Times new roman");
+    font->SetName(fontName);
     font->SetStyle(fsBold | fsItalic);
     canvas->TextOut(FTextX, FTextY, text);
     FTextX += std::max(1, w / 250);

@@ -185,7 +185,9 @@ UnicodeString FormatDateTime(const UnicodeString& Format, const TDateTime& DateT
     auto twoDigits = [](int v) { return IntToStr(v, 2); };
     const std::u16string_view f = Format.View();
 
-    UnicodeString out;
+    std::u16string out;
+    // Room for the longest names, so that the text is allocated once.
+    out.reserve(f.size() * 2 + 64);
     char16_t lastToken = u' ';
     std::size_t i = 0;
     while (i < f.size()) {
@@ -211,34 +213,34 @@ UnicodeString FormatDateTime(const UnicodeString& Format, const TDateTime& DateT
             token = u'N';
         lastToken = token;
         switch (token) {
-        case u'Y': out += count <= 2 ? twoDigits(DateTime.Year % 100) : IntToStr(DateTime.Year, 4); break;
+        case u'Y': out += (count <= 2 ? twoDigits(DateTime.Year % 100) : IntToStr(DateTime.Year, 4)).View(); break;
         case u'M':
             if (count == 1)
-                out += IntToStr(DateTime.Month);
+                out += (IntToStr(DateTime.Month)).View();
             else if (count == 2)
-                out += twoDigits(DateTime.Month);
+                out += (twoDigits(DateTime.Month)).View();
             else if (count == 3)
-                out += Settings.ShortMonthNames[DateTime.Month - 1];
+                out += (Settings.ShortMonthNames[DateTime.Month - 1]).View();
             else
-                out += Settings.LongMonthNames[DateTime.Month - 1];
+                out += (Settings.LongMonthNames[DateTime.Month - 1]).View();
             break;
         case u'D': {
             const int dow = DateTime.DayOfWeek();
             if (count == 1)
-                out += IntToStr(DateTime.Day);
+                out += (IntToStr(DateTime.Day)).View();
             else if (count == 2)
-                out += twoDigits(DateTime.Day);
+                out += (twoDigits(DateTime.Day)).View();
             else if (count == 3)
-                out += Settings.ShortDayNames[dow];
+                out += (Settings.ShortDayNames[dow]).View();
             else
-                out += Settings.LongDayNames[dow];
+                out += (Settings.LongDayNames[dow]).View();
             break;
         }
-        case u'H': out += count == 1 ? IntToStr(DateTime.Hour) : twoDigits(DateTime.Hour); break;
-        case u'N': out += count == 1 ? IntToStr(DateTime.Minute) : twoDigits(DateTime.Minute); break;
-        case u'S': out += count == 1 ? IntToStr(DateTime.Second) : twoDigits(DateTime.Second); break;
+        case u'H': out += (count == 1 ? IntToStr(DateTime.Hour) : twoDigits(DateTime.Hour)).View(); break;
+        case u'N': out += (count == 1 ? IntToStr(DateTime.Minute) : twoDigits(DateTime.Minute)).View(); break;
+        case u'S': out += (count == 1 ? IntToStr(DateTime.Second) : twoDigits(DateTime.Second)).View(); break;
         default: out += f.substr(i - count, count); break;
         }
     }
-    return out;
+    return UnicodeString(std::move(out));
 }

@@ -33,13 +33,13 @@ QRect InkBounds(const QImage& image)
 
 }   // namespace
 
-void TGlyphCache::Draw(QPainter& Painter, const QFont& Font, const QString& Text, QRgb Color, QPoint Origin)
+void TGlyphCache::Draw(QPainter& Painter, const QFont& Font, QStringView Text, QRgb Color, QPoint Origin)
 {
     for (const TPlaced& placed : Line(Font, Text, Color).Glyphs)
         Painter.drawImage(Origin + placed.At + placed.Glyph->Offset, placed.Glyph->Image);
 }
 
-int TGlyphCache::Width(const QFont& Font, const QString& Text)
+int TGlyphCache::Width(const QFont& Font, QStringView Text)
 {
     for (const TWidth& w : FWidths)
         if (w.Text == Text && w.Font == Font)
@@ -48,11 +48,11 @@ int TGlyphCache::Width(const QFont& Font, const QString& Text)
         FWidths.emplace_back();
     TWidth& entry = FWidths[FNextWidth];
     FNextWidth = (FNextWidth + 1) % kLines;
-    entry = {Font, Text, QFontMetrics(Font).horizontalAdvance(Text)};
+    entry = {Font, Text.toString(), QFontMetrics(Font).horizontalAdvance(Text.toString())};
     return entry.Width;
 }
 
-const TGlyphCache::TLine& TGlyphCache::Line(const QFont& Font, const QString& Text, QRgb Color)
+const TGlyphCache::TLine& TGlyphCache::Line(const QFont& Font, QStringView Text, QRgb Color)
 {
     for (const TLine& line : FLines)
         if (line.Color == Color && line.Text == Text && line.Font == Font)
@@ -68,11 +68,11 @@ const TGlyphCache::TLine& TGlyphCache::Line(const QFont& Font, const QString& Te
     TLine& line = FLines[FNextLine];
     FNextLine = (FNextLine + 1) % kLines;
     line.Font = Font;
-    line.Text = Text;
+    line.Text = Text.toString();
     line.Color = Color;
     line.Glyphs.clear();
 
-    QTextLayout layout(Text, Font);
+    QTextLayout layout(line.Text, Font);
     layout.beginLayout();
     QTextLine textLine = layout.createLine();
     layout.endLayout();

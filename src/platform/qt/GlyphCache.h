@@ -15,9 +15,9 @@
 class TGlyphCache {
 public:
     // Draws Text in Font and Color with its baseline starting at Origin.
-    void Draw(QPainter& Painter, const QFont& Font, const QString& Text, QRgb Color, QPoint Origin);
+    void Draw(QPainter& Painter, const QFont& Font, QStringView Text, QRgb Color, QPoint Origin);
     // The advance of Text in Font, as QFontMetrics gives it, measured once.
-    int Width(const QFont& Font, const QString& Text);
+    int Width(const QFont& Font, QStringView Text);
 
 private:
     // A glyph's inked pixels, and where they lie from its origin on the baseline.
@@ -37,7 +37,7 @@ private:
         std::vector<TPlaced> Glyphs;
     };
 
-    const TLine& Line(const QFont& Font, const QString& Text, QRgb Color);
+    const TLine& Line(const QFont& Font, QStringView Text, QRgb Color);
 
     struct TWidth {
         QFont Font;

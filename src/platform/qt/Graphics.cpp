@@ -113,7 +113,7 @@ int TCanvas::TextWidth(const UnicodeString& Text)
 {
     if (!FHandle)
         FHandle = std::make_shared<THandle>();
-    return FHandle->Glyphs.Width(QtFont(FFont), ToQString(Text));
+    return FHandle->Glyphs.Width(QtFont(FFont), ToQStringView(Text));
 }
 
 void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
@@ -127,7 +127,7 @@ void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
         return;
     FBitmap.Changing();
     const QFont& font = QtFont(FFont);
-    const QString text = ToQString(Text);
+    const QStringView text = ToQStringView(Text);
     const QFontMetrics metrics(font);
     const int width = FHandle->Glyphs.Width(font, text);
     int left = X;
