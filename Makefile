@@ -1,11 +1,12 @@
 # Front door: `make run` and `make test` install what is missing, configure and build.
 BUILD      ?= build
 BUILD_SAN  ?= build-san
+BUILD_WIN  ?= build-win
 JOBS       ?= 2
 ARGS       ?= /s
 PREFIX     ?= $(HOME)/.local
 
-.PHONY: deps build program run test test-san bench bench-live fuzz soak install uninstall deb screenshots clean
+.PHONY: deps build program run test test-san test-windows bench bench-live fuzz soak install uninstall deb screenshots clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -27,18 +28,26 @@ run: program
 	else bash scripts/run-headless.sh ./$(BUILD)/Kestrune.scr $(BUILD) $(ARGS); fi
 
 # Every test: unit, ui and e2e on the release build, then unit and ui again
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows build's.
 # Warnings are errors here, as in CI.
 test: deps $(BUILD)/CMakeCache.txt
 	cmake -S . -B $(BUILD) -DKESTRUNE_WERROR=ON
 	cmake --build $(BUILD) -j$(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 600
 	$(MAKE) test-san
+	$(MAKE) test-windows
 
 test-san: deps
 	cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_SANITIZE=ON -DKESTRUNE_BENCH=OFF -DKESTRUNE_WERROR=ON
 	cmake --build $(BUILD_SAN) -j$(JOBS)
 	cd $(BUILD_SAN) && ctest --output-on-failure -j$(JOBS) -L 'unit|ui' --timeout 600
+
+# Cross-built for Windows with MinGW-w64; its tests run under Wine, in a
+# prefix of the build's own.
+test-windows: deps
+	cmake -S . -B $(BUILD_WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_WERROR=ON
+	cmake --build $(BUILD_WIN) -j$(JOBS)
+	cd $(BUILD_WIN) && KESTRUNE_WINEPREFIX=$(abspath $(BUILD_WIN))/wine-prefix ctest --output-on-failure --timeout 600
 
 # A frame against a bare clear and against QPainter drawing the same polygons;
 # prints each ratio at the end.
@@ -105,4 +114,4 @@ screenshots: build
 	  convert $(BUILD)/xscreensaver-settings.png -trim +repage -resize 75% docs/xscreensaver-settings.png
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) build-fuzz
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_WIN) build-fuzz

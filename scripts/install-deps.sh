@@ -10,6 +10,8 @@ packages=(
   xvfb xdotool x11-utils x11-xserver-utils imagemagick openbox xscreensaver xsecurelock
   mate-screensaver dbus-daemon libglib2.0-bin procps xserver-xephyr dpkg-dev lintian file clang-format
   fontconfig fonts-liberation2 fonts-dejavu-core
+  # The Windows build: MinGW-w64, GoogleTest's source, and Wine to run it.
+  g++-mingw-w64-x86-64-posix mingw-w64-tools googletest wine wine64 fonts-wine
 )
 
 # `install-deps.sh fuzz` adds clang and libFuzzer.

@@ -15,16 +15,18 @@
 
 namespace {
 
-// Long runs go to the C library's vectorised fill: wchar_t is 32 bits here.
-static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+// Long runs go to the C library's vectorised fill where its wide characters
+// are 32 bits (glibc); elsewhere the compiler vectorises the loop.
 inline void FillRun(std::uint32_t* p, int n, std::uint32_t pixel)
 {
-    if (n < 8) {
-        for (int i = 0; i < n; ++i)
-            p[i] = pixel;
-    } else {
-        std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel), static_cast<std::size_t>(n));
+    if constexpr (sizeof(wchar_t) == sizeof(std::uint32_t)) {
+        if (n >= 8) {
+            std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel), static_cast<std::size_t>(n));
+            return;
+        }
     }
+    for (int i = 0; i < n; ++i)
+        p[i] = pixel;
 }
 
 // Writes pixels x to Hi of a row: the background up to Lo if asked, then the

@@ -103,8 +103,9 @@ UnicodeString ExtractFileDir(const UnicodeString& FileName)
     const std::size_t slash = FileName.View().rfind(PathDelim);
     if (slash == std::u16string_view::npos)
         return {};
-    // The root keeps its separator, like a drive's root does.
-    return FileName.View().substr(0, slash == 0 ? 1 : slash);
+    // The root keeps its separator, as a drive's root ("C:\\") does.
+    const bool root = slash == 0 || (PathDelim == u'\\' && slash == 2 && FileName.View()[1] == u':');
+    return FileName.View().substr(0, root ? slash + 1 : slash);
 }
 
 UnicodeString IncludeTrailingPathDelimiter(const UnicodeString& S)

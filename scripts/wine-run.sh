@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in a prefix of its own under the build
+# directory (KESTRUNE_WINEPREFIX, else build-win/wine-prefix beside this
+# checkout), made on first use: no menus or desktop files, no Mono or Gecko,
+# Wine's own fonts where Debian's Wine does not look for them, no wait for a
+# window manager at exit, and Times New Roman answered by Liberation Serif.
+#
+#   scripts/wine-run.sh PROGRAM.exe [ARGS...]
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+export WINEPREFIX=${KESTRUNE_WINEPREFIX:-$here/../build-win/wine-prefix}
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEARCH=win64
+
+mkdir -p "$(dirname "$WINEPREFIX")"
+# One run makes the prefix; others started meanwhile wait for it.
+exec 9>"$WINEPREFIX.lock"
+flock 9
+if [ ! -f "$WINEPREFIX/.kestrune-ready" ]; then
+    rm -rf "$WINEPREFIX"
+    wineboot --init >/dev/null 2>&1 </dev/null
+    wineserver -w
+    fonts="$WINEPREFIX/drive_c/windows/Fonts"
+    mkdir -p "$fonts"
+    cp /usr/share/wine/fonts/* "$fonts/" 2>/dev/null || true
+    cat > "$WINEPREFIX/kestrune.reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"Times New Roman"="Liberation Serif"
+REG
+    wine regedit /S "$WINEPREFIX/kestrune.reg" >/dev/null 2>&1 </dev/null
+    wineserver -w
+    touch "$WINEPREFIX/.kestrune-ready"
+fi
+flock -u 9
+# A server that stays ten seconds after its last program, so that runs in a row
+# share it; it inherits no standard stream, so nothing waits on a pipe it holds open.
+wineserver -p10 >/dev/null 2>&1 </dev/null || true
+exec wine "$@"

@@ -1,0 +1,130 @@
+// The runtime library's calls into Windows: files, the environment, the
+// executable's path and the clock.
+#include "platform/SysUtils.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+namespace {
+
+const wchar_t* Wide(const UnicodeString& S)
+{
+    return reinterpret_cast<const wchar_t*>(S.c_str());
+}
+
+UnicodeString FromWide(const wchar_t* S)
+{
+    return UnicodeString(reinterpret_cast<const char16_t*>(S));
+}
+
+}   // namespace
+
+UnicodeString SysErrorMessage(int ErrorCode)
+{
+    wchar_t* text = nullptr;
+    const DWORD n =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, static_cast<DWORD>(ErrorCode), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    UnicodeString message = n > 0 ? FromWide(text) : UnicodeString();
+    LocalFree(text);
+    // The system ends its messages with a line break.
+    std::u16string trimmed = message.Text();
+    while (!trimmed.empty() && (trimmed.back() == u'\n' || trimmed.back() == u'\r' || trimmed.back() == u' '))
+        trimmed.pop_back();
+    return trimmed;
+}
+
+bool FileExists(const UnicodeString& FileName)
+{
+    const DWORD attributes = GetFileAttributesW(Wide(FileName));
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirectoryWritable(const UnicodeString& Dir)
+{
+    // Asked the only way that holds for every file system: by making a file there.
+    wchar_t name[MAX_PATH];
+    if (GetTempFileNameW(Wide(Dir), L"ksr", 0, name) == 0)
+        return false;
+    DeleteFileW(name);
+    return true;
+}
+
+bool FileWritable(const UnicodeString& FileName)
+{
+    const HANDLE file = CreateFileW(Wide(FileName), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
+}
+
+bool ForceDirectories(const UnicodeString& Dir)
+{
+    const std::u16string& path = Dir.Text();
+    if (path.empty())
+        return false;
+    // Each missing parent in turn, from the root down; "\\" and "/" both separate.
+    for (std::size_t at = path.find_first_of(u"\\/", 1);; at = path.find_first_of(u"\\/", at + 1)) {
+        const UnicodeString part = path.substr(0, at);
+        if (!part.IsEmpty() && part.View().back() != u':' && !CreateDirectoryW(Wide(part), nullptr)
+            && GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+        if (at == std::u16string::npos)
+            break;
+    }
+    const DWORD attributes = GetFileAttributesW(Wide(Dir));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+UnicodeString GetEnvironmentVariable(const UnicodeString& Name)
+{
+    const DWORD size = GetEnvironmentVariableW(Wide(Name), nullptr, 0);
+    if (size == 0)
+        return {};
+    std::u16string value(size, u'\0');
+    const DWORD n = GetEnvironmentVariableW(Wide(Name), reinterpret_cast<wchar_t*>(value.data()), size);
+    value.resize(n < size ? n : 0);
+    return value;
+}
+
+UnicodeString UserConfigDir(const UnicodeString& Name)
+{
+    return IncludeTrailingPathDelimiter(GetEnvironmentVariable(u"APPDATA")) + Name;
+}
+
+void InitCommandLine(int /*argc*/, char** /*argv*/)
+{
+    // The system's own command line, in UTF-16, split as the C runtime splits it.
+    std::vector<UnicodeString> args;
+    wchar_t module[32768];
+    const DWORD n = GetModuleFileNameW(nullptr, module, static_cast<DWORD>(std::size(module)));
+    args.push_back(UnicodeString(std::u16string_view(reinterpret_cast<const char16_t*>(module), n)));
+    int count = 0;
+    if (wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 1; i < count; ++i)
+            args.push_back(FromWide(argv[i]));
+        LocalFree(argv);
+    }
+    SetCommandLine(args);
+}
+
+TDateTime SystemNow()
+{
+    SYSTEMTIME utc;
+    GetSystemTime(&utc);
+    SYSTEMTIME local;
+    SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local);
+    // The offset is what lies between the two readings of the same moment.
+    FILETIME u, l;
+    SystemTimeToFileTime(&utc, &u);
+    SystemTimeToFileTime(&local, &l);
+    const auto ticks = [](const FILETIME& t) {
+        return static_cast<long long>(static_cast<unsigned long long>(t.dwHighDateTime) << 32 | t.dwLowDateTime);
+    };
+    const int offset = static_cast<int>((ticks(l) - ticks(u)) / 10000000);
+    return {local.wYear,   local.wMonth,  local.wDay,          local.wHour,
+            local.wMinute, local.wSecond, local.wMilliseconds, offset};
+}
