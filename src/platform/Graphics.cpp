@@ -114,7 +114,7 @@ void TCanvas::RequireBrush()
 {
     // Selecting a solid brush puts the background mode back to opaque.
     if (FBrush.TakeChanged())
-        FDC.BkMode = OPAQUE;
+        SetBkMode(Handle(), OPAQUE);
 }
 
 void TCanvas::FillRect(const TRect& Rect)

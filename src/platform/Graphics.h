@@ -4,6 +4,7 @@
 
 #include "Raster.h"
 #include "SysUtils.h"
+#include "Types.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,27 +49,6 @@ std::uint32_t GetSysColor(int Index);
 std::int32_t ColorToRGB(TColor Color);
 // The pixel a drawing shows for any TColor value: 0xFFRRGGBB.
 std::uint32_t ColorToPixel(TColor Color);
-
-struct TPoint {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const TPoint&, const TPoint&) = default;
-};
-
-struct TRect {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
-    friend bool operator==(const TRect&, const TRect&) = default;
-};
-
-inline TRect Rect(int Left, int Top, int Right, int Bottom)
-{
-    return {Left, Top, Right, Bottom};
-}
 
 // The screen resolution that font sizes in points are converted with; read once at start-up.
 int ScreenPixelsPerInch();
@@ -133,13 +113,6 @@ private:
     mutable std::shared_ptr<THandle> FHandle;
 };
 
-// Device-context state that SetBkMode and SetTextAlign act on.
-struct TDeviceContext {
-    int BkMode = 2;   // OPAQUE
-    unsigned TextAlign = 0;   // TA_LEFT | TA_TOP
-};
-using HDC = TDeviceContext*;
-
 class TBitmap;
 
 // Sees every drawing operation of a canvas; tests record frames with it.
@@ -161,7 +134,8 @@ public:
     TPen* Pen() { return &FPen; }
     TBrush* Brush() { return &FBrush; }
     TFont* Font() { return &FFont; }
-    HDC Handle() { return &FDC; }
+    // The device context that text is drawn through.
+    HDC Handle();
 
     void FillRect(const TRect& Rect);
     // Filled with the brush in alternate mode and outlined with a one-pixel pen.
@@ -206,7 +180,9 @@ private:
     TPen FPen;
     TBrush FBrush;
     TFont FFont;
+#ifndef _WIN32
     TDeviceContext FDC;
+#endif
     std::shared_ptr<THandle> FHandle;
     TPolygonRaster FRaster;
     std::uint32_t FRasterPixel = 0;

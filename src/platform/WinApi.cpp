@@ -34,9 +34,19 @@ int SetBkMode(HDC hdc, int mode)
     return std::exchange(hdc->BkMode, mode);
 }
 
+int GetBkMode(HDC hdc)
+{
+    return hdc ? hdc->BkMode : 0;
+}
+
 UINT SetTextAlign(HDC hdc, UINT align)
 {
     if (!hdc)
         return 0xFFFFFFFF;   // GDI_ERROR
     return std::exchange(hdc->TextAlign, align);
+}
+
+UINT GetTextAlign(HDC hdc)
+{
+    return hdc ? hdc->TextAlign : 0xFFFFFFFF;
 }

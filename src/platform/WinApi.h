@@ -1,17 +1,12 @@
-// The few system calls the saver makes, on Qt and X11.
+// The few system calls the saver makes. On Windows they are the system's own,
+// declared here as the system declares them (a unit that also needs the
+// system's header includes it after this one); elsewhere the layer answers them.
 #pragma once
 
-#include "Graphics.h"
+#include "Types.h"
 
 #include <cstdint>
 #include <vector>
-
-using HWND = std::uintptr_t;
-using UINT = unsigned;
-using BOOL = int;
-using WPARAM = std::uintptr_t;
-using LPARAM = std::intptr_t;
-using LRESULT = std::intptr_t;
 
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
@@ -42,6 +37,41 @@ inline constexpr UINT TA_TOP = 0;
 inline constexpr UINT TA_BOTTOM = 8;
 inline constexpr UINT TA_BASELINE = 24;
 
+#ifdef _WIN32
+
+struct tagRECT;
+extern "C" {
+__declspec(dllimport) BOOL __stdcall SystemParametersInfoW(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni);
+__declspec(dllimport) BOOL __stdcall ShowWindow(HWND hWnd, int nCmdShow);
+__declspec(dllimport) BOOL __stdcall IsWindowVisible(HWND hWnd);
+__declspec(dllimport) BOOL __stdcall IsWindow(HWND hWnd);
+__declspec(dllimport) BOOL __stdcall GetWindowRect(HWND hWnd, tagRECT* lpRect);
+__declspec(dllimport) LRESULT __stdcall SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+__declspec(dllimport) HWND __stdcall GetForegroundWindow();
+__declspec(dllimport) BOOL __stdcall EnableWindow(HWND hWnd, BOOL bEnable);
+__declspec(dllimport) BOOL __stdcall SetForegroundWindow(HWND hWnd);
+__declspec(dllimport) int __stdcall SetBkMode(HDC hdc, int mode);
+__declspec(dllimport) int __stdcall GetBkMode(HDC hdc);
+__declspec(dllimport) UINT __stdcall SetTextAlign(HDC hdc, UINT align);
+__declspec(dllimport) UINT __stdcall GetTextAlign(HDC hdc);
+}
+
+inline BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni)
+{
+    return SystemParametersInfoW(uiAction, uiParam, pvParam, fWinIni);
+}
+inline LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    return SendMessageW(hWnd, Msg, wParam, lParam);
+}
+// TRect has the system's rectangle layout.
+inline BOOL GetWindowRect(HWND hWnd, TRect* lpRect)
+{
+    return GetWindowRect(hWnd, reinterpret_cast<tagRECT*>(lpRect));
+}
+
+#else
+
 // Only the screen-saver-running flag is kept, for this process: there is no
 // system-wide switch for it on this desktop.
 BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni);
@@ -69,6 +99,10 @@ BOOL SetForegroundWindow(HWND hWnd);
 // The other programs' windows that are disabled now; a form shown meanwhile is transient for them.
 std::vector<HWND> DisabledForeignWindows();
 
-// Return the previous value.
+// Set return the previous value.
 int SetBkMode(HDC hdc, int mode);
+int GetBkMode(HDC hdc);
 UINT SetTextAlign(HDC hdc, UINT align);
+UINT GetTextAlign(HDC hdc);
+
+#endif

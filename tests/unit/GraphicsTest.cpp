@@ -313,7 +313,7 @@ TEST(Canvas, TextAlignmentAndBackground)
     canvas->Brush()->SetColor(kRed);
     SetTextAlign(canvas->Handle(), TA_CENTER);
     canvas->TextOut(50, 0, u"I");
-    EXPECT_EQ(canvas->Handle()->BkMode, OPAQUE);
+    EXPECT_EQ(GetBkMode(canvas->Handle()), OPAQUE);
     const int iw = canvas->TextWidth(u"I");
     EXPECT_EQ(canvas->Pixels(50 - iw / 2, 0), kRed);
     EXPECT_EQ(canvas->Pixels(50 - iw / 2 - 2, 0), clBlack);

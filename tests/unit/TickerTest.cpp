@@ -56,8 +56,8 @@ TEST_F(Ticker, TextEndsAtTextXWithItsTopAtTextY)
     EXPECT_EQ(font->Height(), 10);
     EXPECT_EQ(font->Name(), QStringLiteral("Times new roman"));
     EXPECT_EQ(font->Style(), fsBold | fsItalic);
-    EXPECT_EQ(Canvas()->Handle()->BkMode, TRANSPARENT);
-    EXPECT_EQ(Canvas()->Handle()->TextAlign, TA_RIGHT);
+    EXPECT_EQ(GetBkMode(Canvas()->Handle()), TRANSPARENT);
+    EXPECT_EQ(GetTextAlign(Canvas()->Handle()), TA_RIGHT);
 
     int minX = 400, maxX = -1, minY = 100, maxY = -1;
     for (int py = 0; py < 100; ++py)

@@ -81,6 +81,11 @@ void TBitmap::LoadFromXpm(const char* const* Data)
     Changed();
 }
 
+HDC TCanvas::Handle()
+{
+    return &FDC;
+}
+
 void TCanvas::EndPaint()
 {
     if (FHandle && FHandle->Painter.isActive())
