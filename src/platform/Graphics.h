@@ -44,7 +44,13 @@ inline constexpr int GetBValue(std::uint32_t C)
     return static_cast<int>(C >> 16 & 0xFF);
 }
 
+#ifdef _WIN32
+// The system's own colours.
+extern "C" __declspec(dllimport) unsigned long __stdcall GetSysColor(int nIndex);
+#else
+// The default colours of the original desktop.
 std::uint32_t GetSysColor(int Index);
+#endif
 // System colours become their RGB value; everything else is returned as it is.
 std::int32_t ColorToRGB(TColor Color);
 // The pixel a drawing shows for any TColor value: 0xFFRRGGBB.

@@ -40,3 +40,14 @@ public:
 private:
     std::filesystem::path FPath;
 };
+
+// Points ParamStr(0) at an executable inside a fresh scratch folder, where its
+// settings file goes.
+class TScratchProgram {
+public:
+    TScratchProgram() { SetCommandLine({FFolder / u"Kestrune.scr"}); }
+    UnicodeString IniPath() const { return FFolder / u"Kestrune.ini"; }
+
+private:
+    TScratchFolder FFolder;
+};

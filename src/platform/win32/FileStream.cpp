@@ -1,17 +1,12 @@
 // The file stream on Windows.
 #include "platform/Classes.h"
 
-#include <windows.h>
+#include "Win32.h"
 
 #include <cstdio>
 #include <utility>
 
 namespace {
-
-const wchar_t* Wide(const UnicodeString& S)
-{
-    return reinterpret_cast<const wchar_t*>(S.c_str());
-}
 
 HANDLE AsHandle(std::intptr_t handle)
 {

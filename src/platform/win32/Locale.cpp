@@ -1,7 +1,7 @@
 // The day and month names and the separators of a locale, from the system's locale data.
 #include "platform/SysUtils.h"
 
-#include <windows.h>
+#include "Win32.h"
 
 namespace {
 

@@ -2,23 +2,11 @@
 // executable's path and the clock.
 #include "platform/SysUtils.h"
 
-#include <windows.h>
+#include "Win32.h"
 
 #include <shellapi.h>
 
-namespace {
-
-const wchar_t* Wide(const UnicodeString& S)
-{
-    return reinterpret_cast<const wchar_t*>(S.c_str());
-}
-
-UnicodeString FromWide(const wchar_t* S)
-{
-    return UnicodeString(reinterpret_cast<const char16_t*>(S));
-}
-
-}   // namespace
+namespace {}   // namespace
 
 UnicodeString SysErrorMessage(int ErrorCode)
 {

@@ -3,7 +3,8 @@
 #include "engine/Spiral.h"
 #include "platform/Raster.h"
 
-#include "TestSupport.h"
+#include "PortableSupport.h"
+#include "common/EngineSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +22,18 @@ constexpr std::uint32_t kBackground = 0xFF000080;
 // landed in the band or the surface holds a colour never drawn.
 bool FrameStaysInside(int w, int h, std::int64_t frame)
 {
-    TScratchDir dir;
+    TScratchProgram dir;
     TImage image(nullptr);
     image.SetBounds(0, 0, w, h);
     TSpiral spiral(&image);
     spiral.SetShowDateTime(false);
     TRecorder recorder;
     DrawObserved(image, spiral, recorder, frame);
-    const QImage& picture = QtImage(*image.Picture()->Bitmap());
+    const TBitmap& picture = *image.Picture()->Bitmap();
     // A surface without area keeps no picture at all.
     const bool empty = w == 0 || h == 0;
-    if (empty ? !picture.isNull() : picture.width() != w || picture.height() != h) {
-        ADD_FAILURE() << "picture of " << picture.width() << "x" << picture.height();
+    if (empty ? picture.Handle() != nullptr : picture.Width() != w || picture.Height() != h) {
+        ADD_FAILURE() << "picture of " << picture.Width() << "x" << picture.Height();
         return false;
     }
 
@@ -96,7 +97,7 @@ TEST(SpiralLimits, LongRunsDrawTheFrameOfTheirPlaceInTheCycle)
         (std::int64_t{1} << 32) + 1019,
         std::int64_t{1} << 40,
     };
-    TScratchDir dir;
+    TScratchProgram dir;
     TImage image(nullptr);
     image.SetBounds(0, 0, 160, 100);
     TSpiral spiral(&image);
@@ -104,10 +105,10 @@ TEST(SpiralLimits, LongRunsDrawTheFrameOfTheirPlaceInTheCycle)
     for (const std::int64_t count : counts) {
         FrameCount = count % 1020;
         spiral.DrawFrame();
-        const QImage reference = QtImage(*image.Picture()->Bitmap()).copy();
+        const std::vector<std::uint32_t> reference = PixelsOf(*image.Picture()->Bitmap());
         FrameCount = count;
         spiral.DrawFrame();
-        EXPECT_TRUE(QtImage(*image.Picture()->Bitmap()) == reference) << count;
+        EXPECT_TRUE(PixelsOf(*image.Picture()->Bitmap()) == reference) << count;
         EXPECT_EQ(FrameCount, count + 1);
     }
 }

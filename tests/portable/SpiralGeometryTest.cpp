@@ -7,7 +7,8 @@
 // pinned corners, and a faster frame must not move them.
 #include "engine/Spiral.h"
 
-#include "TestSupport.h"
+#include "PortableSupport.h"
+#include "common/EngineSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ TEST(SpiralGeometry, CornersFallWhereTheRibbonIsDefined)
     for (const auto size : sizes) {
         for (const std::int64_t frame : {0, 1, 59}) {
             for (const bool invert : {false, true}) {
-                TScratchDir dir;
+                TScratchProgram dir;
                 TImage image(nullptr);
                 image.SetBounds(0, 0, size.w, size.h);
                 TSpiral spiral(&image);

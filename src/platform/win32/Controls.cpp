@@ -1,0 +1,362 @@
+// Windowed controls on windows of the system: our own window class for plain
+// controls and forms, the system's button class for check boxes and buttons.
+#include "platform/Buttons.h"
+#include "platform/StdCtrls.h"
+
+#include "Win32Controls.h"
+
+#include <windowsx.h>
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"KestruneWindow";
+
+LRESULT CALLBACK WindowProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam);
+
+ATOM RegisterWindowClass()
+{
+    static const ATOM atom = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = WindowProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = kWindowClass;
+        return RegisterClassExW(&wc);
+    }();
+    return atom;
+}
+
+TShiftState KeyShift()
+{
+    TShiftState shift = 0;
+    if (GetKeyState(VK_SHIFT) < 0)
+        shift |= ssShift;
+    if (GetKeyState(VK_CONTROL) < 0)
+        shift |= ssCtrl;
+    if (GetKeyState(VK_MENU) < 0)
+        shift |= ssAlt;
+    return shift;
+}
+
+TShiftState MouseShift(WPARAM WParam)
+{
+    TShiftState shift = KeyShift();
+    if (WParam & MK_LBUTTON)
+        shift |= ssLeft;
+    if (WParam & MK_RBUTTON)
+        shift |= ssRight;
+    if (WParam & MK_MBUTTON)
+        shift |= ssMiddle;
+    return shift;
+}
+
+HCURSOR CursorHandle(TCursor Cursor)
+{
+    if (Cursor == crNone)
+        return nullptr;
+    return LoadCursorW(nullptr, Cursor == crHandPoint ? IDC_HAND : IDC_ARROW);
+}
+
+void Paint(TWinControl& Control, HWND Window)
+{
+    PAINTSTRUCT ps;
+    const HDC dc = BeginPaint(Window, &ps);
+    // The colour goes only where no opaque control paints over it.
+    const int saved = SaveDC(dc);
+    for (const TControl* control : Control.Controls()) {
+        if (control->Opaque()) {
+            const TRect r = control->BoundsRect();
+            ExcludeClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
+        }
+    }
+    const HBRUSH brush = CreateSolidBrush(ToColorRef(Control.Color()));
+    ::FillRect(dc, &ps.rcPaint, brush);
+    DeleteObject(brush);
+    RestoreDC(dc, saved);
+    TGdiCanvas canvas(dc, Control.WindowHandle()->Font);
+    Control.PaintControls(canvas);
+    EndPaint(Window, &ps);
+}
+
+LRESULT CALLBACK WindowProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+    TWinControl* control = ControlOf(Window);
+    if (!control)
+        return DefWindowProcW(Window, Msg, WParam, LParam);
+    const int x = GET_X_LPARAM(LParam);
+    const int y = GET_Y_LPARAM(LParam);
+    switch (Msg) {
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: Paint(*control, Window); return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+        SetCapture(Window);
+        const TMouseButton button = Msg == WM_RBUTTONDOWN ? mbRight : Msg == WM_MBUTTONDOWN ? mbMiddle : mbLeft;
+        control->MouseDownAt(button, MouseShift(WParam), x, y);
+        return 0;
+    }
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: {
+        ReleaseCapture();
+        const TMouseButton button = Msg == WM_RBUTTONUP ? mbRight : Msg == WM_MBUTTONUP ? mbMiddle : mbLeft;
+        control->MouseUpAt(button, MouseShift(WParam), x, y);
+        return 0;
+    }
+    case WM_MOUSEMOVE: {
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, Window, 0};
+        TrackMouseEvent(&track);
+        control->MouseMoveAt(MouseShift(WParam), x, y);
+        return 0;
+    }
+    case WM_MOUSELEAVE: control->MouseLeft(); return 0;
+    case WM_SETCURSOR:
+        if (LOWORD(LParam) == HTCLIENT) {
+            POINT p;
+            GetCursorPos(&p);
+            ScreenToClient(Window, &p);
+            SetCursor(CursorHandle(control->CursorAt(p.x, p.y)));
+            return TRUE;
+        }
+        break;
+    case WM_SIZE: control->AlignControls(); return 0;
+    default: break;
+    }
+    return DefWindowProcW(Window, Msg, WParam, LParam);
+}
+
+}   // namespace
+
+TWinControl* ControlOf(HWND Window)
+{
+    return Window ? reinterpret_cast<TWinControl*>(GetPropW(Window, L"Kestrune.Control")) : nullptr;
+}
+
+HWND TWinControlHandle::Window(HWND Parent)
+{
+    if (FWindow)
+        return FWindow;
+    const bool child = Parent != nullptr;
+    DWORD style = child ? WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN : WS_POPUP | WS_CLIPCHILDREN;
+    if (child && TabStop)
+        style |= WS_TABSTOP;
+    const wchar_t* windowClass = kWindowClass;
+    if (FKind == TWindowKind::CheckBox) {
+        windowClass = L"BUTTON";
+        style = (style & ~WS_CLIPCHILDREN) | BS_AUTOCHECKBOX;
+    } else if (FKind == TWindowKind::Button) {
+        windowClass = L"BUTTON";
+        style = (style & ~WS_CLIPCHILDREN) | BS_PUSHBUTTON;
+    } else {
+        RegisterWindowClass();
+    }
+    FWindow = CreateWindowExW(0, windowClass, Wide(Text), style, Bounds.Left, Bounds.Top, Bounds.Width(),
+                              Bounds.Height(), Parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!FWindow)
+        throw Exception(u"Error creating window");
+    SetPropW(FWindow, L"Kestrune.Control", &FControl);
+    if (Font)
+        SendMessageW(FWindow, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
+    return FWindow;
+}
+
+TWinControlHandle::~TWinControlHandle()
+{
+    if (FWindow) {
+        RemovePropW(FWindow, L"Kestrune.Control");
+        DestroyWindow(FWindow);
+    }
+}
+
+TWinControl::TWinControl(TComponent* AOwner, TWindowKind Kind)
+    : TComponent(AOwner), FHandle(std::make_unique<TWinControlHandle>(*this, Kind))
+{
+    FHandle->TabStop = Kind == TWindowKind::CheckBox || Kind == TWindowKind::Button;
+}
+
+TWinControl::~TWinControl()
+{
+    // Controls still placed here outlive it only as parentless controls.
+    for (TControl* control : FControls)
+        control->FParent = nullptr;
+    FHandle.reset();
+}
+
+void TWinControl::SetParent(TWinControl* Value)
+{
+    FParent = Value;
+    if (!Value) {
+        if (FHandle->Created())
+            ShowWindow(FHandle->Window(), SW_HIDE);
+        return;
+    }
+    const HWND parent = Value->FHandle->Window();
+    const HWND window = FHandle->Window(parent);
+    if (GetParent(window) != parent)
+        ::SetParent(window, parent);
+    ShowWindow(window, SW_SHOW);
+}
+
+void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    FHandle->Bounds = Rect(ALeft, ATop, ALeft + std::max(0, AWidth), ATop + std::max(0, AHeight));
+    if (FHandle->Created())
+        MoveWindow(FHandle->Window(), ALeft, ATop, std::max(0, AWidth), std::max(0, AHeight), TRUE);
+    else
+        AlignControls();
+}
+
+int TWinControl::Left() const
+{
+    return FHandle->Bounds.Left;
+}
+
+int TWinControl::Top() const
+{
+    return FHandle->Bounds.Top;
+}
+
+int TWinControl::Width() const
+{
+    if (FHandle->Created()) {
+        RECT r;
+        GetClientRect(FHandle->Window(), &r);
+        return r.right;
+    }
+    return FHandle->Bounds.Width();
+}
+
+int TWinControl::Height() const
+{
+    if (FHandle->Created()) {
+        RECT r;
+        GetClientRect(FHandle->Window(), &r);
+        return r.bottom;
+    }
+    return FHandle->Bounds.Height();
+}
+
+bool TWinControl::Visible() const
+{
+    return FHandle->Created() && IsWindowVisible(FHandle->Window());
+}
+
+bool TWinControl::Enabled() const
+{
+    return !FHandle->Created() || IsWindowEnabled(FHandle->Window());
+}
+
+bool TWinControl::Focused() const
+{
+    return FHandle->Created() && GetFocus() == FHandle->Window();
+}
+
+void TWinControl::FontChanged()
+{
+    if (FHandle->Font)
+        DeleteObject(FHandle->Font);
+    // A font of the window's own, which its child windows take too.
+    const TFont& f = FFont;
+    FHandle->Font =
+        CreateFontW(f.Height(), 0, 0, 0, (f.Style() & fsBold) ? FW_BOLD : FW_NORMAL,
+                    (f.Style() & fsItalic) ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Wide(f.Name()));
+    if (FHandle->Created())
+        SendMessageW(FHandle->Window(), WM_SETFONT, reinterpret_cast<WPARAM>(FHandle->Font), TRUE);
+}
+
+void TWinControl::SetCursor(TCursor Value)
+{
+    FCursor = Value;
+}
+
+void TWinControl::SetTabStop(bool Value)
+{
+    FHandle->TabStop = Value;
+    if (FHandle->Created()) {
+        const LONG_PTR style = GetWindowLongPtrW(FHandle->Window(), GWL_STYLE);
+        SetWindowLongPtrW(FHandle->Window(), GWL_STYLE, Value ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+    }
+}
+
+void TWinControl::Invalidate()
+{
+    if (FHandle->Created())
+        InvalidateRect(FHandle->Window(), nullptr, FALSE);
+}
+
+void TWinControl::InvalidateControl(TControl* Control)
+{
+    if (!FHandle->Created())
+        return;
+    const TRect b = Control->BoundsRect();
+    const RECT r{b.Left, b.Top, b.Right, b.Bottom};
+    InvalidateRect(FHandle->Window(), &r, FALSE);
+}
+
+bool TWinControl::PutImage(TControl* Control, const TBitmap& Bitmap)
+{
+    // Straight into the window: the system reads the DIB section as it is.
+    const HBITMAP dib = DibOf(Bitmap);
+    if (!dib || !FHandle->Created() || !IsWindowVisible(FHandle->Window()))
+        return false;
+    const HDC window = GetDC(FHandle->Window());
+    const HDC memory = CreateCompatibleDC(window);
+    const HGDIOBJ old = SelectObject(memory, dib);
+    const TRect r = Control->BoundsRect();
+    BitBlt(window, r.Left, r.Top, std::min(r.Width(), Bitmap.Width()), std::min(r.Height(), Bitmap.Height()), memory, 0,
+           0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ReleaseDC(FHandle->Window(), window);
+    return true;
+}
+
+void TGdiCanvas::FillRect(const TRect& Rect, TColor Color)
+{
+    const RECT r{Rect.Left, Rect.Top, Rect.Right, Rect.Bottom};
+    const HBRUSH brush = CreateSolidBrush(ToColorRef(Color));
+    ::FillRect(FDC, &r, brush);
+    DeleteObject(brush);
+}
+
+void TGdiCanvas::Draw(int X, int Y, const TBitmap& Bitmap, int Width, int Height)
+{
+    const HBITMAP dib = DibOf(Bitmap);
+    if (!dib)
+        return;
+    const HDC memory = CreateCompatibleDC(FDC);
+    const HGDIOBJ old = SelectObject(memory, dib);
+    BitBlt(FDC, X, Y, std::min(Width, Bitmap.Width()), std::min(Height, Bitmap.Height()), memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+}
+
+void TGdiCanvas::DrawTransparent(int X, int Y, const TBitmap& Bitmap)
+{
+    const HBITMAP dib = DibOf(Bitmap);
+    if (!dib || Bitmap.Height() == 0)
+        return;
+    const std::uint32_t key = Bitmap.ScanLine(Bitmap.Height() - 1)[0];
+    const HDC memory = CreateCompatibleDC(FDC);
+    const HGDIOBJ old = SelectObject(memory, dib);
+    TransparentBlt(FDC, X, Y, Bitmap.Width(), Bitmap.Height(), memory, 0, 0, Bitmap.Width(), Bitmap.Height(),
+                   static_cast<UINT>((key >> 16 & 0xFF) | (key & 0xFF00) | (key & 0xFF) << 16));
+    SelectObject(memory, old);
+    DeleteDC(memory);
+}
+
+void TGdiCanvas::TextRect(const TRect& Rect, const UnicodeString& Text)
+{
+    RECT r{Rect.Left, Rect.Top, Rect.Right, Rect.Bottom};
+    const HGDIOBJ old = FFont ? SelectObject(FDC, FFont) : nullptr;
+    const int mode = ::SetBkMode(FDC, TRANSPARENT);
+    DrawTextW(FDC, Wide(Text), Text.Length(), &r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    ::SetBkMode(FDC, mode);
+    if (old)
+        SelectObject(FDC, old);
+}

@@ -1,0 +1,52 @@
+// Windowed controls as windows of the system.
+#pragma once
+
+#include "platform/Controls.h"
+
+#include "Win32.h"
+
+// The window is made when it is first needed: when the control gets a
+// parent, or its handle is asked for. Until then it keeps its bounds here.
+class TWinControlHandle {
+public:
+    TWinControlHandle(TWinControl& Control, TWindowKind Kind) : FControl(Control), FKind(Kind) {}
+    ~TWinControlHandle();
+    TWinControlHandle(const TWinControlHandle&) = delete;
+    TWinControlHandle& operator=(const TWinControlHandle&) = delete;
+
+    // The window, made with Parent as its parent window (null: top-level) if it does not exist yet.
+    HWND Window(HWND Parent = nullptr);
+    bool Created() const { return FWindow != nullptr; }
+    TWindowKind Kind() const { return FKind; }
+
+    TRect Bounds;
+    bool TabStop = false;
+    UnicodeString Text;
+    HFONT Font = nullptr;
+
+private:
+    TWinControl& FControl;
+    TWindowKind FKind;
+    HWND FWindow = nullptr;
+};
+
+// The control of one of our windows, or null.
+TWinControl* ControlOf(HWND Window);
+
+// A control canvas on a device context, with the window's font for text.
+class TGdiCanvas : public TControlCanvas {
+public:
+    TGdiCanvas(HDC DC, HFONT Font) : FDC(DC), FFont(Font) {}
+    void FillRect(const TRect& Rect, TColor Color) override;
+    void Draw(int X, int Y, const TBitmap& Bitmap, int Width, int Height) override;
+    void DrawTransparent(int X, int Y, const TBitmap& Bitmap) override;
+    void TextRect(const TRect& Rect, const UnicodeString& Text) override;
+
+private:
+    HDC FDC;
+    HFONT FFont;
+};
+
+// The DIB section behind a bitmap, or null while it is empty.
+HBITMAP DibOf(const TBitmap& Bitmap);
+COLORREF ToColorRef(TColor Color);

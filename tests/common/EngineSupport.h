@@ -1,0 +1,64 @@
+// Helpers for the engine's tests on every system: a recording canvas observer,
+// a frame drawn under it, and the picture's pixels.
+#pragma once
+
+#include "engine/Spiral.h"
+#include "platform/Graphics.h"
+
+#include <ostream>
+#include <vector>
+
+inline void PrintTo(const TPoint& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ")";
+}
+
+struct TRecordedPolygon {
+    std::vector<TPoint> Points;
+    TColor Brush;
+    TColor Pen;
+};
+
+class TRecorder : public TCanvasObserver {
+public:
+    void FillRect(const TRect& Rect, TColor Brush) override { Fills.push_back({Rect, Brush}); }
+    void Polygon(std::span<const TPoint> Points, TColor Brush, TColor Pen) override
+    {
+        Polygons.push_back({{Points.begin(), Points.end()}, Brush, Pen});
+    }
+    void TextOut(int X, int Y, const UnicodeString& Value) override { Texts.push_back({X, Y, Value}); }
+
+    struct Fill {
+        TRect Rect;
+        TColor Brush;
+    };
+    struct TextCall {
+        int X;
+        int Y;
+        UnicodeString Value;
+    };
+    std::vector<Fill> Fills;
+    std::vector<TRecordedPolygon> Polygons;
+    std::vector<TextCall> Texts;
+};
+
+// Draws frame Frame of the spiral while Observer watches its canvas, which
+// then sees every polygon (no shape is painted from a record).
+inline void DrawObserved(TImage& Image, TSpiral& Spiral, TCanvasObserver& Observer, std::int64_t Frame)
+{
+    Image.Canvas()->SetObserver(&Observer);
+    FrameCount = Frame;
+    Spiral.DrawFrame();
+    Image.Canvas()->SetObserver(nullptr);
+}
+
+// The bitmap's pixels, row by row, in the layer's 0xRRGGBB (the byte above left out).
+inline std::vector<std::uint32_t> PixelsOf(const TBitmap& Bitmap)
+{
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(Bitmap.Width()) * static_cast<std::size_t>(Bitmap.Height()));
+    for (int y = 0; y < Bitmap.Height(); ++y)
+        for (int x = 0; x < Bitmap.Width(); ++x)
+            pixels.push_back(Bitmap.ScanLine(y)[x] & 0xFFFFFF);
+    return pixels;
+}
