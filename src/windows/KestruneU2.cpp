@@ -31,7 +31,8 @@ void TForm2::FormCreate(TObject* /*Sender*/)
 {
     FSpiral = std::make_unique<TSpiral>(Image1);
     // Window ids are unsigned 32-bit values; a negative number names none.
-    const auto host = static_cast<HWND>(static_cast<std::uint32_t>(StrToInt(ParamStr(2))));
+    const auto host =
+        reinterpret_cast<HWND>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(StrToInt(ParamStr(2)))));
     SetParentWindow(host);
     WindowProc = [this](TMessage& Message) { PreviewWndProc(Message); };
     // Without a host (handle 0) there is no rectangle, and the design size stays.

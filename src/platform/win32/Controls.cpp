@@ -1,6 +1,7 @@
 // Windowed controls on windows of the system: our own window class for plain
 // controls and forms, the system's button class for check boxes and buttons.
 #include "platform/Buttons.h"
+#include "platform/Forms.h"
 #include "platform/StdCtrls.h"
 
 #include "Win32Controls.h"
@@ -87,7 +88,25 @@ LRESULT CALLBACK WindowProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam)
         return DefWindowProcW(Window, Msg, WParam, LParam);
     const int x = GET_X_LPARAM(LParam);
     const int y = GET_Y_LPARAM(LParam);
+    if (auto* form = dynamic_cast<TForm*>(control)) {
+        LRESULT result = 0;
+        if (FormMessage(*form, Window, Msg, WParam, LParam, result))
+            return result;
+    }
     switch (Msg) {
+    case WM_COMMAND:
+        // A check box or a button inside: its click.
+        if (HIWORD(WParam) == BN_CLICKED) {
+            TWinControl* child = ControlOf(reinterpret_cast<HWND>(LParam));
+            if (auto* box = dynamic_cast<TCheckBox*>(child)) {
+                box->WindowHandle()->Checked =
+                    SendMessageW(box->WindowHandle()->Window(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+                DispatchEvent(box->OnClick, box);
+            } else if (auto* button = dynamic_cast<TBitBtn*>(child))
+                DispatchEvent(button->OnClick, button);
+            return 0;
+        }
+        break;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: Paint(*control, Window); return 0;
     case WM_LBUTTONDOWN:
@@ -159,6 +178,8 @@ HWND TWinControlHandle::Window(HWND Parent)
     if (!FWindow)
         throw Exception(u"Error creating window");
     SetPropW(FWindow, L"Kestrune.Control", &FControl);
+    if (FKind == TWindowKind::CheckBox && Checked)
+        SendMessageW(FWindow, BM_SETCHECK, BST_CHECKED, 0);
     if (Font)
         SendMessageW(FWindow, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
     return FWindow;

@@ -6,6 +6,9 @@
 
 #include "Win32Controls.h"
 
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 struct TFont::THandle {
@@ -121,10 +124,43 @@ HDC TCanvas::Handle()
     return FHandle->DC;
 }
 
+void TBitmap::LoadFromXpm(const char* const* Data)
+{
+    // The header ("width height colours chars-per-pixel"), the colour table
+    // ("<chars> c #RRGGBB", or "None", which becomes black), then the rows.
+    int width = 0, height = 0, colours = 0, chars = 0;
+    if (std::sscanf(Data[0], "%d %d %d %d", &width, &height, &colours, &chars) != 4 || chars < 1 || chars > 2)
+        return;
+    std::map<std::string, std::uint32_t> table;
+    for (int i = 1; i <= colours; ++i) {
+        const std::string line = Data[i];
+        const std::size_t hash = line.find('#', static_cast<std::size_t>(chars));
+        const std::uint32_t pixel =
+            hash == std::string::npos ? 0xFF000000u : 0xFF000000u | std::stoul(line.substr(hash + 1, 6), nullptr, 16);
+        table[line.substr(0, static_cast<std::size_t>(chars))] = pixel;
+    }
+    SetSize(width, height);
+    if (!FHandle)
+        return;
+    FCanvas.FlushPolygons();
+    FCanvas.EndPaint();
+    Changing();
+    for (int y = 0; y < height; ++y) {
+        const char* row = Data[1 + colours + y];
+        std::uint32_t* out = FHandle->Bits() + y * FHandle->PixelsPerLine();
+        for (int x = 0; x < width; ++x) {
+            const auto it = table.find(std::string(row + x * chars, static_cast<std::size_t>(chars)));
+            out[x] = it == table.end() ? 0xFF000000u : it->second;
+        }
+    }
+    Changed();
+}
+
 void TCanvas::EndPaint()
 {
-    // The bitmap leaves the device context before it is deleted or replaced.
+    // The bitmap leaves the device context, with what was drawn written to it.
     if (FHandle && FHandle->Original) {
+        GdiFlush();
         SelectObject(FHandle->DC, FHandle->Original);
         FHandle->Selected = nullptr;
         FHandle->Original = nullptr;
@@ -153,7 +189,9 @@ void TCanvas::PolygonOutlined(std::span<const TPoint> Points, std::uint32_t Brus
     SelectObject(dc, oldPen);
     DeleteObject(brush);
     DeleteObject(pen);
-    GdiFlush();
+    // A bitmap can be selected into one device context only: it leaves this
+    // one, so that a window can show it.
+    EndPaint();
 }
 
 int TCanvas::TextWidth(const UnicodeString& Text)
@@ -183,6 +221,6 @@ void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
     SetBkColor(dc, ToColorRef(FBrush.Color()));
     TextOutW(dc, X, Y, Wide(Text), Text.Length());
     SelectObject(dc, old);
-    GdiFlush();
+    EndPaint();
     FBitmap.Changed();
 }

@@ -23,6 +23,8 @@ public:
     bool TabStop = false;
     UnicodeString Text;
     HFONT Font = nullptr;
+    bool Styled = false;   // a form's styles and frame are applied
+    bool Checked = false;   // a check box's state, kept in step with its window
 
 private:
     TWinControl& FControl;
@@ -46,6 +48,13 @@ private:
     HDC FDC;
     HFONT FFont;
 };
+
+class TForm;
+// A form's own messages: closing, system commands, activation. True when handled, with Result set.
+bool FormMessage(TForm& Form, HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result);
+// A key for the form that holds the focused window, before the window gets it;
+// true when the form took it (Tab, and dialog keys that clicked a button).
+bool FormKey(HWND Focused, WPARAM Key);
 
 // The DIB section behind a bitmap, or null while it is empty.
 HBITMAP DibOf(const TBitmap& Bitmap);
