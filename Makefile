@@ -6,7 +6,7 @@ JOBS       ?= 2
 ARGS       ?= /s
 PREFIX     ?= $(HOME)/.local
 
-.PHONY: deps build program run test test-san test-windows bench bench-live fuzz soak install uninstall deb screenshots clean
+.PHONY: deps build program run test test-san test-windows windows bench bench-live fuzz soak install uninstall deb screenshots clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -42,10 +42,16 @@ test-san: deps
 	cmake --build $(BUILD_SAN) -j$(JOBS)
 	cd $(BUILD_SAN) && ctest --output-on-failure -j$(JOBS) -L 'unit|ui' --timeout 600
 
-# Cross-built for Windows with MinGW-w64; its tests run under Wine, in a
-# prefix of the build's own.
-test-windows: deps
-	cmake -S . -B $(BUILD_WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_WERROR=ON
+# build-win/Kestrune.scr: the Windows program, cross-built with MinGW-w64.
+$(BUILD_WIN)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD_WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
+
+windows: deps $(BUILD_WIN)/CMakeCache.txt
+	cmake --build $(BUILD_WIN) -j$(JOBS) --target kestrune_scr
+
+# The Windows build's tests, under Wine in a prefix of the build's own.
+test-windows: deps $(BUILD_WIN)/CMakeCache.txt
+	cmake -S . -B $(BUILD_WIN) -DKESTRUNE_WERROR=ON
 	cmake --build $(BUILD_WIN) -j$(JOBS)
 	cd $(BUILD_WIN) && KESTRUNE_WINEPREFIX=$(abspath $(BUILD_WIN))/wine-prefix ctest --output-on-failure --timeout 600
 

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The Windows build under Wine on a virtual X server, driven by real input:
+# full screen covers the screen in the stored colours and ends on a key (not
+# Tab) or on the sixth mouse move with exit code 0; the settings dialog writes
+# the record its clicks ask for on Enter, and nothing on Escape.
+#
+#   tests/scripts/wine-e2e.sh Kestrune.scr
+set -euo pipefail
+source "$(dirname "$0")/screen-checks.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+saver=$(realpath "$1")
+work=$(mktemp -d)
+pids=()
+trap 'for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+shots=${KESTRUNE_ARTIFACTS:-$(dirname "$saver")/e2e-artifacts}/Wine
+fail() { echo "FAIL: $*" >&2; mkdir -p "$shots"; cp "$work"/*.png "$shots"/ 2>/dev/null || true; exit 1; }
+
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 800x600x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+pids+=($!)
+read -r -t 30 -u "$fd" display
+export DISPLAY=":$display"
+cp "$saver" "$work/Kestrune.scr"
+
+saver_pid=
+start() { "$here/../../scripts/wine-run.sh" "$work/Kestrune.scr" "$@" & saver_pid=$!; }
+running() { kill -0 "$saver_pid" 2>/dev/null; }
+# ended_with CODE: the saver ends (within 30 s) with that exit code.
+ended_with() {
+    wait_for 30 bash -c "! kill -0 $saver_pid 2>/dev/null" || return 1
+    local code=0
+    wait "$saver_pid" || code=$?
+    [ "$code" = "$1" ]
+}
+geometry() { xwininfo -name "$1" 2>/dev/null | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /Width:/ {w=$NF} /Height:/ {h=$NF} END {if (w) print x, y, w, h}'; }
+shows() { [ "$(geometry "$1")" = "$2" ]; }
+covered() { import -window root "$work/$1.png" 2>/dev/null && navy_and_silver_only "$work/$1.png"; }
+
+# Full screen: the stored colours over the whole screen; Tab leaves it running.
+# The system tells of the pointer once as the window appears under it, and
+# every notification counts: four moves leave it running, the fifth ends it.
+# Navy and silver, no colour wheel, no ticker: the picture holds those two colours only.
+printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$work/Kestrune.ini"
+start /s
+wait_for 60 shows Form1 "0 0 800 600" || fail "full screen did not cover 800x600: $(geometry Form1)"
+wait_for 30 covered fullscreen || fail "full screen does not show the stored colours only"
+xdotool key Tab
+for i in 1 2 3 4; do xdotool mousemove $((100 + 40 * i)) $((100 + 30 * i)); sleep 0.3; done
+running || fail "Tab or four mouse moves ended full screen"
+xdotool mousemove 500 400
+ended_with 0 || fail "the sixth notification of the mouse did not end full screen with 0"
+
+start /s
+wait_for 60 shows Form1 "0 0 800 600" || fail "full screen did not start again"
+xdotool key a
+ended_with 0 || fail "a key did not end full screen with 0"
+
+# Settings: untick "Gradual color" and press Enter, as on Linux. The dialog's
+# client area lies inside the frame Wine draws: the borders share the spare
+# width, the caption takes the rest of the height.
+rm -f "$work/Kestrune.ini"
+start
+wait_for 60 bash -c "xwininfo -name 'About Kestrune XE' >/dev/null 2>&1" || fail "no settings dialog"
+read -r fx fy fw fh < <(geometry "About Kestrune XE")
+border=$(( (fw - 353) / 2 ))
+cx=$(( fx + border )); cy=$(( fy + fh - 400 - border ))
+import -window root "$work/dialog.png"
+xdotool mousemove $(( cx + 8 + 17 + 7 )) $(( cy + 246 + 56 + 8 )) click 1
+sleep 0.5
+xdotool key Return
+ended_with 0 || fail "Enter did not close the dialog with 0"
+[ "$(od -An -tx1 "$work/Kestrune.ini" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')" = "00 00 80 00 c0 c0 c0 00 00 00 00 01" ] ||
+    fail "the stored record is $(od -An -tx1 "$work/Kestrune.ini")"
+
+rm -f "$work/Kestrune.ini"
+start /c
+wait_for 60 bash -c "xwininfo -name 'About Kestrune XE' >/dev/null 2>&1" || fail "no settings dialog with /c"
+xdotool key Escape
+ended_with 0 || fail "Escape did not close the dialog with 0"
+[ ! -e "$work/Kestrune.ini" ] || fail "Escape wrote the settings"
+echo "Wine OK"
