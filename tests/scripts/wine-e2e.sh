@@ -2,13 +2,16 @@
 # The Windows build under Wine on a virtual X server, driven by real input:
 # full screen covers the screen in the stored colours and ends on a key (not
 # Tab) or on the sixth mouse move with exit code 0; the settings dialog writes
-# the record its clicks ask for on Enter, and nothing on Escape.
+# the record its clicks ask for on Enter, and nothing on Escape; the preview is
+# its host's only child, as large as the host, and ends with 0 on the host's
+# system command or with the host.
 #
-#   tests/scripts/wine-e2e.sh Kestrune.scr
+#   tests/scripts/wine-e2e.sh Kestrune.scr PreviewHost.exe
 set -euo pipefail
 source "$(dirname "$0")/screen-checks.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 saver=$(realpath "$1")
+preview_host=$(realpath "$2")
 work=$(mktemp -d)
 pids=()
 trap 'for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done; rm -rf "$work"' EXIT
@@ -79,4 +82,8 @@ wait_for 60 bash -c "xwininfo -name 'About Kestrune XE' >/dev/null 2>&1" || fail
 xdotool key Escape
 ended_with 0 || fail "Escape did not close the dialog with 0"
 [ ! -e "$work/Kestrune.ini" ] || fail "Escape wrote the settings"
+# The preview in a host of the test's own, which checks it and ends it.
+for way in syscommand destroy; do
+    "$here/../../scripts/wine-run.sh" "$preview_host" "$work/Kestrune.scr" "$way" || fail "preview ($way)"
+done
 echo "Wine OK"

@@ -1,0 +1,99 @@
+// A host of the preview, as the system's screen-saver settings are: a
+// borderless window of its own, with "Kestrune.scr /p <its handle>" started
+// inside it, checked, and then ended the way the host ends it.
+//
+//   PreviewHost.exe <path of Kestrune.scr> syscommand|destroy
+// Exit code 0 when the preview was the host's only child, as large as the
+// host, and ended with 0; otherwise 1, with the reason on standard error.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int Fail(const char* reason)
+{
+    std::fprintf(stderr, "FAIL: %s\n", reason);
+    return 1;
+}
+
+// Runs the message loop until the condition holds or the time is up.
+template <class Condition>
+bool PumpUntil(Condition condition, DWORD timeoutMs)
+{
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    while (!condition()) {
+        if (GetTickCount64() > end)
+            return false;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(20);
+    }
+    return true;
+}
+
+}   // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+        return Fail("usage: PreviewHost.exe Kestrune.scr syscommand|destroy");
+    const bool destroy = std::strcmp(argv[2], "destroy") == 0;
+
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    wc.lpszClassName = L"KestrunePreviewHost";
+    RegisterClassW(&wc);
+    HWND host = CreateWindowExW(0, wc.lpszClassName, L"Preview host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 30,
+                                300, 200, nullptr, nullptr, wc.hInstance, nullptr);
+    if (!host)
+        return Fail("no host window");
+
+    std::string command = std::string("\"") + argv[1] + "\" /p "
+        + std::to_string(static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(host)));
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return Fail("the saver did not start");
+
+    HWND preview = nullptr;
+    if (!PumpUntil([&] { return (preview = GetWindow(host, GW_CHILD)) != nullptr && IsWindowVisible(preview); }, 60000))
+        return Fail("no visible preview inside the host");
+    DWORD owner = 0;
+    GetWindowThreadProcessId(preview, &owner);
+    if (owner != pi.dwProcessId)
+        return Fail("the host's child is not the saver's window");
+    if (GetWindow(preview, GW_HWNDNEXT) != nullptr || GetWindow(preview, GW_HWNDPREV) != nullptr)
+        return Fail("the host has more than one child");
+    RECT h, p;
+    GetWindowRect(host, &h);
+    GetWindowRect(preview, &p);
+    if (!PumpUntil(
+            [&] {
+                GetWindowRect(preview, &p);
+                return p.left == h.left && p.top == h.top && p.right == h.right && p.bottom == h.bottom;
+            },
+            30000))
+        return Fail("the preview does not fill the host's rectangle");
+
+    if (destroy)
+        DestroyWindow(host);
+    else
+        PostMessageW(preview, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (!PumpUntil([&] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, 30000))
+        return Fail(destroy ? "the preview outlived its host" : "WM_SYSCOMMAND did not end the preview");
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    if (code != 0)
+        return Fail("the preview ended with an exit code other than 0");
+    std::puts("preview OK");
+    return 0;
+}
