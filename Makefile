@@ -62,8 +62,11 @@ bench: build
 
 # The whole saver full screen on a virtual X server against the floor program:
 # CPU shares of each and of the X server, and the frame rate.
-bench-live: build
+# Then the Windows program under Wine against a Win32 floor program under Wine.
+bench-live: build $(BUILD_WIN)/CMakeCache.txt
 	bash bench/live.sh $(BUILD)/Kestrune.scr $(BUILD)/bench/kestrune_floor 20 1920x1080 3840x2160
+	cmake --build $(BUILD_WIN) -j$(JOBS) --target kestrune_scr kestrune_floor
+	bash bench/live-wine.sh $(BUILD_WIN)/Kestrune.scr $(BUILD_WIN)/kestrune_floor.exe 20 1920x1080
 
 # libFuzzer over the settings reader and the command line, 10 million
 # executions each (FUZZ_RUNS), under AddressSanitizer and UBSan; not part of `make test`.
