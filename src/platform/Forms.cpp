@@ -20,6 +20,24 @@ UnicodeString ExceptionDisplayText(const UnicodeString& Message)
     return Message;
 }
 
+void TForm::SetBorderStyle(TFormBorderStyle Value)
+{
+    FBorderStyle = Value;
+    UpdateWindowFlags();
+}
+
+void TForm::SetFormStyle(TFormStyle Value)
+{
+    FFormStyle = Value;
+    UpdateWindowFlags();
+}
+
+void TForm::SetParentWindow(HWND Value)
+{
+    FParentWindow = Value;
+    CreateHandle();
+}
+
 void TForm::WndProc(TMessage& Message)
 {
     switch (Message.Msg) {

@@ -85,18 +85,6 @@ void TForm::SetTabOrder(std::initializer_list<TWinControl*> Controls)
         QWidget::setTabOrder(QtWidget(FTabOrder[i - 1]), QtWidget(FTabOrder[i]));
 }
 
-void TForm::SetBorderStyle(TFormBorderStyle Value)
-{
-    FBorderStyle = Value;
-    UpdateWindowFlags();
-}
-
-void TForm::SetFormStyle(TFormStyle Value)
-{
-    FFormStyle = Value;
-    UpdateWindowFlags();
-}
-
 void TForm::UpdateWindowFlags()
 {
     Qt::WindowFlags flags = Qt::Window;
@@ -111,12 +99,6 @@ void TForm::UpdateWindowFlags()
     if (FParentWindow)
         flags |= Qt::WindowTransparentForInput;
     WindowOf(*this).setWindowFlags(flags);
-}
-
-void TForm::SetParentWindow(HWND Value)
-{
-    FParentWindow = Value;
-    CreateHandle();
 }
 
 void TForm::CreateHandle()

@@ -29,6 +29,8 @@ ATOM RegisterWindowClass()
     return atom;
 }
 
+}   // namespace
+
 TShiftState KeyShift()
 {
     TShiftState shift = 0;
@@ -40,6 +42,8 @@ TShiftState KeyShift()
         shift |= ssAlt;
     return shift;
 }
+
+namespace {
 
 TShiftState MouseShift(WPARAM WParam)
 {

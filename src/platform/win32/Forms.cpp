@@ -109,14 +109,7 @@ bool TFormWindow::Key(HWND Focused, WPARAM Key)
         ::SetFocus(stops[next]);
         return true;
     }
-    TShiftState shift = 0;
-    if (GetKeyState(VK_SHIFT) < 0)
-        shift |= ssShift;
-    if (GetKeyState(VK_CONTROL) < 0)
-        shift |= ssCtrl;
-    if (GetKeyState(VK_MENU) < 0)
-        shift |= ssAlt;
-    form->KeyPressed(static_cast<Word>(Key), shift);
+    form->KeyPressed(static_cast<Word>(Key), KeyShift());
     // Space still reaches a focused button or check box, which it clicks.
     return Key != VK_SPACE;
 }
@@ -150,18 +143,6 @@ UnicodeString TForm::Caption() const
     return WindowHandle()->Text;
 }
 
-void TForm::SetBorderStyle(TFormBorderStyle Value)
-{
-    FBorderStyle = Value;
-    UpdateWindowFlags();
-}
-
-void TForm::SetFormStyle(TFormStyle Value)
-{
-    FFormStyle = Value;
-    UpdateWindowFlags();
-}
-
 void TForm::UpdateWindowFlags()
 {
     if (!WindowHandle()->Created())
@@ -178,12 +159,6 @@ void TForm::UpdateWindowFlags()
 void TForm::SetTabOrder(std::initializer_list<TWinControl*> Controls)
 {
     FTabOrder.assign(Controls);
-}
-
-void TForm::SetParentWindow(HWND Value)
-{
-    FParentWindow = Value;
-    CreateHandle();
 }
 
 void TForm::CreateHandle()

@@ -49,6 +49,9 @@ private:
     HFONT FFont;
 };
 
+// Shift, Ctrl and Alt as they are down now.
+TShiftState KeyShift();
+
 class TForm;
 // A form's own messages: closing, system commands, activation. True when handled, with Result set.
 bool FormMessage(TForm& Form, HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result);
