@@ -4,6 +4,7 @@
 #include "platform/SysUtils.h"
 
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <random>
 #include <string>
@@ -47,6 +48,11 @@ class TScratchProgram {
 public:
     TScratchProgram() { SetCommandLine({FFolder / u"Kestrune.scr"}); }
     UnicodeString IniPath() const { return FFolder / u"Kestrune.ini"; }
+    // How many files and folders its folder holds.
+    std::size_t Entries() const
+    {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(FFolder.Path()), {}));
+    }
 
 private:
     TScratchFolder FFolder;
