@@ -184,6 +184,8 @@ HWND TWinControlHandle::Window(HWND Parent)
     SetPropW(FWindow, L"Kestrune.Control", &FControl);
     if (FKind == TWindowKind::CheckBox && Checked)
         SendMessageW(FWindow, BM_SETCHECK, BST_CHECKED, 0);
+    if (FKind == TWindowKind::Button && Icon)
+        SendMessageW(FWindow, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(Icon));
     if (Font)
         SendMessageW(FWindow, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
     return FWindow;

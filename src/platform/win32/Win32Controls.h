@@ -25,6 +25,7 @@ public:
     HFONT Font = nullptr;
     bool Styled = false;   // a form's styles and frame are applied
     bool Checked = false;   // a check box's state, kept in step with its window
+    HICON Icon = nullptr;   // a button's glyph, shown beside its caption
 
 private:
     TWinControl& FControl;
