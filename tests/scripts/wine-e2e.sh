@@ -4,7 +4,8 @@
 # Tab) or on the sixth mouse move with exit code 0; the settings dialog writes
 # the record its clicks ask for on Enter, and nothing on Escape; the preview is
 # its host's only child, as large as the host, and ends with 0 on the host's
-# system command or with the host.
+# system command or with the host; the window active before the dialog is
+# disabled while it is open and active again after it.
 #
 #   tests/scripts/wine-e2e.sh Kestrune.scr PreviewHost.exe
 set -euo pipefail
@@ -82,8 +83,9 @@ wait_for 60 bash -c "xwininfo -name 'About Kestrune XE' >/dev/null 2>&1" || fail
 xdotool key Escape
 ended_with 0 || fail "Escape did not close the dialog with 0"
 [ ! -e "$work/Kestrune.ini" ] || fail "Escape wrote the settings"
-# The preview in a host of the test's own, which checks it and ends it.
-for way in syscommand destroy; do
-    "$here/../../scripts/wine-run.sh" "$preview_host" "$work/Kestrune.scr" "$way" || fail "preview ($way)"
+# The preview in a host of the test's own, which checks it and ends it; then
+# the same program as the window that is active when the dialog opens.
+for way in syscommand destroy owner; do
+    "$here/../../scripts/wine-run.sh" "$preview_host" "$work/Kestrune.scr" "$way" || fail "host program ($way)"
 done
 echo "Wine OK"

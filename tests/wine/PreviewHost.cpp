@@ -1,10 +1,11 @@
 // A host of the preview, as the system's screen-saver settings are: a
 // borderless window of its own, with "Kestrune.scr /p <its handle>" started
-// inside it, checked, and then ended the way the host ends it.
+// inside it, checked, and then ended the way the host ends it. Or, as the
+// settings' window is for the settings dialog, the active window when the
+// dialog opens: disabled while the dialog is open, active again after it.
 //
-//   PreviewHost.exe <path of Kestrune.scr> syscommand|destroy
-// Exit code 0 when the preview was the host's only child, as large as the
-// host, and ended with 0; otherwise 1, with the reason on standard error.
+//   PreviewHost.exe <path of Kestrune.scr> syscommand|destroy|owner
+// Exit code 0 when all held; otherwise 1, with the reason on standard error.
 #include <windows.h>
 
 #include <cstdio>
@@ -37,13 +38,43 @@ bool PumpUntil(Condition condition, DWORD timeoutMs)
     return true;
 }
 
+// The settings dialog started while the host is the active window.
+int OwnerTest(HWND host, const char* saver)
+{
+    SetForegroundWindow(host);
+    if (!PumpUntil([&] { return GetForegroundWindow() == host; }, 30000))
+        return Fail("the host did not become the active window");
+    std::string command = std::string("\"") + saver + "\"";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return Fail("the saver did not start");
+    HWND dialog = nullptr;
+    if (!PumpUntil([&] { return (dialog = FindWindowW(nullptr, L"About Kestrune XE")) != nullptr; }, 60000))
+        return Fail("no settings dialog");
+    // A disabled window takes no mouse or keyboard input.
+    if (!PumpUntil([&] { return !IsWindowEnabled(host); }, 30000))
+        return Fail("the active window stays enabled while the dialog is open");
+    PostMessageW(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
+    if (!PumpUntil([&] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, 30000))
+        return Fail("Escape did not close the dialog");
+    if (!IsWindowEnabled(host))
+        return Fail("the window is still disabled after the dialog");
+    if (!PumpUntil([&] { return GetForegroundWindow() == host; }, 30000))
+        return Fail("the window is not active again after the dialog");
+    std::puts("owner OK");
+    return 0;
+}
+
 }   // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 3)
-        return Fail("usage: PreviewHost.exe Kestrune.scr syscommand|destroy");
+        return Fail("usage: PreviewHost.exe Kestrune.scr syscommand|destroy|owner");
     const bool destroy = std::strcmp(argv[2], "destroy") == 0;
+    const bool ownerMode = std::strcmp(argv[2], "owner") == 0;
 
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
@@ -56,6 +87,8 @@ int main(int argc, char** argv)
     if (!host)
         return Fail("no host window");
 
+    if (ownerMode)
+        return OwnerTest(host, argv[1]);
     std::string command = std::string("\"") + argv[1] + "\" /p "
         + std::to_string(static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(host)));
     STARTUPINFOA si{};
