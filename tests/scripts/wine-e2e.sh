@@ -2,7 +2,8 @@
 # The Windows build under Wine on a virtual X server, driven by real input:
 # full screen covers the screen in the stored colours and ends on a key (not
 # Tab) or on the sixth mouse move with exit code 0; the settings dialog writes
-# the record its clicks ask for on Enter, and nothing on Escape; the preview is
+# the record its clicks ask for on Enter, and nothing on Escape; a colour
+# picker's choice reaches the swatch and the file; the preview is
 # its host's only child, as large as the host, and ends with 0 on the host's
 # system command or with the host; the window active before the dialog is
 # disabled while it is open and active again after it.
@@ -76,6 +77,30 @@ xdotool key Return
 ended_with 0 || fail "Enter did not close the dialog with 0"
 [ "$(od -An -tx1 "$work/Kestrune.ini" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')" = "00 00 80 00 c0 c0 c0 00 00 00 00 01" ] ||
     fail "the stored record is $(od -An -tx1 "$work/Kestrune.ini")"
+
+# The colour picker: Color1's swatch opens it, the red of its basic colours
+# and its OK reach the swatch, and Enter stores the colour.
+rm -f "$work/Kestrune.ini"
+start
+wait_for 60 bash -c "xwininfo -name 'About Kestrune XE' >/dev/null 2>&1" || fail "no settings dialog for the picker"
+read -r fx fy fw fh < <(geometry "About Kestrune XE")
+cx=$(( fx + (fw - 353) / 2 )); cy=$(( fy + fh - 400 - (fw - 353) / 2 ))
+# The swatch's button: Panel1 at 8,246, Panel3 at 67,8 in it, the button at 2,2 (87x21).
+xdotool mousemove $(( cx + 8 + 67 + 2 + 43 )) $(( cy + 246 + 8 + 2 + 10 )) click 1
+wait_for 30 bash -c "xwininfo -name Color >/dev/null 2>&1" || fail "the swatch opened no colour picker"
+read -r gx gy _ _ < <(geometry Color)
+pixel() { import -window root "$work/$1.png" && convert "$work/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
+# The first colour of the second row, measured in Wine's dialog.
+[ "$(pixel picker $(( gx + 18 )) $(( gy + 76 )))" = "srgb(255,0,0)" ] || fail "no red where the picker's basic red was"
+xdotool mousemove $(( gx + 18 )) $(( gy + 76 )) click 1
+xdotool key Return
+wait_for 30 bash -c "! xwininfo -name Color >/dev/null 2>&1" || fail "the picker did not close on Enter"
+swatch_red() { [ "$(pixel swatch $(( cx + 8 + 67 + 45 )) $(( cy + 246 + 8 + 12 )))" = "srgb(255,0,0)" ]; }
+wait_for 30 swatch_red || fail "the swatch does not show the chosen red"
+xdotool key Return
+ended_with 0 || fail "Enter did not close the dialog after the picker"
+[ "$(od -An -tx1 "$work/Kestrune.ini" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')" = "ff 00 00 00 c0 c0 c0 00 01 00 00 01" ] ||
+    fail "the stored record after the picker is $(od -An -tx1 "$work/Kestrune.ini")"
 
 rm -f "$work/Kestrune.ini"
 start /c
