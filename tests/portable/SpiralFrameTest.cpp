@@ -1,7 +1,8 @@
 // Drawing a frame: the colour wheel, the ribbon's geometry, the surface and the ticker line.
 #include "engine/Spiral.h"
 
-#include "TestSupport.h"
+#include "PortableSupport.h"
+#include "common/EngineSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ constexpr TColor Rgb(int r, int g, int b)
 
 // A spiral without a settings file on an image of the given size.
 struct TFrameFixture {
-    TScratchDir Dir;
+    TScratchProgram Dir;
     TImage Image{nullptr};
     std::unique_ptr<TSpiral> Spiral;
     TRecorder Recorder;
@@ -184,7 +185,7 @@ TEST(SpiralFrame, RepeatedTurnsLookLikeTheFirst)
         {true, true, 120, 90},
         {false, true, 7, 300},
     };
-    TScratchDir dir;
+    TScratchProgram dir;
     for (const auto& c : cases) {
         TSide fast, fresh;
         for (TSide* side : {&fast, &fresh}) {
@@ -213,7 +214,7 @@ TEST(SpiralFrame, RepeatedTurnsLookLikeTheFirst)
             }
             fresh.Recorder = {};
             ++frame;
-            ASSERT_EQ(QtImage(*fast.Image.Picture()->Bitmap()), QtImage(*fresh.Image.Picture()->Bitmap()))
+            ASSERT_TRUE(PixelsOf(*fast.Image.Picture()->Bitmap()) == PixelsOf(*fresh.Image.Picture()->Bitmap()))
                 << c.w << "x" << c.h << " gradual " << c.gradual << " effects " << c.effects << " step " << step;
         }
     }
@@ -275,7 +276,7 @@ TEST(TickerLine, PickedFromTheGeneratorInsideTheMargins)
     } cases[] = {
         {0, 0, 0}, {1, 0, 1}, {5, 0, 5}, {9, 0, 9}, {10, 1, 7}, {199, 19, 142}, {1080, 108, 756},
     };
-    TScratchDir dir;
+    TScratchProgram dir;
     TImage image(nullptr);
     for (const auto& c : cases) {
         image.SetBounds(0, 0, 10, c.h);
