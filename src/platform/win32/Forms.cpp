@@ -27,8 +27,7 @@ DWORD FormExStyle(TFormBorderStyle Border, TFormStyle Style)
     return ex;
 }
 
-// The tab stops of the form in its tab order: those named first, then the
-// others in the order the windows were made.
+// The form's tab stops, in the order it names them.
 std::vector<HWND> TabStops(TForm& Form)
 {
     std::vector<HWND> stops;
@@ -57,7 +56,9 @@ bool TFormWindow::Message(TForm& Form, HWND /*Window*/, UINT Msg, WPARAM WParam,
     switch (Msg) {
     case WM_CLOSE:
     case WM_SYSCOMMAND:
-        // Every message to the form passes its WindowProc.
+        // Closing, the screen saver's own command and every system command to a
+        // preview pass the form's WindowProc; moving, minimising and the other
+        // commands of a window keep the system's handling.
         if (Msg == WM_SYSCOMMAND && (WParam & 0xFFF0) != SC_CLOSE && (WParam & 0xFFF0) != SC_SCREENSAVE
             && !Form.FParentWindow)
             return false;
@@ -70,16 +71,24 @@ bool TFormWindow::Message(TForm& Form, HWND /*Window*/, UINT Msg, WPARAM WParam,
             Form.Close();
         }
         return false;
-    case WM_ACTIVATE:
-        // Activated with nothing focused, the first control in the tab order takes the focus.
-        if (LOWORD(WParam) != WA_INACTIVE) {
-            const std::vector<HWND> stops = TabStops(Form);
-            if (!stops.empty() && IsWindowEnabled(stops.front()))
-                ::SetFocus(stops.front());
-            Result = 0;
-            return true;
+    case WM_ACTIVATE: {
+        // The control that had the focus gets it back; with none, the first in the tab order.
+        TWinControlHandle& handle = *Form.WindowHandle();
+        const HWND window = handle.Window();
+        if (LOWORD(WParam) == WA_INACTIVE) {
+            const HWND focus = GetFocus();
+            handle.LastFocus = focus && IsChild(window, focus) ? focus : nullptr;
+            return false;
         }
-        return false;
+        const std::vector<HWND> stops = TabStops(Form);
+        if (handle.LastFocus && IsWindow(handle.LastFocus) && IsChild(window, handle.LastFocus)
+            && IsWindowEnabled(handle.LastFocus))
+            ::SetFocus(handle.LastFocus);
+        else if (!stops.empty() && IsWindowEnabled(stops.front()))
+            ::SetFocus(stops.front());
+        Result = 0;
+        return true;
+    }
     case WM_SIZE: Form.ClientResized(); return false;
     default: return false;
     }
