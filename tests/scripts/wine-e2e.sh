@@ -40,6 +40,9 @@ ended_with() {
 geometry() { xwininfo -name "$1" 2>/dev/null | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
     /Width:/ {w=$NF} /Height:/ {h=$NF} END {if (w) print x, y, w, h}'; }
 shows() { [ "$(geometry "$1")" = "$2" ]; }
+# focused NAME: the window has the keyboard focus, so that keys reach it.
+focused() { local id; id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) && [ -n "$id" ] &&
+            [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ]; }
 covered() { import -window root "$work/$1.png" 2>/dev/null && navy_and_silver_only "$work/$1.png"; }
 
 # Full screen: the stored colours over the whole screen; Tab leaves it running.
@@ -50,6 +53,7 @@ printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$work/Kestrune.ini"
 start /s
 wait_for 60 shows Form1 "0 0 800 600" || fail "full screen did not cover 800x600: $(geometry Form1)"
 wait_for 30 covered fullscreen || fail "full screen does not show the stored colours only"
+wait_for 30 focused Form1 || fail "full screen did not take the keyboard focus"
 xdotool key Tab
 for i in 1 2 3 4; do xdotool mousemove $((100 + 40 * i)) $((100 + 30 * i)); sleep 0.3; done
 running || fail "Tab or four mouse moves ended full screen"
@@ -58,6 +62,7 @@ ended_with 0 || fail "the sixth notification of the mouse did not end full scree
 
 start /s
 wait_for 60 shows Form1 "0 0 800 600" || fail "full screen did not start again"
+wait_for 30 focused Form1 || fail "full screen did not take the keyboard focus again"
 xdotool key a
 ended_with 0 || fail "a key did not end full screen with 0"
 
@@ -105,6 +110,7 @@ ended_with 0 || fail "Enter did not close the dialog after the picker"
 rm -f "$work/Kestrune.ini"
 start /c
 wait_for 60 bash -c "xwininfo -name 'About Kestrune XE' >/dev/null 2>&1" || fail "no settings dialog with /c"
+wait_for 30 focused "About Kestrune XE" || fail "the dialog did not take the keyboard focus"
 xdotool key Escape
 ended_with 0 || fail "Escape did not close the dialog with 0"
 [ ! -e "$work/Kestrune.ini" ] || fail "Escape wrote the settings"
