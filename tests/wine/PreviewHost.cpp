@@ -38,6 +38,13 @@ bool PumpUntil(Condition condition, DWORD timeoutMs)
     return true;
 }
 
+bool Start(std::string command, PROCESS_INFORMATION& pi)
+{
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    return CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi) != 0;
+}
+
 // The settings dialog started while the host is the active window.
 int OwnerTest(HWND host, const char* saver)
 {
@@ -45,10 +52,8 @@ int OwnerTest(HWND host, const char* saver)
     if (!PumpUntil([&] { return GetForegroundWindow() == host; }, 30000))
         return Fail("the host did not become the active window");
     std::string command = std::string("\"") + saver + "\"";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    if (!Start(command, pi))
         return Fail("the saver did not start");
     HWND dialog = nullptr;
     if (!PumpUntil([&] { return (dialog = FindWindowW(nullptr, L"About Kestrune XE")) != nullptr; }, 60000))
@@ -91,10 +96,8 @@ int main(int argc, char** argv)
         return OwnerTest(host, argv[1]);
     std::string command = std::string("\"") + argv[1] + "\" /p "
         + std::to_string(static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(host)));
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    if (!Start(command, pi))
         return Fail("the saver did not start");
 
     HWND preview = nullptr;
