@@ -50,8 +50,10 @@ windows: deps $(BUILD_WIN)/CMakeCache.txt
 	cmake --build $(BUILD_WIN) -j$(JOBS) --target kestrune_scr
 
 # The Windows build's tests, under Wine in a prefix of the build's own.
-test-windows: deps $(BUILD_WIN)/CMakeCache.txt
-	cmake -S . -B $(BUILD_WIN) -DKESTRUNE_WERROR=ON
+# Its pictures are compared with the Linux build's.
+test-windows: deps $(BUILD)/CMakeCache.txt $(BUILD_WIN)/CMakeCache.txt
+	cmake --build $(BUILD) -j$(JOBS) --target kestrune_frame_shot
+	cmake -S . -B $(BUILD_WIN) -DKESTRUNE_WERROR=ON -DKESTRUNE_FRAME_SHOT=$(abspath $(BUILD))/tests/kestrune_frame_shot
 	cmake --build $(BUILD_WIN) -j$(JOBS)
 	cd $(BUILD_WIN) && KESTRUNE_WINEPREFIX=$(abspath $(BUILD_WIN))/wine-prefix ctest --output-on-failure --timeout 600
 

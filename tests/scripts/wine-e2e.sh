@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
 # The Windows build under Wine on a virtual X server, driven by real input:
 # full screen covers the screen in the stored colours and ends on a key (not
-# Tab) or on the sixth mouse move with exit code 0; the settings dialog writes
+# Tab) or on the sixth mouse move with exit code 0, and its picture is the
+# Linux build's picture of the same frame; the settings dialog writes
 # the record its clicks ask for on Enter, and nothing on Escape; a colour
 # picker's choice reaches the swatch and the file; the preview is
 # its host's only child, as large as the host, and ends with 0 on the host's
 # system command or with the host; the window active before the dialog is
-# disabled while it is open and active again after it.
+# disabled while it is open and active again after it; the system's
+# screen-saver-running flag is set while full screen runs; a program in a
+# folder its user may not write keeps the settings in the user's own file.
 #
-#   tests/scripts/wine-e2e.sh Kestrune.scr PreviewHost.exe
+#   tests/scripts/wine-e2e.sh Kestrune.scr PreviewHost.exe LINUX_BUILD/tests/kestrune_frame_shot
 set -euo pipefail
 source "$(dirname "$0")/screen-checks.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 saver=$(realpath "$1")
 preview_host=$(realpath "$2")
+frame_shot=${3:-}
+[ -x "$frame_shot" ] || { echo "no frame renderer of the Linux build at '$frame_shot'" >&2; exit 1; }
 work=$(mktemp -d)
 pids=()
-trap 'for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+locked=()
+trap 'for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+      [ ${#locked[@]} = 0 ] || unlock; rm -rf "$work"' EXIT
 shots=${KESTRUNE_ARTIFACTS:-$(dirname "$saver")/e2e-artifacts}/Wine
 fail() { echo "FAIL: $*" >&2; mkdir -p "$shots"; cp "$work"/*.png "$shots"/ 2>/dev/null || true; exit 1; }
 
@@ -27,8 +34,20 @@ read -r -t 30 -u "$fd" display
 export DISPLAY=":$display"
 cp "$saver" "$work/Kestrune.scr"
 
+wine_run() { "$here/../../scripts/wine-run.sh" "$@"; }
 saver_pid=
-start() { "$here/../../scripts/wine-run.sh" "$work/Kestrune.scr" "$@" & saver_pid=$!; }
+start() { start_program "$work/Kestrune.scr" "$@"; }
+start_program() { wine_run "$@" & saver_pid=$!; }
+# The system's screen-saver-running flag, as a program started now reads it.
+flag_says_running() { wine_run "$preview_host" - flag; }
+# Files and folders no one may write, root included (who writes through
+# permissions): immutable where root runs the test.
+lock() {
+    locked+=("$@")
+    if [ "$(id -u)" = 0 ]; then chattr +i "$@" || fail "chattr +i is needed to deny root the folder"
+    else chmod a-w "$@"; fi
+}
+unlock() { chattr -i "${locked[@]}" 2>/dev/null || chmod u+w "${locked[@]}" 2>/dev/null || true; locked=(); }
 running() { kill -0 "$saver_pid" 2>/dev/null; }
 # ended_with CODE: the saver ends (within 30 s) with that exit code.
 ended_with() {
@@ -53,15 +72,31 @@ printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$work/Kestrune.ini"
 start /s
 wait_for 60 shows Form1 "0 0 800 600" || fail "full screen did not cover 800x600: $(geometry Form1)"
 wait_for 30 covered fullscreen || fail "full screen does not show the stored colours only"
+flag_says_running || fail "the system's flag does not say that a screen saver runs"
 wait_for 30 focused Form1 || fail "full screen did not take the keyboard focus"
 xdotool key Tab
 for i in 1 2 3 4; do xdotool mousemove $((100 + 40 * i)) $((100 + 30 * i)); sleep 0.3; done
 running || fail "Tab or four mouse moves ended full screen"
 xdotool mousemove 500 400
 ended_with 0 || fail "the sixth notification of the mouse did not end full screen with 0"
+! flag_says_running || fail "the system's flag still says that a screen saver runs after it ended"
 
+# The colour wheel, inverted: the background tells the frame modulo 510, the
+# start angle repeats every 60 frames, so the frame is one of two.
+same_frame_as_linux() {
+    local frame f
+    import -window root "$work/wheel.png" 2>/dev/null || return 1
+    read -r _ frame < <(bash "$here/../../scripts/wheel-frame.sh" --read "$work/wheel.png")
+    for f in "$frame" $((frame + 510)); do
+        "$frame_shot" "$work" 800 600 "$f" "$work/linux-$f.ppm" || return 1
+        [ "$(compare -metric AE "$work/wheel.png" "$work/linux-$f.ppm" null: 2>&1)" = 0 ] && return 0
+    done
+    return 1
+}
+printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x01\x00\x01\x00' >"$work/Kestrune.ini"
 start /s
 wait_for 60 shows Form1 "0 0 800 600" || fail "full screen did not start again"
+wait_for 30 same_frame_as_linux || fail "the picture is not the Linux build's picture of its frame"
 wait_for 30 focused Form1 || fail "full screen did not take the keyboard focus again"
 xdotool key a
 ended_with 0 || fail "a key did not end full screen with 0"
@@ -114,9 +149,30 @@ wait_for 30 focused "About Kestrune XE" || fail "the dialog did not take the key
 xdotool key Escape
 ended_with 0 || fail "Escape did not close the dialog with 0"
 [ ! -e "$work/Kestrune.ini" ] || fail "Escape wrote the settings"
+# Installed where its user may not write, as in the system folder: the
+# folder's file is read until the user's own file exists, Enter writes the
+# user's file, and the folder stays as it was.
+system="$work/system"
+mkdir "$system"
+cp "$work/Kestrune.scr" "$system/"
+printf '\x00\x80\x00\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$system/Kestrune.ini"
+user_ini="${KESTRUNE_WINEPREFIX:-$here/../../build-win/wine-prefix}/drive_c/users/$(id -un)/AppData/Roaming/kestrune/Kestrune.ini"
+rm -f "$user_ini"
+lock "$system/Kestrune.ini" "$system"
+start_program "$system/Kestrune.scr"
+wait_for 60 bash -c "xwininfo -name 'About Kestrune XE' >/dev/null 2>&1" || fail "no settings dialog in a locked folder"
+wait_for 30 focused "About Kestrune XE" || fail "the dialog in a locked folder did not take the keyboard focus"
+xdotool key Return
+ended_with 0 || fail "Enter did not close the dialog in a locked folder with 0"
+[ "$(od -An -tx1 "$user_ini" 2>/dev/null | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')" = "00 80 00 00 c0 c0 c0 00 00 00 00 00" ] ||
+    fail "the user's file ($user_ini) does not hold the folder's record: $(od -An -tx1 "$user_ini" 2>&1)"
+[ "$(ls -A "$system" | tr '\n' ' ')" = "Kestrune.ini Kestrune.scr " ] || fail "the locked folder holds $(ls -A "$system")"
+unlock
+rm -f "$user_ini"
+
 # The preview in a host of the test's own, which checks it and ends it; then
 # the same program as the window that is active when the dialog opens.
 for way in syscommand destroy owner; do
-    "$here/../../scripts/wine-run.sh" "$preview_host" "$work/Kestrune.scr" "$way" || fail "host program ($way)"
+    wine_run "$preview_host" "$work/Kestrune.scr" "$way" || fail "host program ($way)"
 done
 echo "Wine OK"

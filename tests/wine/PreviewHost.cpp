@@ -6,6 +6,8 @@
 //
 //   PreviewHost.exe <path of Kestrune.scr> syscommand|destroy|owner
 // Exit code 0 when all held; otherwise 1, with the reason on standard error.
+//   PreviewHost.exe - flag
+// Exit code 0 when the system's flag says that a screen saver runs, else 3.
 #include <windows.h>
 
 #include <cstdio>
@@ -77,7 +79,12 @@ int OwnerTest(HWND host, const char* saver)
 int main(int argc, char** argv)
 {
     if (argc != 3)
-        return Fail("usage: PreviewHost.exe Kestrune.scr syscommand|destroy|owner");
+        return Fail("usage: PreviewHost.exe Kestrune.scr syscommand|destroy|owner, or PreviewHost.exe - flag");
+    if (std::strcmp(argv[2], "flag") == 0) {
+        BOOL running = FALSE;
+        SystemParametersInfoW(SPI_GETSCREENSAVERRUNNING, 0, &running, 0);
+        return running ? 0 : 3;
+    }
     const bool destroy = std::strcmp(argv[2], "destroy") == 0;
     const bool ownerMode = std::strcmp(argv[2], "owner") == 0;
 

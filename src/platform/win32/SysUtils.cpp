@@ -6,8 +6,6 @@
 
 #include <shellapi.h>
 
-namespace {}   // namespace
-
 UnicodeString SysErrorMessage(int ErrorCode)
 {
     wchar_t* text = nullptr;
@@ -31,12 +29,23 @@ bool FileExists(const UnicodeString& FileName)
 
 bool DirectoryWritable(const UnicodeString& Dir)
 {
-    // Asked the only way that holds for every file system: by making a file there.
-    wchar_t name[MAX_PATH];
-    if (GetTempFileNameW(Wide(Dir), L"ksr", 0, name) == 0)
-        return false;
-    DeleteFileW(name);
-    return true;
+    // Asked the only way that holds for every file system: by making a file
+    // there, gone again when closed. Not GetTempFileNameW: Wine's reports a
+    // name even when the folder refused the file.
+    const UnicodeString stem =
+        IncludeTrailingPathDelimiter(Dir) + u"~kestrune-" + IntToStr(GetCurrentProcessId()) + u"-";
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const UnicodeString probe = stem + IntToStr(attempt) + u".tmp";
+        const HANDLE file = CreateFileW(Wide(probe), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return true;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS)
+            return false;
+    }
+    return false;
 }
 
 bool FileWritable(const UnicodeString& FileName)
