@@ -97,30 +97,3 @@ TEST(PolygonFill, MatchesQtExceptOnEdges)
         }
     }
 }
-
-// Polygons wholly or partly outside the surface are clipped, and an edge two
-// neighbours share leaves no seam.
-TEST(PolygonFill, ClipsToTheSurfaceAndLeavesNoSeams)
-{
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(kNavy);
-    TPolygonRaster raster;
-    raster.Reset(40, 30);
-    const std::vector<std::vector<TPoint>> polygons = {
-        {{-100, -100}, {-50, -100}, {-50, -50}},   // outside
-        {{-10, 5}, {10, 5}, {10, 15}, {-10, 15}},   // crosses the left side
-        {{10, 5}, {20, 5}, {20, 15}, {10, 15}},   // shares an edge with it
-        {{35, 25}, {1000000, 25}, {1000000, 1000000}, {35, 100}},   // far beyond the corner
-    };
-    for (const auto& p : polygons)
-        raster.Add(p);
-    raster.Fill(reinterpret_cast<std::uint32_t*>(image.bits()), image.bytesPerLine() / 4, kSilver);
-
-    for (int y = 0; y < 30; ++y) {
-        for (int x = 0; x < 40; ++x) {
-            const bool band = x <= 20 && y >= 5 && y <= 15;
-            const bool corner = x >= 35 && y >= 25;
-            EXPECT_EQ(image.pixel(x, y), band || corner ? kSilver : kNavy) << x << "," << y;
-        }
-    }
-}

@@ -2,7 +2,8 @@
 #include "engine/Spiral.h"
 #include "platform/WinApi.h"
 
-#include "TestSupport.h"
+#include "PortableSupport.h"
+#include "common/EngineSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ TDateTime FixedClock()
 const UnicodeString kFixedText = u"Tuesday, 15 December 2026, 05:23:38";
 
 struct TTickerFixture : ::testing::Test {
-    TScratchDir Dir;
+    TScratchProgram Dir;
     TImage Image{nullptr};
     std::unique_ptr<TSpiral> Spiral;
 
@@ -54,7 +55,7 @@ TEST_F(Ticker, TextEndsAtTextXWithItsTopAtTextY)
     TFont* font = Canvas()->Font();
     EXPECT_EQ(font->Color(), clWhite);
     EXPECT_EQ(font->Height(), 10);
-    EXPECT_EQ(font->Name(), QStringLiteral("Times new roman"));
+    EXPECT_EQ(font->Name(), UnicodeString(u"Times new roman"));
     EXPECT_EQ(font->Style(), fsBold | fsItalic);
     EXPECT_EQ(GetBkMode(Canvas()->Handle()), TRANSPARENT);
     EXPECT_EQ(GetTextAlign(Canvas()->Handle()), TA_RIGHT);
@@ -128,7 +129,7 @@ TEST_F(Ticker, MeasuresWithTheFontOfThePreviousDrawing)
     while (Spiral->GetTextX() < 100 + tw - 5)
         Spiral->DrawFrame();
     // A smaller font left on the canvas makes the text measure short: the restart comes early.
-    Canvas()->Font()->SetHeight(-4);
+    Canvas()->Font()->SetHeight(2);
     ASSERT_LT(Canvas()->TextWidth(kFixedText), tw - 5);
     Spiral->DrawFrame();
     EXPECT_EQ(Spiral->GetTextX(), 1);

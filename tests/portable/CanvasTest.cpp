@@ -1,0 +1,343 @@
+// The bitmap, its canvas and fonts, drawn in memory.
+#include "platform/Graphics.h"
+#include "platform/WinApi.h"
+
+#include "PortableSupport.h"
+#include "common/EngineSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr TColor kRed = static_cast<TColor>(RGB(255, 0, 0));
+constexpr TColor kGreen = static_cast<TColor>(RGB(0, 255, 0));
+constexpr TColor kBlue = static_cast<TColor>(RGB(0, 0, 255));
+
+// The columns of row y that hold colour c.
+std::vector<int> ColumnsOf(TCanvas* canvas, int width, int y, TColor c)
+{
+    std::vector<int> xs;
+    for (int x = 0; x < width; ++x)
+        if (canvas->Pixels(x, y) == c)
+            xs.push_back(x);
+    return xs;
+}
+
+// A black bitmap of the given size.
+struct TBlackBitmap {
+    TBitmap Bitmap;
+    TCanvas* Canvas = Bitmap.Canvas();
+    TBlackBitmap(int w, int h)
+    {
+        Bitmap.SetHeight(h);
+        Bitmap.SetWidth(w);
+        Canvas->Brush()->SetColor(clBlack);
+        Canvas->FillRect(Rect(0, 0, w, h));
+    }
+};
+
+}   // namespace
+
+TEST(Colors, SpecialValuesBecomeTheirRgb)
+{
+    EXPECT_EQ(ColorToRGB(clNavy), clNavy);
+    EXPECT_EQ(ColorToPixel(clNavy), 0xFF000080u);
+    // A system colour is the system's: the same colour either way.
+    const auto face = static_cast<std::uint32_t>(ColorToRGB(clBtnFace));
+    EXPECT_EQ(ColorToPixel(clBtnFace), 0xFF000000u | GetRValue(face) << 16 | GetGValue(face) << 8 | GetBValue(face));
+    EXPECT_EQ(ColorToPixel(static_cast<TColor>(0x0100000D)), 0xFFFF0000u);   // palette entry 13
+    EXPECT_EQ(ColorToPixel(static_cast<TColor>(0x02123456)), 0xFF563412u);
+}
+
+TEST(Bitmap, ResizeKeepsThePictureAndFillsWithTheBrush)
+{
+    TBitmap bitmap;
+    TCanvas* canvas = bitmap.Canvas();
+    bitmap.SetHeight(4);
+    EXPECT_EQ(bitmap.Width(), 0);   // nothing to draw on until both sides are set
+    bitmap.SetWidth(4);
+    EXPECT_EQ(canvas->Pixels(3, 3), clWhite);   // white until a brush colour is set
+
+    canvas->Brush()->SetColor(kRed);
+    canvas->FillRect(Rect(0, 0, 4, 4));
+    canvas->Brush()->SetColor(kBlue);
+    bitmap.SetHeight(6);
+    bitmap.SetWidth(7);
+    EXPECT_EQ(canvas->Pixels(3, 3), kRed);
+    EXPECT_EQ(canvas->Pixels(3, 5), kBlue);
+    EXPECT_EQ(canvas->Pixels(6, 0), kBlue);
+    EXPECT_EQ(canvas->Pixels(7, 0), -1);
+
+    bitmap.SetHeight(0);
+    EXPECT_EQ(bitmap.Width(), 7);
+    EXPECT_EQ(bitmap.Height(), 0);
+    canvas->FillRect(Rect(0, 0, 7, 7));   // nothing to draw on, and no failure
+    EXPECT_EQ(canvas->Pixels(0, 0), -1);
+}
+
+TEST(Canvas, PolygonIsFilledAndOutlined)
+{
+    TBlackBitmap black(10, 10);
+    TCanvas* canvas = black.Canvas;
+    canvas->Brush()->SetColor(kRed);
+    canvas->Pen()->SetColor(kGreen);
+    const TPoint square[] = {{2, 2}, {7, 2}, {7, 7}, {2, 7}};
+    canvas->Polygon(square);
+    EXPECT_EQ(canvas->Pixels(4, 4), kRed);
+    EXPECT_EQ(ColumnsOf(canvas, 10, 2, kGreen), (std::vector<int>{2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(canvas->Pixels(1, 4), clBlack);
+    EXPECT_EQ(canvas->Pixels(8, 4), clBlack);
+
+    // A degenerate polygon still leaves its outline.
+    canvas->Pen()->SetColor(kBlue);
+    const TPoint line[] = {{0, 9}, {0, 9}, {5, 9}, {0, 9}};
+    canvas->Polygon(line);
+    EXPECT_EQ(ColumnsOf(canvas, 10, 9, kBlue), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST(Canvas, MaskPaintsTheRecordedShapeAgainInTheBrushColour)
+{
+    const TPoint triangle[] = {{1, 1}, {8, 3}, {2, 8}};
+    const TPoint square[] = {{5, 5}, {9, 5}, {9, 9}, {5, 9}};
+    auto drawn = [&](TColor background, TColor ribbon, TPolygonMask* record) {
+        TBlackBitmap b(10, 10);
+        b.Canvas->Brush()->SetColor(background);
+        b.Canvas->FillRect(Rect(0, 0, 10, 10));
+        b.Canvas->Brush()->SetColor(ribbon);
+        b.Canvas->Pen()->SetColor(ribbon);
+        if (record)
+            b.Canvas->BeginMask(*record);
+        b.Canvas->Polygon(triangle);
+        b.Canvas->Polygon(square);
+        if (record)
+            b.Canvas->EndMask();
+        return PixelsOf(b.Bitmap);
+    };
+    TPolygonMask mask;
+    EXPECT_EQ(drawn(kBlue, kRed, &mask), drawn(kBlue, kRed, nullptr));
+    ASSERT_TRUE(mask.Valid());
+
+    // Over a cleared surface and over an uncleared one, in other colours.
+    TBlackBitmap b(10, 10);
+    b.Canvas->Brush()->SetColor(kGreen);
+    b.Canvas->FillRect(Rect(0, 0, 10, 10));
+    b.Canvas->Brush()->SetColor(kBlue);
+    ASSERT_TRUE(b.Canvas->FillMask(mask));
+    EXPECT_EQ(PixelsOf(b.Bitmap), drawn(kGreen, kBlue, nullptr));
+    b.Canvas->Brush()->SetColor(kRed);
+    ASSERT_TRUE(b.Canvas->FillMask(mask));
+    EXPECT_EQ(PixelsOf(b.Bitmap), drawn(kGreen, kRed, nullptr));
+
+    // Refused at another size, under an observer, and when not recorded.
+    TBlackBitmap other(10, 9);
+    EXPECT_FALSE(other.Canvas->FillMask(mask));
+    TRecorder recorder;
+    b.Canvas->SetObserver(&recorder);
+    EXPECT_FALSE(b.Canvas->FillMask(mask));
+    b.Canvas->SetObserver(nullptr);
+    EXPECT_FALSE(b.Canvas->FillMask(TPolygonMask()));
+}
+
+TEST(Canvas, AMaskHoldsOnlyWhenNothingButItsPolygonsWasDrawn)
+{
+    const TPoint square[] = {{2, 2}, {7, 2}, {7, 7}, {2, 7}};
+    const struct {
+        const char* between;
+        std::function<void(TCanvas*)> draw;
+    } cases[] = {
+        {"a polygon in another colour",
+         [&](TCanvas* c) {
+             c->Brush()->SetColor(kBlue);
+             c->Pen()->SetColor(kBlue);
+             c->Polygon(square);
+         }},
+        {"an outlined polygon",
+         [&](TCanvas* c) {
+             c->Pen()->SetColor(kGreen);
+             c->Polygon(square);
+         }},
+        {"a clear", [](TCanvas* c) { c->FillRect(Rect(0, 0, 10, 10)); }},
+        {"a partial fill", [](TCanvas* c) { c->FillRect(Rect(0, 0, 3, 3)); }},
+        {"text", [](TCanvas* c) { c->TextOut(0, 0, u"x"); }},
+    };
+    for (const auto& c : cases) {
+        TBlackBitmap b(10, 10);
+        TPolygonMask mask;
+        b.Canvas->Brush()->SetColor(kRed);
+        b.Canvas->Pen()->SetColor(kRed);
+        b.Canvas->BeginMask(mask);
+        b.Canvas->Polygon(square);
+        c.draw(b.Canvas);
+        b.Canvas->Brush()->SetColor(kRed);
+        b.Canvas->Pen()->SetColor(kRed);
+        b.Canvas->Polygon(square);
+        b.Canvas->EndMask();
+        EXPECT_FALSE(mask.Valid()) << c.between;
+        EXPECT_FALSE(b.Canvas->FillMask(mask)) << c.between;
+    }
+}
+
+// A picture the X server may still be reading must not change under it.
+TEST(Bitmap, EveryChangeOfThePixelsIsAnnouncedBeforeItHappens)
+{
+    const TPoint square[] = {{2, 2}, {7, 2}, {7, 7}, {2, 7}};
+    TPolygonMask mask;
+    {
+        TBlackBitmap b(10, 10);
+        b.Canvas->Brush()->SetColor(kRed);
+        b.Canvas->Pen()->SetColor(kRed);
+        b.Canvas->BeginMask(mask);
+        b.Canvas->Polygon(square);
+        b.Canvas->EndMask();
+    }
+    const struct {
+        const char* what;
+        std::function<void(TCanvas*)> draw;
+    } cases[] = {
+        {"a clear", [](TCanvas* c) { c->FillRect(Rect(0, 0, 10, 10)); }},
+        {"a partial fill", [](TCanvas* c) { c->FillRect(Rect(0, 0, 3, 3)); }},
+        {"a solid polygon",
+         [&](TCanvas* c) {
+             c->Pen()->SetColor(kRed);
+             c->Polygon(square);
+         }},
+        {"an outlined polygon",
+         [&](TCanvas* c) {
+             c->Pen()->SetColor(kGreen);
+             c->Polygon(square);
+         }},
+        {"text",
+         [](TCanvas* c) {
+             c->Font()->SetColor(kRed);
+             c->TextOut(0, 0, u"W");
+         }},
+        {"a recorded shape", [&](TCanvas* c) { c->FillMask(mask); }},
+        {"a recording",
+         [&](TCanvas* c) {
+             TPolygonMask m;
+             c->Pen()->SetColor(kRed);
+             c->BeginMask(m);
+             c->Polygon(square);
+             c->EndMask();
+         }},
+    };
+    for (const auto& c : cases) {
+        TBlackBitmap b(10, 10);
+        const std::vector<std::uint32_t> before = PixelsOf(b.Bitmap);
+        int announced = 0;
+        b.Bitmap.OnChanging = [&](TBitmapHandle& pixels) {
+            ++announced;
+            std::vector<std::uint32_t> now;
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < 10; ++x)
+                    now.push_back(pixels.Bits()[y * pixels.PixelsPerLine() + x] & 0xFFFFFF);
+            EXPECT_EQ(now, before) << c.what << ": already changed when announced";
+        };
+        b.Canvas->Brush()->SetColor(kRed);
+        c.draw(b.Canvas);
+        const std::vector<std::uint32_t> after = PixelsOf(b.Bitmap);
+        EXPECT_NE(after, before) << c.what;
+        EXPECT_GE(announced, 1) << c.what;
+    }
+}
+
+TEST(Fonts, HeightConventions)
+{
+    SetScreenPixelsPerInch(96);
+    TFont font;
+    const struct {
+        int points;
+        int height;
+    } sizes[] = {{14, -19}, {10, -13}, {9, -12}, {8, -11}};
+    for (const auto& s : sizes) {
+        font.SetSize(s.points);
+        EXPECT_EQ(font.Height(), s.height) << s.points;
+    }
+    font.SetSize(10);
+    SetScreenPixelsPerInch(120);
+    EXPECT_EQ(font.Height(), -13);   // stays as it was set
+    font.SetSize(10);
+    EXPECT_EQ(font.Height(), -17);
+    SetScreenPixelsPerInch(96);
+}
+
+TEST(Canvas, TextAlignmentAndBackground)
+{
+    TBlackBitmap surface(200, 40);
+    TCanvas* canvas = surface.Canvas;
+    TFont* font = canvas->Font();
+    font->SetName(u"Times new roman");
+    font->SetHeight(30);
+    font->SetColor(clWhite);
+    font->SetStyle(fsBold);
+
+    // Right alignment: the text ends at x; transparent: the black stays between letters.
+    SetBkMode(canvas->Handle(), TRANSPARENT);
+    SetTextAlign(canvas->Handle(), TA_RIGHT);
+    const UnicodeString text = u"HIH";
+    const int tw = canvas->TextWidth(text);
+    canvas->TextOut(150, 5, text);
+    int minX = 200, maxX = -1, minY = 40, maxY = -1, black = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const TColor p = canvas->Pixels(x, y);
+            if (p == clBlack) {
+                ++black;
+                continue;
+            }
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    EXPECT_LE(maxX, 150);
+    EXPECT_GE(maxX, 146);
+    EXPECT_GE(minX, 150 - tw - 1);
+    EXPECT_GE(minY, 5);
+    EXPECT_LE(maxY, 35);
+    EXPECT_GT(black, 200 * 40 - tw * 30);   // letters only, no filled box
+
+    // Centred, and opaque again once a brush is selected: the text box takes the brush colour.
+    canvas->Brush()->SetColor(kRed);
+    SetTextAlign(canvas->Handle(), TA_CENTER);
+    canvas->TextOut(50, 0, u"I");
+    EXPECT_EQ(GetBkMode(canvas->Handle()), OPAQUE);
+    const int iw = canvas->TextWidth(u"I");
+    EXPECT_EQ(canvas->Pixels(50 - iw / 2, 0), kRed);
+    EXPECT_EQ(canvas->Pixels(50 - iw / 2 - 2, 0), clBlack);
+}
+
+// A line laid out once is not reused in another font: the same text, drawn
+// after it in a new style, looks as it does drawn alone in that style.
+TEST(Canvas, ALaidOutLineIsNotReusedInAnotherFont)
+{
+    auto draw = [](TCanvas* canvas, TFontStyles style) {
+        TFont* font = canvas->Font();
+        font->SetName(u"Times New Roman");
+        font->SetHeight(-19);
+        font->SetColor(clWhite);
+        font->SetStyle(style);
+        SetBkMode(canvas->Handle(), TRANSPARENT);
+        canvas->TextOut(4, 4, u"Kestrune XE");
+    };
+    TBlackBitmap reused(160, 30);
+    draw(reused.Canvas, fsBold | fsItalic);
+    reused.Canvas->Brush()->SetColor(clBlack);
+    reused.Canvas->FillRect(Rect(0, 0, 160, 30));
+    draw(reused.Canvas, fsBold);
+    TBlackBitmap alone(160, 30);
+    draw(alone.Canvas, fsBold);
+    TBlackBitmap italic(160, 30);
+    draw(italic.Canvas, fsBold | fsItalic);
+    int differences = 0;
+    int fromItalic = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 160; ++x) {
+            differences += reused.Canvas->Pixels(x, y) != alone.Canvas->Pixels(x, y);
+            fromItalic += italic.Canvas->Pixels(x, y) != alone.Canvas->Pixels(x, y);
+        }
+    EXPECT_GT(fromItalic, 20) << "the two styles look alike: the test shows nothing";
+    EXPECT_EQ(differences, 0);
+}
