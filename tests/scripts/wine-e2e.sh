@@ -27,11 +27,8 @@ trap 'for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null
 shots=${KESTRUNE_ARTIFACTS:-$(dirname "$saver")/e2e-artifacts}/Wine
 fail() { echo "FAIL: $*" >&2; mkdir -p "$shots"; cp "$work"/*.png "$shots"/ 2>/dev/null || true; exit 1; }
 
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 800x600x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 30 -u "$fd" display
-export DISPLAY=":$display"
+start_xvfb 800x600 || fail "no virtual screen"
+pids+=("$xvfb_pid")
 cp "$saver" "$work/Kestrune.scr"
 
 wine_run() { "$here/../../scripts/wine-run.sh" "$@"; }

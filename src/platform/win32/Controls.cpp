@@ -80,7 +80,7 @@ void Paint(TWinControl& Control, HWND Window)
     ::FillRect(dc, &ps.rcPaint, brush);
     DeleteObject(brush);
     RestoreDC(dc, saved);
-    TGdiCanvas canvas(dc, Control.WindowHandle()->Font);
+    TGdiCanvas canvas(dc, Control.WindowHandle()->FontHandle());
     Control.PaintControls(canvas);
     EndPaint(Window, &ps);
 }
@@ -147,6 +147,7 @@ LRESULT CALLBACK WindowProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam)
         }
         break;
     case WM_SIZE: control->AlignControls(); return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(control->WindowHandle()->FontHandle());
     default: break;
     }
     return DefWindowProcW(Window, Msg, WParam, LParam);
@@ -186,8 +187,10 @@ HWND TWinControlHandle::Window(HWND Parent)
         SendMessageW(FWindow, BM_SETCHECK, BST_CHECKED, 0);
     if (FKind == TWindowKind::Button && Icon)
         SendMessageW(FWindow, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(Icon));
+    if (const TWinControl* parent = ControlOf(Parent); !Font && parent)
+        Font = parent->WindowHandle()->Font;
     if (Font)
-        SendMessageW(FWindow, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
+        SendMessageW(FWindow, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), FALSE);
     return FWindow;
 }
 
@@ -284,16 +287,21 @@ bool TWinControl::Focused() const
 
 void TWinControl::FontChanged()
 {
-    if (FHandle->Font)
-        DeleteObject(FHandle->Font);
-    // A font of the window's own, which its child windows take too.
-    const TFont& f = FFont;
-    FHandle->Font =
-        CreateFontW(f.Height(), 0, 0, 0, (f.Style() & fsBold) ? FW_BOLD : FW_NORMAL,
-                    (f.Style() & fsItalic) ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Wide(f.Name()));
-    if (FHandle->Created())
-        SendMessageW(FHandle->Window(), WM_SETFONT, reinterpret_cast<WPARAM>(FHandle->Font), TRUE);
+    // This window and every window inside it, all with one font object; a
+    // window made later takes its parent's.
+    FFont.Handle();
+    FHandle->Font = FFont;
+    if (!FHandle->Created())
+        return;
+    const auto apply = [](HWND window, LPARAM font) -> BOOL {
+        if (TWinControl* control = ControlOf(window)) {
+            control->FHandle->Font = *reinterpret_cast<const TFont*>(font);
+            SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(control->FHandle->FontHandle()), TRUE);
+        }
+        return TRUE;
+    };
+    apply(FHandle->Window(), reinterpret_cast<LPARAM>(&FFont));
+    EnumChildWindows(FHandle->Window(), apply, reinterpret_cast<LPARAM>(&FFont));
 }
 
 void TWinControl::SetCursor(TCursor Value)

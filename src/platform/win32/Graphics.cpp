@@ -11,15 +11,6 @@
 #include <string>
 #include <vector>
 
-struct TFont::THandle {
-    HFONT Font = nullptr;
-    ~THandle()
-    {
-        if (Font)
-            DeleteObject(Font);
-    }
-};
-
 // The memory device context that text and outlined shapes are drawn through.
 struct TCanvas::THandle {
     HDC DC = CreateCompatibleDC(nullptr);

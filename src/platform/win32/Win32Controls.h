@@ -5,6 +5,22 @@
 
 #include "Win32.h"
 
+#include <optional>
+
+// A font's GDI object, made once per change of the font and kept as long as
+// a copy of the font shares it.
+struct TFont::THandle {
+    HFONT Font = nullptr;
+    THandle() = default;
+    THandle(const THandle&) = delete;
+    THandle& operator=(const THandle&) = delete;
+    ~THandle()
+    {
+        if (Font)
+            DeleteObject(Font);
+    }
+};
+
 // The window is made when it is first needed: when the control gets a
 // parent, or its handle is asked for. Until then it keeps its bounds here.
 class TWinControlHandle {
@@ -22,7 +38,10 @@ public:
     TRect Bounds;
     bool TabStop = false;
     UnicodeString Text;
-    HFONT Font = nullptr;
+    // The font its window shows, shared with the control that set it; a
+    // window takes its parent's when made.
+    std::optional<TFont> Font;
+    HFONT FontHandle() const { return Font ? Font->Handle().Font : nullptr; }
     bool Styled = false;   // a form's styles and frame are applied
     bool Checked = false;   // a check box's state, kept in step with its window
     HICON Icon = nullptr;   // a button's glyph, shown beside its caption
