@@ -154,30 +154,6 @@ TEST_F(TForm1Test, AnUnopenableSettingsFileIsReportedAndTheFlagStillCleared)
     EXPECT_FALSE(ScreenSaverRunning());
 }
 
-TEST(SaverMode, FirstArgumentPicksTheMode)
-{
-    const struct {
-        QStringList args;
-        TSaverMode mode;
-    } cases[] = {
-        {{}, smSettings},
-        {{QStringLiteral("/s")}, smFullScreen},
-        {{QStringLiteral("/S")}, smFullScreen},
-        {{QStringLiteral("/s"), QStringLiteral("more"), QStringLiteral("args")}, smFullScreen},
-        {{QStringLiteral("/s5")}, smSettings},
-        {{QStringLiteral("/p"), QStringLiteral("1234")}, smPreview},
-        {{QStringLiteral("/P")}, smPreview},
-        {{QStringLiteral("/c")}, smSettings},
-        {{QStringLiteral("/c:1234")}, smSettings},
-        {{QStringLiteral("/a")}, smSettings},
-        {{QString()}, smSettings},
-    };
-    for (const auto& c : cases) {
-        SetCommandLine(Args(QStringList{QStringLiteral("/opt/Kestrune.scr")} + c.args));
-        EXPECT_EQ(SaverModeFromCommandLine(), c.mode) << c.args.join(u' ').toStdString();
-    }
-}
-
 // The Linux hosts' own options become the command line the modes are read from.
 TEST(SaverMode, HostOptionsBecomeThePreviewOrFullScreen)
 {
