@@ -21,11 +21,8 @@ fail() {
     exit 1
 }
 
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 640x480x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 30 -u "$fd" number
-export DISPLAY=":$number"
+start_xvfb 640x480 || fail "no virtual screen"
+pids+=("$xvfb_pid")
 
 # The user's home: the settings file of an installed saver lives in it.
 home="$work/home"

@@ -48,11 +48,8 @@ grep -qx 'exec /usr/libexec/xscreensaver/Kestrune.scr -root' "$root/usr/libexec/
 grep -q '<command arg="-root"/>' "$root/usr/share/xscreensaver/config/kestrune.scr.xml" || fail "XScreenSaver's description"
 
 # The program runs from the package's tree: -root without a host window is full screen.
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 640x480x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-read -r -t 30 -u "$fd" number
-export DISPLAY=":$number"
+start_xvfb 640x480 || fail "no virtual screen"
+xvfb=$xvfb_pid
 env -u XSCREENSAVER_WINDOW "$root/usr/bin/Kestrune.scr" -root &
 saver=$!
 wait_for 30 xdotool search --name '^Form1$' >/dev/null 2>&1 ||
