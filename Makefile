@@ -68,7 +68,7 @@ bench: build
 bench-live: build $(BUILD_WIN)/CMakeCache.txt
 	bash bench/live.sh $(BUILD)/Kestrune.scr $(BUILD)/bench/kestrune_floor 20 1920x1080 3840x2160
 	cmake --build $(BUILD_WIN) -j$(JOBS) --target kestrune_scr kestrune_floor
-	bash bench/live-wine.sh $(BUILD_WIN)/Kestrune.scr $(BUILD_WIN)/kestrune_floor.exe 20 1920x1080
+	bash bench/live.sh --wine $(BUILD_WIN)/Kestrune.scr $(BUILD_WIN)/kestrune_floor.exe 20 1920x1080
 
 # libFuzzer over the settings reader and the command line, 10 million
 # executions each (FUZZ_RUNS), under AddressSanitizer and UBSan; not part of `make test`.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The whole saver against the floor program, full screen on a virtual X server:
 # the CPU share of each program plus the X server's, and the frames per second.
+# With --wine, the Windows program against the Win32 floor program, both under
+# Wine, with the share of Wine's server added.
 #
-#   bench/live.sh KESTRUNE_SCR FLOOR [SECONDS] [WxH ...]
+#   bench/live.sh [--wine] KESTRUNE_SCR FLOOR [SECONDS] [WxH ...]
 #
 # Both run with the default settings (no settings file). The two programs take
 # turns on the same server, twice each, so a noisy machine hits both alike.
@@ -12,6 +14,11 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+wine=
+if [ "${1:-}" = --wine ]; then
+  wine=1
+  shift
+fi
 scr=$(readlink -f "$1")
 floor=$(readlink -f "$2")
 seconds=${3:-20}
@@ -34,20 +41,35 @@ hz=$(getconf CLK_TCK)
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
+if [ -n "$wine" ]; then
+  export KESTRUNE_WINEPREFIX=${KESTRUNE_WINEPREFIX:-$here/../build-win/wine-prefix}
+  launcher=("$here/../scripts/wine-run.sh")
+  # Wine starts more slowly, and its server (wineserver64 here) is the one started last.
+  warmup=5
+  wine_ticks() { local p; p=$(pgrep -n wineserver) && ticks "$p" || echo 0; }
+  ratio="Windows: kestrune / floor under Wine (program + wineserver + X server)"
+else
+  launcher=()
+  warmup=3
+  wine_ticks() { echo 0; }
+  ratio="kestrune / floor (saver + X server)"
+fi
+
 wheel_position() { bash "$here/../scripts/wheel-frame.sh" "$work/shot.miff"; }
 
-# Runs one program for the measured time; prints its share, the server's share
-# (per cent of one core) and, for the saver, its frame rate.
+# Runs one program for the measured time; prints its share, Wine's server's and
+# the X server's (per cent of one core) and, for the saver, its frame rate.
 measure() {
   local name=$1
   shift
-  "$@" >/dev/null 2>&1 &
+  # Started straight from here (wine-run.sh ends in exec): its process is the one measured.
+  "${launcher[@]}" "$@" >/dev/null 2>&1 &
   program=$!
-  sleep 3
-  local t0 p0 s0 t1 p1 s1
-  t0=$(date +%s%N); p0=$(ticks "$program"); s0=$(ticks "$server")
+  sleep "$warmup"
+  local t0 p0 s0 w0 t1 p1 s1 w1
+  t0=$(date +%s%N); p0=$(ticks "$program"); s0=$(ticks "$server"); w0=$(wine_ticks)
   sleep "$seconds"
-  t1=$(date +%s%N); p1=$(ticks "$program"); s1=$(ticks "$server")
+  t1=$(date +%s%N); p1=$(ticks "$program"); s1=$(ticks "$server"); w1=$(wine_ticks)
   local fps=-
   if [ "$name" = kestrune ]; then
     local f0 f1 u0 u1
@@ -59,11 +81,18 @@ measure() {
   kill "$program"
   wait "$program" 2>/dev/null || true
   program=
-  awk -v p="$(( p1 - p0 ))" -v s="$(( s1 - s0 ))" -v hz="$hz" -v t="$(( t1 - t0 ))" -v fps="$fps" -v n="$name" \
-    'BEGIN { secs = t / 1e9; printf "%s %.1f %.1f %s\n", n, 100 * p / hz / secs, 100 * s / hz / secs, fps }'
+  awk -v p="$(( p1 - p0 ))" -v w="$(( w1 - w0 ))" -v s="$(( s1 - s0 ))" -v hz="$hz" -v t="$(( t1 - t0 ))" \
+    -v fps="$fps" -v n="$name" \
+    'BEGIN { secs = t / 1e9; printf "%s %.1f %.1f %.1f %s\n", n, 100 * p / hz / secs, 100 * w / hz / secs, 100 * s / hz / secs, fps }'
 }
 
-printf '%-10s %-9s %9s %9s %9s %6s\n' size program "cpu %" "X cpu %" "total %" fps
+# One row; the column of Wine's server only under Wine.
+row() {
+  if [ -n "$wine" ]; then printf '%-10s %-9s %9s %12s %9s %9s %6s\n' "$@"
+  else printf '%-10s %-9s %9s %9s %9s %6s\n' "${@:1:3}" "${@:5}"; fi
+}
+
+row size program "cpu %" "wineserver %" "X cpu %" "total %" fps
 for size in "${sizes[@]}"; do
   exec {fd}<> <(:)
   Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
@@ -74,15 +103,15 @@ for size in "${sizes[@]}"; do
   for round in 1 2; do
     for name in floor kestrune; do
       if [ "$name" = floor ]; then line=$(measure floor "$floor"); else line=$(measure kestrune "$work/Kestrune.scr" /s); fi
-      read -r _ cpu xcpu fps <<<"$line"
-      total=$(awk -v a="$cpu" -v b="$xcpu" 'BEGIN { printf "%.1f", a + b }')
-      printf '%-10s %-9s %9s %9s %9s %6s\n' "$size" "$name" "$cpu" "$xcpu" "$total" "$fps"
+      read -r _ cpu wcpu xcpu fps <<<"$line"
+      total=$(awk -v a="$cpu" -v b="$wcpu" -v c="$xcpu" 'BEGIN { printf "%.1f", a + b + c }')
+      row "$size" "$name" "$cpu" "$wcpu" "$xcpu" "$total" "$fps"
       if [ "$name" = floor ]; then floor_total=$(awk -v a="$floor_total" -v b="$total" 'BEGIN { print a + b }')
       else saver_total=$(awk -v a="$saver_total" -v b="$total" 'BEGIN { print a + b }'); fi
     done
   done
-  awk -v s="$saver_total" -v f="$floor_total" -v z="$size" \
-    'BEGIN { printf "%-10s kestrune / floor (saver + X server): %.2f\n", z, s / f }'
+  awk -v s="$saver_total" -v f="$floor_total" -v z="$size" -v r="$ratio" \
+    'BEGIN { printf "%-10s %s: %.2f\n", z, r, s / f }'
   kill "$server"
   wait "$server" 2>/dev/null || true
   server=
