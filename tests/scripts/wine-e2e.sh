@@ -46,6 +46,8 @@ lock() {
 }
 unlock() { chattr -i "${locked[@]}" 2>/dev/null || chmod u+w "${locked[@]}" 2>/dev/null || true; locked=(); }
 running() { kill -0 "$saver_pid" 2>/dev/null; }
+# bytes_of FILE: its bytes in hexadecimal, on one line.
+bytes_of() { od -An -tx1 "$1" 2>/dev/null | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
 # ended_with CODE: the saver ends (within 30 s) with that exit code.
 ended_with() {
     wait_for 30 bash -c "! kill -0 $saver_pid 2>/dev/null" || return 1
@@ -112,8 +114,8 @@ xdotool mousemove $(( cx + 8 + 17 + 7 )) $(( cy + 246 + 56 + 8 )) click 1
 sleep 0.5
 xdotool key Return
 ended_with 0 || fail "Enter did not close the dialog with 0"
-[ "$(od -An -tx1 "$work/Kestrune.ini" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')" = "00 00 80 00 c0 c0 c0 00 00 00 00 01" ] ||
-    fail "the stored record is $(od -An -tx1 "$work/Kestrune.ini")"
+[ "$(bytes_of "$work/Kestrune.ini")" = "00 00 80 00 c0 c0 c0 00 00 00 00 01" ] ||
+    fail "the stored record is $(bytes_of "$work/Kestrune.ini")"
 
 # The colour picker: Color1's swatch opens it, the red of its basic colours
 # and its OK reach the swatch, and Enter stores the colour.
@@ -136,8 +138,8 @@ swatch_red() { [ "$(pixel swatch $(( cx + 8 + 67 + 45 )) $(( cy + 246 + 8 + 12 )
 wait_for 30 swatch_red || fail "the swatch does not show the chosen red"
 xdotool key Return
 ended_with 0 || fail "Enter did not close the dialog after the picker"
-[ "$(od -An -tx1 "$work/Kestrune.ini" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')" = "ff 00 00 00 c0 c0 c0 00 01 00 00 01" ] ||
-    fail "the stored record after the picker is $(od -An -tx1 "$work/Kestrune.ini")"
+[ "$(bytes_of "$work/Kestrune.ini")" = "ff 00 00 00 c0 c0 c0 00 01 00 00 01" ] ||
+    fail "the stored record after the picker is $(bytes_of "$work/Kestrune.ini")"
 
 rm -f "$work/Kestrune.ini"
 start /c
@@ -161,8 +163,8 @@ wait_for 60 bash -c "xwininfo -name 'About Kestrune XE' >/dev/null 2>&1" || fail
 wait_for 30 focused "About Kestrune XE" || fail "the dialog in a locked folder did not take the keyboard focus"
 xdotool key Return
 ended_with 0 || fail "Enter did not close the dialog in a locked folder with 0"
-[ "$(od -An -tx1 "$user_ini" 2>/dev/null | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')" = "00 80 00 00 c0 c0 c0 00 00 00 00 00" ] ||
-    fail "the user's file ($user_ini) does not hold the folder's record: $(od -An -tx1 "$user_ini" 2>&1)"
+[ "$(bytes_of "$user_ini")" = "00 80 00 00 c0 c0 c0 00 00 00 00 00" ] ||
+    fail "the user's file ($user_ini) does not hold the folder's record: $(bytes_of "$user_ini")"
 [ "$(ls -A "$system" | tr '\n' ' ')" = "Kestrune.ini Kestrune.scr " ] || fail "the locked folder holds $(ls -A "$system")"
 unlock
 rm -f "$user_ini"
