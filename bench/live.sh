@@ -12,6 +12,7 @@
 # the wheel per frame and repeats every 510 frames (20.4 s), so two screenshots
 # 17 s apart tell how many frames passed between them.
 set -euo pipefail
+source "$(dirname "$0")/../scripts/xvfb.sh"
 
 here=$(cd "$(dirname "$0")" && pwd)
 wine=
@@ -94,11 +95,8 @@ row() {
 
 row size program "cpu %" "wineserver %" "X cpu %" "total %" fps
 for size in "${sizes[@]}"; do
-  exec {fd}<> <(:)
-  Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
-  server=$!
-  read -r -t 30 -u "$fd" number
-  export DISPLAY=":$number"
+  start_xvfb "$size" || { echo "no virtual screen of $size" >&2; exit 1; }
+  server=$xvfb_pid
   floor_total=0 saver_total=0
   for round in 1 2; do
     for name in floor kestrune; do

@@ -3,6 +3,7 @@
 # screen for about five seconds, ends it with a real key press, and leaves a
 # screenshot and an animated GIF of what it showed.
 set -euo pipefail
+source "$(dirname "$0")/xvfb.sh"
 
 exe=$1
 out=$2
@@ -11,12 +12,8 @@ shift 2
 work=$(mktemp -d)
 trap 'kill "${saver:-}" "${server:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# -displayfd picks a free display and tells us its number.
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1280x720x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-server=$!
-read -r -t 30 -u "$fd" number
-export DISPLAY=":$number"
+start_xvfb 1280x720 || { echo "no virtual screen" >&2; exit 1; }
+server=$xvfb_pid
 
 "$exe" "$@" &
 saver=$!

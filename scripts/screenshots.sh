@@ -2,6 +2,7 @@
 # Runs the real program in each mode on a virtual screen and writes a PNG of
 # each to docs/: full screen, the preview inside a host window, the dialog.
 set -euo pipefail
+source "$(dirname "$0")/xvfb.sh"
 
 exe=$(realpath "$1")
 out=$(realpath -m "$2")
@@ -10,11 +11,8 @@ trap 'kill ${pids:-} 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$out"
 cp "$exe" "$work/Kestrune.scr"
 
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 960x540x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-pids=$!
-read -r -t 30 -u "$fd" number
-export DISPLAY=":$number"
+start_xvfb 960x540 || { echo "no virtual screen" >&2; exit 1; }
+pids=$xvfb_pid
 
 shoot() {   # name, seconds, then the command; the picture is taken, the program ended
   local name=$1 wait=$2

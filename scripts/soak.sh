@@ -6,6 +6,7 @@
 # Fails if memory grew by 1 MiB or more after the first minute, if a frame
 # rate fell below 24, or if the saver died.
 set -euo pipefail
+source "$(dirname "$0")/xvfb.sh"
 
 here=$(cd "$(dirname "$0")" && pwd)
 scr=$(readlink -f "$1")
@@ -21,11 +22,8 @@ cleanup() {
 trap cleanup EXIT
 cp "$scr" "$work/Kestrune.scr"   # the default settings: the colour wheel is on
 
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-server=$!
-read -r -t 30 -u "$fd" number
-export DISPLAY=":$number"
+start_xvfb 1920x1080 || { echo "soak: no virtual screen" >&2; exit 1; }
+server=$xvfb_pid
 "$work/Kestrune.scr" /s >"$work/saver.log" 2>&1 &
 saver=$!
 

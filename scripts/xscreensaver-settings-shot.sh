@@ -2,6 +2,7 @@
 # xscreensaver-settings-shot.sh BUILD OUT.png: a picture of xscreensaver-settings
 # with Kestrune picked, from the Debian package laid over /usr (with-package.sh).
 set -euo pipefail
+source "$(dirname "$0")/xvfb.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${KESTRUNE_WORK:-}" ]; then
     exec bash "$here/with-package.sh" "$1" bash "$0" "$1" "$(realpath -m "$2")"
@@ -11,11 +12,8 @@ work=$KESTRUNE_WORK
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
 
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x720x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 30 -u "$fd" number
-export DISPLAY=":$number"
+start_xvfb 1024x720 || { echo "no virtual screen" >&2; exit 1; }
+pids+=("$xvfb_pid")
 openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
 

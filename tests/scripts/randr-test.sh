@@ -11,11 +11,10 @@ trap 'for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null
 shots=${KESTRUNE_ARTIFACTS:-$(dirname "$saver")/e2e-artifacts}/RandR
 fail() { echo "FAIL: $*" >&2; mkdir -p "$shots"; cp "$work"/*.png "$shots"/ 2>/dev/null || true; exit 1; }
 
+start_xvfb 1280x1024 || fail "no virtual screen"
+pids+=("$xvfb_pid")
 exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 30 -u "$fd" outer
-DISPLAY=":$outer" Xephyr -displayfd "$fd" -screen 800x600 -nolisten tcp -noreset >/dev/null 2>&1 &
+Xephyr -displayfd "$fd" -screen 800x600 -nolisten tcp -noreset >/dev/null 2>&1 &
 pids+=($!)
 read -r -t 30 -u "$fd" inner
 export DISPLAY=":$inner"

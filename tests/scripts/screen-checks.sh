@@ -1,17 +1,7 @@
 # Sourced by the scripted tests: a virtual screen, polling, and what a
 # screenshot shows.
 
-# start_xvfb WIDTHxHEIGHT: a virtual X server on a free display; DISPLAY is
-# set to it and its process id is in xvfb_pid.
-start_xvfb() {
-    local fd display
-    exec {fd}<> <(:)
-    Xvfb -displayfd "$fd" -screen 0 "$1x24" -nolisten tcp -noreset >/dev/null 2>&1 &
-    xvfb_pid=$!
-    read -r -t 30 -u "$fd" display || return 1
-    exec {fd}>&-
-    export DISPLAY=":$display"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
 # wait_for SECONDS COMMAND...: polls until the command succeeds.
 wait_for() {
