@@ -1,5 +1,6 @@
-// The core's tests. Text needs the layer's application object, which on Linux
-// starts Qt, here on its offscreen platform unless told otherwise.
+// The tests of the layer on every system. Text and windows need the layer's
+// application object, which on Linux starts Qt, here on its offscreen platform
+// unless told otherwise.
 #include "platform/Forms.h"
 
 #include <gtest/gtest.h>

@@ -51,10 +51,3 @@ TEST(Win32Controls, AFormsFontReachesTheWindowsInsideIt)
     EXPECT_EQ(FontOf(*box).Face, L"MS Sans Serif");
     EXPECT_EQ(FontOf(*box).Height, -16);
 }
-
-int main(int argc, char** argv)
-{
-    TApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
