@@ -6,7 +6,7 @@ JOBS       ?= 2
 ARGS       ?= /s
 PREFIX     ?= $(HOME)/.local
 
-.PHONY: deps build program run test test-san test-windows windows bench bench-live fuzz soak install uninstall deb screenshots clean
+.PHONY: deps build program run test test-san test-windows windows bench bench-live fuzz soak install uninstall deb release release-check screenshots clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -117,6 +117,15 @@ deb: program
 	cd $(BUILD) && cpack -G DEB -B .
 	@ls $(BUILD)/kestrune_*_amd64.deb
 
+# dist/: the Debian package, the Windows zip and installer, the source tarball
+# and SHA256SUMS, all of the checked-out commit and reproducible.
+release: deps
+	bash scripts/release.sh
+
+# make release in two fresh clones, compared byte for byte (two full builds).
+release-check: deps
+	bash scripts/release-check.sh
+
 # Pictures of each mode for the README, from the real program on a virtual screen.
 screenshots: build
 	bash scripts/screenshots.sh $(BUILD)/Kestrune.scr docs
@@ -125,4 +134,4 @@ screenshots: build
 	  convert $(BUILD)/xscreensaver-settings.png -trim +repage -resize 75% docs/xscreensaver-settings.png
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_WIN) build-fuzz
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_WIN) build-fuzz build-release build-release-win dist

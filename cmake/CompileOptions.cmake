@@ -2,6 +2,11 @@
 # come in as system headers and stay out of the warning count.
 option(KESTRUNE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(KESTRUNE_WERROR "Treat warnings in our targets as errors (make test turns it on)" OFF)
+option(KESTRUNE_RELEASE "Build for a release: no build folder's path in what is built" OFF)
+if(KESTRUNE_RELEASE)
+  # Two clones in two folders build the same bytes.
+  add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
+endif()
 
 function(kestrune_target_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)

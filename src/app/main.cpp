@@ -2,8 +2,42 @@
 #include "app/Kestrune.h"
 #include "platform/Forms.h"
 
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: Kestrune.scr [/s | /p WINDOW | -root | --window-id WINDOW | --help | --version]\n"
+    "A rotating ribbon spiral with the date and time, a screen saver.\n"
+    "\n"
+    "  /s                   full screen on the primary monitor\n"
+    "  /p WINDOW            inside the window WINDOW (decimal, or hexadecimal after $ or 0x)\n"
+    "  -root                inside $XSCREENSAVER_WINDOW, as XScreenSaver, MATE's screen saver\n"
+    "                       and XSecureLock start it; full screen when that is not set\n"
+    "  --window-id WINDOW   the same as /p\n"
+    "  anything else        the settings dialog\n"
+    "  --help, --version    this text, the version\n"
+    "\n"
+    "Only the first argument chooses the mode. The settings are Kestrune.ini beside the\n"
+    "program when its folder may be written, else $XDG_CONFIG_HOME/kestrune/Kestrune.ini\n"
+    "(~/.config/kestrune/Kestrune.ini).\n";
+
+}   // namespace
+
 int main(int argc, char** argv)
 {
+    if (TerminalOptions() && argc > 1) {
+        const std::string_view option = argv[1];
+        if (option == "--help" || option == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (option == "--version") {
+            std::fputs("Kestrune.scr " KESTRUNE_VERSION "\n", stdout);
+            return 0;
+        }
+    }
     // Without a display there is nothing to show; say so instead of aborting.
     if (!PrepareDisplay("Kestrune.scr"))
         return 1;

@@ -163,6 +163,10 @@ private:
 // error saying what is missing, where there is no display to show windows on.
 bool PrepareDisplay(const char* Program);
 
+// True where programs answer --help and --version on standard output, before
+// any display is needed; false on Windows, where a screen saver takes no such options.
+bool TerminalOptions();
+
 // A system call that failed.
 class EOSError : public Exception {
     using Exception::Exception;

@@ -47,6 +47,14 @@ grep -qx 'Categories=Screensaver;' "$root/usr/share/applications/screensavers/ke
 grep -qx 'exec /usr/libexec/xscreensaver/Kestrune.scr -root' "$root/usr/libexec/xsecurelock/saver_kestrune" || fail "XSecureLock's saver"
 grep -q '<command arg="-root"/>' "$root/usr/share/xscreensaver/config/kestrune.scr.xml" || fail "XScreenSaver's description"
 
+# The licence, and the version the package and the program give, without a display.
+grep -qx 'License: Expat' "$root/usr/share/doc/kestrune/copyright" || fail "the copyright file names no MIT (Expat) licence"
+version=$(dpkg-deb -f "$deb" Version)
+[ "$(env -u DISPLAY "$root/usr/bin/Kestrune.scr" --version)" = "Kestrune.scr ${version%-*}" ] ||
+    fail "--version does not print the package's version ${version%-*}"
+env -u DISPLAY "$root/usr/bin/Kestrune.scr" --help | grep -q '^Usage: Kestrune.scr' || fail "--help prints no usage"
+zcat "$root/usr/share/man/man6/Kestrune.scr.6.gz" | grep -q "\"Kestrune ${version%-*}\"" || fail "the manual page names another version"
+
 # The program runs from the package's tree: -root without a host window is full screen.
 start_xvfb 640x480 || fail "no virtual screen"
 xvfb=$xvfb_pid

@@ -50,6 +50,11 @@ bool PrepareDisplay(const char* Program)
     return X11::PrepareDisplay(Program);
 }
 
+bool TerminalOptions()
+{
+    return true;
+}
+
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), FSystem(std::make_unique<TSystem>())
 {
     if (ParamStr(0).IsEmpty())

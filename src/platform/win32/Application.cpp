@@ -24,6 +24,11 @@ bool PrepareDisplay(const char* /*Program*/)
     return true;
 }
 
+bool TerminalOptions()
+{
+    return false;
+}
+
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), FSystem(std::make_unique<TSystem>())
 {
     if (ParamStr(0).IsEmpty())

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# make release: every download of the checked-out commit in dist/, built from
+# the project's one version with the commit's time as the only time
+# (SOURCE_DATE_EPOCH), in build folders of their own.
+#   kestrune_<v>-1_amd64.deb, Kestrune-<v>-windows-x64.zip, Kestrune-<v>-setup.exe,
+#   kestrune-<v>.tar.gz and SHA256SUMS over them.
+set -euo pipefail
+src=$(cd "$(dirname "$0")/.." && pwd)
+cd "$src"
+jobs=${JOBS:-2}
+git rev-parse HEAD >/dev/null 2>&1 || { echo "make release needs a git checkout: the tarball is the commit" >&2; exit 1; }
+if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+    echo "make release builds the commit; commit or stash the changes first:" >&2
+    git status --short --untracked-files=no >&2
+    exit 1
+fi
+version=$(sed -n 's/^project(Kestrune VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+export SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+export TZ=UTC LC_ALL=C.UTF-8
+umask 022
+
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_RELEASE=ON -DKESTRUNE_BENCH=OFF
+cmake --build build-release -j"$jobs" --target kestrune_scr kestrune_docs
+(cd build-release && cpack -G DEB -B .)
+cmake -S . -B build-release-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+    -DKESTRUNE_RELEASE=ON
+cmake --build build-release-win -j"$jobs" --target kestrune_windows_dist
+
+rm -rf dist
+mkdir dist
+cp build-release/"kestrune_${version}-1_amd64.deb" \
+   build-release-win/"Kestrune-${version}-windows-x64.zip" \
+   build-release-win/"Kestrune-${version}-setup.exe" dist/
+bash scripts/source-tarball.sh "dist/kestrune-${version}.tar.gz"
+(cd dist && sha256sum -- * >SHA256SUMS && sha256sum -c --quiet SHA256SUMS)
+echo
+echo "dist/ (version $version, commit $(git rev-parse --short HEAD)):"
+(cd dist && cat SHA256SUMS)

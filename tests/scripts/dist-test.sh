@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# What a user downloads: the Windows zip holds exactly the built program, the
+# licence and a README, the texts in Windows' line endings; the source tarball
+# holds exactly the committed files under kestrune-<version>/.
+#
+#   tests/scripts/dist-test.sh Kestrune-<version>-windows-x64.zip Kestrune.scr VERSION
+set -euo pipefail
+src=$(cd "$(dirname "$0")/../.." && pwd)
+zip=$(realpath "$1")
+scr=$(realpath "$2")
+version=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+[ "$(unzip -Z1 "$zip")" = "$(printf 'Kestrune.scr\nLICENSE.txt\nREADME.txt')" ] || fail "the zip's files: $(unzip -Z1 "$zip" | tr '\n' ' ')"
+unzip -p "$zip" Kestrune.scr | cmp -s - "$scr" || fail "the zip's Kestrune.scr is not the built one"
+unzip -p "$zip" LICENSE.txt | tr -d '\r' | cmp -s - "$src/LICENSE" || fail "LICENSE.txt is not the licence"
+for text in LICENSE.txt README.txt; do
+    [ "$(unzip -p "$zip" "$text" | grep -vc $'\r$')" = 0 ] || fail "$text has lines without CR LF"
+done
+unzip -p "$zip" README.txt | grep -q "Version $version" || fail "README.txt does not name version $version"
+unzip -p "$zip" README.txt | grep -q 'APPDATA%\\kestrune\\Kestrune.ini' || fail "README.txt does not say where the settings live"
+
+# The tarball: only from a clone.
+git -C "$src" rev-parse HEAD >/dev/null 2>&1 || { echo "SKIP: not a git checkout"; exit 77; }
+bash "$src/scripts/source-tarball.sh" "$work/source.tar.gz"
+tar -tzf "$work/source.tar.gz" | grep -v '/$' | sort >"$work/tarball"
+git -C "$src" ls-tree -r --name-only HEAD | sed "s|^|kestrune-$version/|" | sort >"$work/committed"
+diff -u "$work/committed" "$work/tarball" || fail "the tarball's files are not the commit's"
+grep -qx "kestrune-$version/LICENSE" "$work/tarball" || fail "no LICENSE in the tarball"
+echo "zip and tarball OK"
