@@ -11,8 +11,9 @@ PREFIX     ?= $(HOME)/.local
 deps:
 	@bash scripts/install-deps.sh
 
+# The configurations are the presets of CMakePresets.json.
 $(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --preset release -B $(BUILD)
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
@@ -38,13 +39,13 @@ test: deps $(BUILD)/CMakeCache.txt
 	$(MAKE) test-windows
 
 test-san: deps
-	cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_SANITIZE=ON -DKESTRUNE_BENCH=OFF -DKESTRUNE_WERROR=ON
+	cmake --preset sanitizers -B $(BUILD_SAN)
 	cmake --build $(BUILD_SAN) -j$(JOBS)
 	cd $(BUILD_SAN) && ctest --output-on-failure -j$(JOBS) -L 'unit|ui' --timeout 600
 
 # build-win/Kestrune.scr: the Windows program, cross-built with MinGW-w64.
 $(BUILD_WIN)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD_WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --preset windows -B $(BUILD_WIN)
 
 windows: deps $(BUILD_WIN)/CMakeCache.txt
 	cmake --build $(BUILD_WIN) -j$(JOBS) --target kestrune_scr
@@ -96,16 +97,11 @@ install: program
 	@echo "to the programs: of ~/.xscreensaver:"
 	@echo '  "Kestrune"  $(abspath $(PREFIX))/libexec/xscreensaver/Kestrune.scr -root \n\'
 
-INSTALLED = bin/Kestrune.scr bin/kestrune-xscreensaver-add libexec/xscreensaver/Kestrune.scr \
-  libexec/xsecurelock/saver_kestrune \
-  share/applications/kestrune.desktop share/applications/screensavers/kestrune.desktop \
-  share/doc/kestrune/changelog.Debian.gz share/doc/kestrune/copyright \
-  share/man/man6/Kestrune.scr.6.gz share/man/man6/kestrune-xscreensaver-add.6.gz \
-  share/pixmaps/kestrune.xpm share/xscreensaver/config/kestrune.scr.xml
-# Removes what install put there, and the folders it leaves empty. The settings
-# (beside the program, or in ~/.config/kestrune) stay.
+# Removes what the last make install put there (its manifest, in the build
+# folder), and the folders it leaves empty. The settings stay.
 uninstall:
-	rm -f $(addprefix "$(PREFIX)"/,$(INSTALLED))
+	@[ -f $(BUILD)/install_manifest.txt ] || { echo "nothing installed from $(BUILD)"; exit 1; }
+	xargs -d '\n' rm -f < $(BUILD)/install_manifest.txt
 	-@for d in libexec/xscreensaver libexec/xsecurelock share/applications/screensavers \
 	  share/doc/kestrune share/xscreensaver/config share/xscreensaver; do \
 	  rmdir "$(PREFIX)/$$d" 2>/dev/null; done; true

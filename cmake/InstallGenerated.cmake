@@ -14,6 +14,9 @@ function(kestrune_generate source destination mode)
   file(WRITE "${prefix}/${destination}" "${text}")
   file(CHMOD "${prefix}/${destination}" PERMISSIONS ${mode})
   message(STATUS "Installing: ${prefix}/${destination}")
+  # In the install manifest too, which make uninstall reads.
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${prefix}/${destination}")
+  set(CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)
 endfunction()
 
 set(data OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
@@ -26,3 +29,4 @@ kestrune_generate(kestrune-xscreensaver-add.in "${KESTRUNE_BIN_DIR}/kestrune-xsc
 file(MAKE_DIRECTORY "${prefix}/${KESTRUNE_BIN_DIR}")
 file(CREATE_LINK "../${KESTRUNE_SAVER_DIR}/Kestrune.scr" "${prefix}/${KESTRUNE_BIN_DIR}/Kestrune.scr" SYMBOLIC)
 message(STATUS "Installing: ${prefix}/${KESTRUNE_BIN_DIR}/Kestrune.scr")
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${prefix}/${KESTRUNE_BIN_DIR}/Kestrune.scr")

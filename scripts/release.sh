@@ -19,11 +19,10 @@ export SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export TZ=UTC LC_ALL=C.UTF-8
 umask 022
 
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_RELEASE=ON -DKESTRUNE_BENCH=OFF
+cmake --preset package
 cmake --build build-release -j"$jobs" --target kestrune_scr kestrune_docs
 (cd build-release && cpack -G DEB -B .)
-cmake -S . -B build-release-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
-    -DKESTRUNE_RELEASE=ON
+cmake --preset package-windows
 cmake --build build-release-win -j"$jobs" --target kestrune_windows_dist
 
 rm -rf dist

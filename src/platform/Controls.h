@@ -4,7 +4,6 @@
 
 #include "Classes.h"
 #include "Graphics.h"
-#include "WinApi.h"
 
 #include <memory>
 #include <vector>

@@ -32,7 +32,7 @@ void TForm::SetFormStyle(TFormStyle Value)
     UpdateWindowFlags();
 }
 
-void TForm::SetParentWindow(HWND Value)
+void TForm::SetParentWindow(TWindowHandle Value)
 {
     FParentWindow = Value;
     CreateHandle();

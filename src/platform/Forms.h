@@ -2,7 +2,6 @@
 #pragma once
 
 #include "Controls.h"
-#include "WinApi.h"
 
 #include <functional>
 #include <initializer_list>
@@ -33,7 +32,7 @@ public:
     void SetScaled(bool Value) { FScaled = Value; }
     void SetPosition(TPosition Value) { FPosition = Value; }
 
-    HWND Handle();
+    TWindowHandle Handle();
 
     // The controls that Tab visits, in order; the first takes the focus when the
     // form is activated with none focused.
@@ -43,7 +42,7 @@ public:
     // Makes the form a child of another program's window (0: none).
     // Embedded, the form is a view: its input goes to the host. Raises EOSError
     // when the handle names no window.
-    void SetParentWindow(HWND Value);
+    void SetParentWindow(TWindowHandle Value);
 
     // Every message to the form passes WindowProc, which a form may replace;
     // WndProc is the standard handling: WM_CLOSE and SC_CLOSE close the form.
@@ -86,7 +85,7 @@ private:
     TWindowState FWindowState = wsNormal;
     bool FScaled = true;
     TPosition FPosition = poDesigned;
-    HWND FParentWindow = 0;
+    TWindowHandle FParentWindow = 0;
     bool FParentWindowGone = false;
     bool FLoading = true;   // until the creation handler runs
     bool FDestroyed = false;
@@ -133,7 +132,7 @@ public:
     std::function<void(TObject* Sender, const Exception& E)> OnException;
 
     // The application's own top-level window.
-    HWND Handle();
+    TWindowHandle Handle();
     TForm* MainForm() const { return FMainForm; }
     // Runs the destruction handler of every form, newest first, and frees them.
     void DestroyForms();
@@ -162,6 +161,14 @@ private:
 // Before the application object exists: false, after one line on standard
 // error saying what is missing, where there is no display to show windows on.
 bool PrepareDisplay(const char* Program);
+
+// Rewrites the way this system's screen-saver hosts start a saver into /s or
+// /p <window>. On X11: "-root" (XSecureLock, MATE's themes, XScreenSaver)
+// previews inside $XSCREENSAVER_WINDOW, or runs full screen without it;
+// "-window-id <id>" (XScreenSaver's settings, also after "-root") previews
+// inside <id>; either may have two dashes. On Windows the host passes /s and
+// /p itself, and every command line stays as it is.
+void ApplyHostCommandLine();
 
 // True where programs answer --help and --version on standard output, before
 // any display is needed; false on Windows, where a screen saver takes no such options.

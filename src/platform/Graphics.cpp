@@ -1,23 +1,19 @@
 // Colours, fonts, and the bitmap and canvas's own pixel work.
 #include "Graphics.h"
 
+#include "Backend.h"
 #include "WinApi.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
+#include <string_view>
 
 namespace {
-
-#ifndef _WIN32
-// The default system colours of the original desktop, as COLORREF values.
-constexpr std::array<std::uint32_t, 31> kSysColors = {
-    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000, 0x000000, 0xB4B4B4,
-    0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969,
-    0xE3E3E3, 0x000000, 0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0,
-};
-#endif
 
 // The twenty static entries of the default palette.
 constexpr std::array<std::uint32_t, 20> kDefaultPalette = {
@@ -29,12 +25,6 @@ constexpr std::array<std::uint32_t, 20> kDefaultPalette = {
 
 int g_pixelsPerInch = 96;
 
-std::uint32_t ToPixel(std::uint32_t colorRef)
-{
-    return 0xFF000000u | static_cast<std::uint32_t>(GetRValue(colorRef)) << 16
-        | static_cast<std::uint32_t>(GetGValue(colorRef)) << 8 | static_cast<std::uint32_t>(GetBValue(colorRef));
-}
-
 // Rounds half away from zero, as MulDiv does.
 int MulDiv(int number, int numerator, int denominator)
 {
@@ -43,28 +33,33 @@ int MulDiv(int number, int numerator, int denominator)
 
 }   // namespace
 
-#ifndef _WIN32
-std::uint32_t GetSysColor(int Index)
+std::uint32_t RGBToPixel(std::uint32_t ColorRef)
 {
-    return Index >= 0 && Index < static_cast<int>(kSysColors.size()) ? kSysColors[Index] : 0;
+    return 0xFF000000u | static_cast<std::uint32_t>(GetRValue(ColorRef)) << 16
+        | static_cast<std::uint32_t>(GetGValue(ColorRef)) << 8 | static_cast<std::uint32_t>(GetBValue(ColorRef));
 }
-#endif
+
+std::uint32_t PixelToRGB(std::uint32_t Pixel)
+{
+    return RGB(static_cast<int>(Pixel >> 16 & 0xFF), static_cast<int>(Pixel >> 8 & 0xFF),
+               static_cast<int>(Pixel & 0xFF));
+}
 
 std::int32_t ColorToRGB(TColor Color)
 {
-    return Color < 0 ? static_cast<std::int32_t>(GetSysColor(Color & 0xFF)) : Color;
+    return Color < 0 ? static_cast<std::int32_t>(Backend::SystemColor(Color & 0xFF)) : Color;
 }
 
 std::uint32_t ColorToPixel(TColor Color)
 {
     const auto value = static_cast<std::uint32_t>(Color);
     switch (value >> 24) {
-    case 0xFF: return ToPixel(GetSysColor(static_cast<int>(value & 0xFF)));
+    case 0xFF: return RGBToPixel(Backend::SystemColor(static_cast<int>(value & 0xFF)));
     case 0x01: {
         const std::uint32_t index = value & 0xFFFF;
-        return ToPixel(index < kDefaultPalette.size() ? kDefaultPalette[index] : kDefaultPalette[0]);
+        return RGBToPixel(index < kDefaultPalette.size() ? kDefaultPalette[index] : kDefaultPalette[0]);
     }
-    default: return ToPixel(value & 0xFFFFFF);
+    default: return RGBToPixel(value & 0xFFFFFF);
     }
 }
 
@@ -239,12 +234,61 @@ TColor TCanvas::Pixels(int X, int Y) const
 {
     if (X < 0 || Y < 0 || X >= FBitmap.FWidth || Y >= FBitmap.FHeight)
         return -1;
-    const std::uint32_t p = FBitmap.ScanLine(Y)[X];
-    return static_cast<TColor>(
-        RGB(static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF)));
+    return static_cast<TColor>(PixelToRGB(FBitmap.ScanLine(Y)[X]));
+}
+
+void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
+{
+    FlushPolygons();
+    RequireBrush();
+    if (FObserver)
+        FObserver->TextOut(X, Y, Text);
+    if (!FBitmap.FHandle)
+        return;
+    FBitmap.Changing();
+    PaintText(X, Y, Text);
+    FBitmap.Changed();
 }
 
 TBitmap::TBitmap() : FCanvas(*this) {}
+
+void TBitmap::LoadFromXpm(const char* const* Data)
+{
+    // The header ("width height colours chars-per-pixel"), the colour table
+    // ("<chars> c #RRGGBB" or "<chars> c None"), then the rows.
+    int width = 0, height = 0, colours = 0, chars = 0;
+    if (std::sscanf(Data[0], "%d %d %d %d", &width, &height, &colours, &chars) != 4 || width < 0 || height < 0
+        || colours < 0 || chars < 1)
+        return;
+    const auto n = static_cast<std::size_t>(chars);
+    std::map<std::string, std::uint32_t, std::less<>> table;
+    for (int i = 1; i <= colours; ++i) {
+        const std::string_view line = Data[i];
+        if (line.size() < n)
+            continue;
+        const std::size_t hash = line.find('#', n);
+        std::uint32_t pixel = 0xFF000000u;
+        if (hash != std::string_view::npos && line.size() >= hash + 7)
+            pixel |= static_cast<std::uint32_t>(std::stoul(std::string(line.substr(hash + 1, 6)), nullptr, 16));
+        table.emplace(line.substr(0, n), pixel);
+    }
+    SetSize(width, height);
+    if (!FHandle)
+        return;
+    FCanvas.FlushPolygons();
+    FCanvas.EndPaint();
+    Changing();
+    for (int y = 0; y < height; ++y) {
+        const std::string_view row = Data[1 + colours + y];
+        std::uint32_t* out = FHandle->Bits() + y * FHandle->PixelsPerLine();
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(x) * n;
+            const auto it = at + n <= row.size() ? table.find(row.substr(at, n)) : table.end();
+            out[x] = it == table.end() ? 0xFF000000u : it->second;
+        }
+    }
+    Changed();
+}
 
 TBitmap::~TBitmap() = default;
 

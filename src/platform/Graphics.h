@@ -44,13 +44,9 @@ inline constexpr int GetBValue(std::uint32_t C)
     return static_cast<int>(C >> 16 & 0xFF);
 }
 
-#ifdef _WIN32
-// The system's own colours.
-extern "C" __declspec(dllimport) unsigned long __stdcall GetSysColor(int nIndex);
-#else
-// The default colours of the original desktop.
-std::uint32_t GetSysColor(int Index);
-#endif
+// A pixel (0xFFRRGGBB) of the system's colour value (red in the low byte), and back.
+std::uint32_t RGBToPixel(std::uint32_t ColorRef);
+std::uint32_t PixelToRGB(std::uint32_t Pixel);
 // System colours become their RGB value; everything else is returned as it is.
 std::int32_t ColorToRGB(TColor Color);
 // The pixel a drawing shows for any TColor value: 0xFFRRGGBB.
@@ -141,7 +137,7 @@ public:
     TBrush* Brush() { return &FBrush; }
     TFont* Font() { return &FFont; }
     // The device context that text is drawn through.
-    HDC Handle();
+    TDeviceHandle Handle();
 
     void FillRect(const TRect& Rect);
     // Filled with the brush in alternate mode and outlined with a one-pixel pen.
@@ -171,6 +167,9 @@ private:
     // Lets the window system finish with the pixels before they are replaced.
     void EndPaint();
     void RequireBrush();
+    // Text at X, Y in the font, with the device context's background mode and
+    // alignment: drawn by the window system on the bitmap, which exists.
+    void PaintText(int X, int Y, const UnicodeString& Text);
     // A polygon in one colour, outlined in another: drawn by the window system.
     void PolygonOutlined(std::span<const TPoint> Points, std::uint32_t Brush, std::uint32_t Pen);
     // Draws the polygons collected since the last call; anything else that
@@ -186,9 +185,6 @@ private:
     TPen FPen;
     TBrush FBrush;
     TFont FFont;
-#ifndef _WIN32
-    TDeviceContext FDC;
-#endif
     std::shared_ptr<THandle> FHandle;
     TPolygonRaster FRaster;
     std::uint32_t FRasterPixel = 0;
@@ -229,7 +225,8 @@ public:
     void SetWidth(int Value) { SetSize(Value, FHeight); }
     void SetHeight(int Value) { SetSize(FWidth, Value); }
     TCanvas* Canvas() { return &FCanvas; }
-    // Takes the size and pixels of a picture compiled in as XPM.
+    // Takes the size and pixels of a picture compiled in as XPM: any number of
+    // characters a pixel, colours as #RRGGBB; "None" and unknown pixels are black.
     void LoadFromXpm(const char* const* Data);
     // The pixels with every drawing call so far applied; null while empty.
     TBitmapHandle* Handle() const

@@ -50,11 +50,8 @@ UnicodeString LowerCase(const UnicodeString& S);
 // The directory part of a path, without its trailing separator unless it is the root.
 UnicodeString ExtractFileDir(const UnicodeString& FileName);
 UnicodeString IncludeTrailingPathDelimiter(const UnicodeString& S);
-#ifdef _WIN32
-inline constexpr char16_t PathDelim = u'\\';
-#else
-inline constexpr char16_t PathDelim = u'/';
-#endif
+// The system's separator of folders in a path.
+extern const char16_t PathDelim;
 
 // True for an existing entry that is not a directory.
 bool FileExists(const UnicodeString& FileName);

@@ -1,4 +1,4 @@
-// Points, rectangles and the system's handle and message types.
+// Points, rectangles, window messages and handles.
 #pragma once
 
 #include <cstdint>
@@ -31,19 +31,22 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 
-#ifdef _WIN32
-// The system's handles, as it declares them.
-struct HWND__;
-using HWND = HWND__*;
-struct HDC__;
-using HDC = HDC__*;
-#else
-// A window of the X server.
-using HWND = std::uintptr_t;
-// The device-context state that SetBkMode and SetTextAlign act on.
-struct TDeviceContext {
-    int BkMode = 2;   // OPAQUE
-    unsigned TextAlign = 0;   // TA_LEFT | TA_TOP
+// A window: a handle of the system's, as wide as a pointer and sign-extended
+// from 32 bits as Win32 extends a handle passed between programs, or an X11
+// window id. 0 is no window.
+using TWindowHandle = std::intptr_t;
+// A canvas's device context, whose text settings SetBkMode and SetTextAlign change.
+using TDeviceHandle = std::intptr_t;
+
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr WPARAM SC_MINIMIZE = 0xF020;
+inline constexpr WPARAM SC_CLOSE = 0xF060;
+inline constexpr WPARAM SC_SCREENSAVE = 0xF140;
+
+struct TMessage {
+    UINT Msg = 0;
+    WPARAM WParam = 0;
+    LPARAM LParam = 0;
+    LRESULT Result = 0;
 };
-using HDC = TDeviceContext*;
-#endif

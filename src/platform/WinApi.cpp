@@ -1,52 +1,89 @@
-// The system calls that need no window system: the screen-saver flag and the
-// device context's text settings.
+// The system calls, by the system's names, on the backend's calls.
 #include "WinApi.h"
 
-#include <utility>
-
-namespace {
-
-bool g_screenSaverRunning = false;
-
-}   // namespace
+#include "Backend.h"
 
 BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT /*fWinIni*/)
 {
     switch (uiAction) {
     case SPI_SETSCREENSAVERRUNNING:
         if (pvParam)
-            *static_cast<BOOL*>(pvParam) = g_screenSaverRunning;
-        g_screenSaverRunning = uiParam != 0;
+            *static_cast<BOOL*>(pvParam) = Backend::ScreenSaverRunning();
+        Backend::SetScreenSaverRunning(uiParam != 0);
         return 1;
     case SPI_GETSCREENSAVERRUNNING:
         if (!pvParam)
             return 0;
-        *static_cast<BOOL*>(pvParam) = g_screenSaverRunning;
+        *static_cast<BOOL*>(pvParam) = Backend::ScreenSaverRunning();
         return 1;
     default: return 0;
     }
+}
+
+BOOL ShowWindow(HWND hWnd, int nCmdShow)
+{
+    return hWnd && Backend::ShowWindow(hWnd, nCmdShow != SW_HIDE);
+}
+
+BOOL IsWindowVisible(HWND hWnd)
+{
+    return hWnd && Backend::IsWindowVisible(hWnd);
+}
+
+BOOL IsWindow(HWND hWnd)
+{
+    return hWnd && Backend::IsWindow(hWnd);
+}
+
+BOOL GetWindowRect(HWND hWnd, TRect* lpRect)
+{
+    return hWnd && lpRect && Backend::GetWindowRect(hWnd, *lpRect);
+}
+
+LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    return hWnd ? Backend::SendMessage(hWnd, TMessage{Msg, wParam, lParam, 0}) : 0;
+}
+
+HWND GetForegroundWindow()
+{
+    return Backend::ForegroundWindow();
+}
+
+BOOL EnableWindow(HWND hWnd, BOOL bEnable)
+{
+    return hWnd && Backend::EnableWindow(hWnd, bEnable != 0);
+}
+
+BOOL SetForegroundWindow(HWND hWnd)
+{
+    return hWnd && Backend::SetForegroundWindow(hWnd);
 }
 
 int SetBkMode(HDC hdc, int mode)
 {
     if (!hdc || (mode != TRANSPARENT && mode != OPAQUE))
         return 0;
-    return std::exchange(hdc->BkMode, mode);
+    const int previous = Backend::GetBkMode(hdc);
+    Backend::SetBkMode(hdc, mode);
+    return previous;
 }
 
 int GetBkMode(HDC hdc)
 {
-    return hdc ? hdc->BkMode : 0;
+    return hdc ? Backend::GetBkMode(hdc) : 0;
 }
 
 UINT SetTextAlign(HDC hdc, UINT align)
 {
     if (!hdc)
         return 0xFFFFFFFF;   // GDI_ERROR
-    return std::exchange(hdc->TextAlign, align);
+    const UINT previous = Backend::GetTextAlign(hdc);
+    Backend::SetTextAlign(hdc, align);
+    return previous;
 }
 
 UINT GetTextAlign(HDC hdc)
 {
-    return hdc ? hdc->TextAlign : 0xFFFFFFFF;
+    return hdc ? Backend::GetTextAlign(hdc) : 0xFFFFFFFF;
 }

@@ -1,6 +1,8 @@
 // The full-screen saver window.
 #include "KestruneU1.h"
 
+#include "platform/WinApi.h"
+
 std::int32_t MouseMoveCount = 0;
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)

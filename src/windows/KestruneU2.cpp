@@ -1,6 +1,8 @@
 // The preview window, drawn inside the host's window.
 #include "KestruneU2.h"
 
+#include "platform/WinApi.h"
+
 TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
 {
     SetBorderStyle(bsNone);
@@ -30,9 +32,8 @@ TForm2::~TForm2() = default;
 void TForm2::FormCreate(TObject* /*Sender*/)
 {
     FSpiral = std::make_unique<TSpiral>(Image1);
-    // Window ids are unsigned 32-bit values; a negative number names none.
-    const auto host =
-        reinterpret_cast<HWND>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(StrToInt(ParamStr(2)))));
+    // Another program's handle: its 32 bits, widened as the system widens handles.
+    const HWND host = StrToInt(ParamStr(2));
     SetParentWindow(host);
     WindowProc = [this](TMessage& Message) { PreviewWndProc(Message); };
     // Without a host (handle 0) there is no rectangle, and the design size stays.

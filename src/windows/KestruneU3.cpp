@@ -1,6 +1,8 @@
 // The settings dialog.
 #include "KestruneU3.h"
 
+#include "platform/WinApi.h"
+
 #include "res/flag-france.xpm"
 #include "res/flag-galicia.xpm"
 #include "res/flag-germany.xpm"

@@ -71,7 +71,7 @@ private:
     void ApplyLanguage();
     void DrawCredits();
 
-    HWND FOwnerWnd = 0;
+    TWindowHandle FOwnerWnd = 0;
     std::unique_ptr<TSpiral> FSpiral;
     UnicodeString FCreditLine1;
     UnicodeString FCreditLine2;

@@ -49,6 +49,25 @@ TEST(Colors, SpecialValuesBecomeTheirRgb)
     EXPECT_EQ(ColorToPixel(clBtnFace), 0xFF000000u | GetRValue(face) << 16 | GetGValue(face) << 8 | GetBValue(face));
     EXPECT_EQ(ColorToPixel(static_cast<TColor>(0x0100000D)), 0xFFFF0000u);   // palette entry 13
     EXPECT_EQ(ColorToPixel(static_cast<TColor>(0x02123456)), 0xFF563412u);
+    // The system's colour values and pixels hold red at opposite ends.
+    EXPECT_EQ(RGBToPixel(RGB(1, 2, 3)), 0xFF010203u);
+    EXPECT_EQ(PixelToRGB(0xFF010203u), RGB(1, 2, 3));
+}
+
+TEST(Bitmap, LoadsXpmWithAnyCharactersPerPixel)
+{
+    // Three characters a pixel; "None", and a pixel the table lacks, are black.
+    static const char* const xpm[] = {"3 2 3 3",    "r.. c #FF0000", "g.. c #00ff00",
+                                      "n.. c None", "r..g..n..",     "g..zzzr.."};
+    TBitmap bitmap;
+    bitmap.LoadFromXpm(xpm);
+    ASSERT_EQ(bitmap.Width(), 3);
+    ASSERT_EQ(bitmap.Height(), 2);
+    TCanvas* canvas = bitmap.Canvas();
+    const std::vector<TColor> row0 = {canvas->Pixels(0, 0), canvas->Pixels(1, 0), canvas->Pixels(2, 0)};
+    const std::vector<TColor> row1 = {canvas->Pixels(0, 1), canvas->Pixels(1, 1), canvas->Pixels(2, 1)};
+    EXPECT_EQ(row0, (std::vector<TColor>{kRed, kGreen, clBlack}));
+    EXPECT_EQ(row1, (std::vector<TColor>{kGreen, clBlack, kRed}));
 }
 
 TEST(Bitmap, ResizeKeepsThePictureAndFillsWithTheBrush)

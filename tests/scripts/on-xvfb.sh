@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual X server of its own and ends the server after it.
+# The screen's work area leaves out 40 pixels at the bottom, as a taskbar does.
 #   tests/scripts/on-xvfb.sh COMMAND [ARGS...]
 set -euo pipefail
 source "$(dirname "$0")/screen-checks.sh"
 start_xvfb 800x600 || { echo "no virtual screen" >&2; exit 1; }
 trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, 800, 560"
 "$@"

@@ -11,20 +11,23 @@
 # screen-saver-running flag is set while full screen runs; a program in a
 # folder its user may not write keeps the settings in the user's own file.
 #
-#   tests/scripts/wine-e2e.sh Kestrune.scr PreviewHost.exe LINUX_BUILD/tests/kestrune_frame_shot
+#   tests/scripts/wine-e2e.sh SCENARIO Kestrune.scr PreviewHost.exe LINUX_BUILD/tests/kestrune_frame_shot
+#
+# SCENARIO is one of the functions at the end; each is a test of its own.
 set -euo pipefail
 source "$(dirname "$0")/screen-checks.sh"
 here=$(cd "$(dirname "$0")" && pwd)
-saver=$(realpath "$1")
-preview_host=$(realpath "$2")
-frame_shot=${3:-}
+scenario=$1
+saver=$(realpath "$2")
+preview_host=$(realpath "$3")
+frame_shot=${4:-}
 [ -x "$frame_shot" ] || { echo "no frame renderer of the Linux build at '$frame_shot'" >&2; exit 1; }
 work=$(mktemp -d)
 pids=()
 locked=()
 trap 'for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
       [ ${#locked[@]} = 0 ] || unlock; rm -rf "$work"' EXIT
-shots=${KESTRUNE_ARTIFACTS:-$(dirname "$saver")/e2e-artifacts}/Wine
+shots=${KESTRUNE_ARTIFACTS:-$(dirname "$saver")/e2e-artifacts}/Wine.$scenario
 fail() { echo "FAIL: $*" >&2; mkdir -p "$shots"; cp "$work"/*.png "$shots"/ 2>/dev/null || true; exit 1; }
 
 start_xvfb 800x600 || fail "no virtual screen"
@@ -63,115 +66,138 @@ focused() { local id; id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) 
             [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ]; }
 covered() { import -window root "$work/$1.png" 2>/dev/null && navy_and_silver_only "$work/$1.png"; }
 
-# Full screen: the stored colours over the whole screen; Tab leaves it running.
-# The system tells of the pointer once as the window appears under it, and
-# every notification counts: four moves leave it running, the fifth ends it.
-# Navy and silver, no colour wheel, no ticker: the picture holds those two colours only.
-printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$work/Kestrune.ini"
-start /s
-wait_for 60 shows Form1 "0 0 800 600" || fail "full screen did not cover 800x600: $(geometry Form1)"
-wait_for 30 covered fullscreen || fail "full screen does not show the stored colours only"
-flag_says_running || fail "the system's flag does not say that a screen saver runs"
-wait_for 30 focused Form1 || fail "full screen did not take the keyboard focus"
-xdotool key Tab
-for i in 1 2 3 4; do xdotool mousemove $((100 + 40 * i)) $((100 + 30 * i)); sleep 0.3; done
-running || fail "Tab or four mouse moves ended full screen"
-xdotool mousemove 500 400
-ended_with 0 || fail "the sixth notification of the mouse did not end full screen with 0"
-! flag_says_running || fail "the system's flag still says that a screen saver runs after it ended"
-
-# The colour wheel, inverted: the background tells the frame modulo 510, the
-# start angle repeats every 60 frames, so the frame is one of two.
-same_frame_as_linux() {
-    local frame f
-    import -window root "$work/wheel.png" 2>/dev/null || return 1
-    read -r _ frame < <(bash "$here/../../scripts/wheel-frame.sh" --read "$work/wheel.png")
-    for f in "$frame" $((frame + 510)); do
-        "$frame_shot" "$work" 800 600 "$f" "$work/linux-$f.ppm" || return 1
-        [ "$(compare -metric AE "$work/wheel.png" "$work/linux-$f.ppm" null: 2>&1)" = 0 ] && return 0
-    done
-    return 1
+full_screen() {
+    # Full screen: the stored colours over the whole screen; Tab leaves it running.
+    # The system tells of the pointer once as the window appears under it, and
+    # every notification counts: four moves leave it running, the fifth ends it.
+    # Navy and silver, no colour wheel, no ticker: the picture holds those two colours only.
+    printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$work/Kestrune.ini"
+    start /s
+    wait_for 60 shows Form1 "0 0 800 600" || fail "full screen did not cover 800x600: $(geometry Form1)"
+    wait_for 30 covered fullscreen || fail "full screen does not show the stored colours only"
+    flag_says_running || fail "the system's flag does not say that a screen saver runs"
+    wait_for 30 focused Form1 || fail "full screen did not take the keyboard focus"
+    xdotool key Tab
+    for i in 1 2 3 4; do xdotool mousemove $((100 + 40 * i)) $((100 + 30 * i)); sleep 0.3; done
+    running || fail "Tab or four mouse moves ended full screen"
+    xdotool mousemove 500 400
+    ended_with 0 || fail "the sixth notification of the mouse did not end full screen with 0"
+    ! flag_says_running || fail "the system's flag still says that a screen saver runs after it ended"
 }
-printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x01\x00\x01\x00' >"$work/Kestrune.ini"
-start /s
-wait_for 60 shows Form1 "0 0 800 600" || fail "full screen did not start again"
-wait_for 30 same_frame_as_linux || fail "the picture is not the Linux build's picture of its frame"
-wait_for 30 focused Form1 || fail "full screen did not take the keyboard focus again"
-xdotool key a
-ended_with 0 || fail "a key did not end full screen with 0"
 
-# Settings: untick "Gradual color" and press Enter, as on Linux. The dialog's
-# client area lies inside the frame Wine draws: the borders share the spare
-# width, the caption takes the rest of the height.
-rm -f "$work/Kestrune.ini"
-start
-wait_for 60 bash -c "xwininfo -name 'About Kestrune XE' >/dev/null 2>&1" || fail "no settings dialog"
-read -r fx fy fw fh < <(geometry "About Kestrune XE")
-border=$(( (fw - 353) / 2 ))
-cx=$(( fx + border )); cy=$(( fy + fh - 400 - border ))
-import -window root "$work/dialog.png"
-xdotool mousemove $(( cx + 8 + 17 + 7 )) $(( cy + 246 + 56 + 8 )) click 1
-sleep 0.5
-xdotool key Return
-ended_with 0 || fail "Enter did not close the dialog with 0"
-[ "$(bytes_of "$work/Kestrune.ini")" = "00 00 80 00 c0 c0 c0 00 00 00 00 01" ] ||
-    fail "the stored record is $(bytes_of "$work/Kestrune.ini")"
+colour_wheel_matches_linux() {
+    # The colour wheel, inverted: the background tells the frame modulo 510, the
+    # start angle repeats every 60 frames, so the frame is one of two.
+    same_frame_as_linux() {
+        local frame f
+        import -window root "$work/wheel.png" 2>/dev/null || return 1
+        read -r _ frame < <(bash "$here/../../scripts/wheel-frame.sh" --read "$work/wheel.png")
+        for f in "$frame" $((frame + 510)); do
+            "$frame_shot" "$work" 800 600 "$f" "$work/linux-$f.ppm" || return 1
+            [ "$(compare -metric AE "$work/wheel.png" "$work/linux-$f.ppm" null: 2>&1)" = 0 ] && return 0
+        done
+        return 1
+    }
+    printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x01\x00\x01\x00' >"$work/Kestrune.ini"
+    start /s
+    wait_for 60 shows Form1 "0 0 800 600" || fail "full screen did not cover 800x600: $(geometry Form1)"
+    wait_for 30 same_frame_as_linux || fail "the picture is not the Linux build's picture of its frame"
+    wait_for 30 focused Form1 || fail "full screen did not take the keyboard focus"
+    xdotool key a
+    ended_with 0 || fail "a key did not end full screen with 0"
+}
 
-# The colour picker: Color1's swatch opens it, the red of its basic colours
-# and its OK reach the swatch, and Enter stores the colour.
-rm -f "$work/Kestrune.ini"
-start
-wait_for 60 bash -c "xwininfo -name 'About Kestrune XE' >/dev/null 2>&1" || fail "no settings dialog for the picker"
-read -r fx fy fw fh < <(geometry "About Kestrune XE")
-cx=$(( fx + (fw - 353) / 2 )); cy=$(( fy + fh - 400 - (fw - 353) / 2 ))
-# The swatch's button: Panel1 at 8,246, Panel3 at 67,8 in it, the button at 2,2 (87x21).
-xdotool mousemove $(( cx + 8 + 67 + 2 + 43 )) $(( cy + 246 + 8 + 2 + 10 )) click 1
-wait_for 30 bash -c "xwininfo -name Color >/dev/null 2>&1" || fail "the swatch opened no colour picker"
-read -r gx gy _ _ < <(geometry Color)
-pixel() { import -window root "$work/$1.png" && convert "$work/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
-# The first colour of the second row, measured in Wine's dialog.
-[ "$(pixel picker $(( gx + 18 )) $(( gy + 76 )))" = "srgb(255,0,0)" ] || fail "no red where the picker's basic red was"
-xdotool mousemove $(( gx + 18 )) $(( gy + 76 )) click 1
-xdotool key Return
-wait_for 30 bash -c "! xwininfo -name Color >/dev/null 2>&1" || fail "the picker did not close on Enter"
-swatch_red() { [ "$(pixel swatch $(( cx + 8 + 67 + 45 )) $(( cy + 246 + 8 + 12 )))" = "srgb(255,0,0)" ]; }
-wait_for 30 swatch_red || fail "the swatch does not show the chosen red"
-xdotool key Return
-ended_with 0 || fail "Enter did not close the dialog after the picker"
-[ "$(bytes_of "$work/Kestrune.ini")" = "ff 00 00 00 c0 c0 c0 00 01 00 00 01" ] ||
-    fail "the stored record after the picker is $(bytes_of "$work/Kestrune.ini")"
+dialog_enter_saves() {
+    # Settings: untick "Gradual color" and press Enter, as on Linux. The dialog's
+    # client area lies inside the frame Wine draws: the borders share the spare
+    # width, the caption takes the rest of the height.
+    rm -f "$work/Kestrune.ini"
+    start
+    wait_for 60 bash -c "xwininfo -name 'About Kestrune XE' >/dev/null 2>&1" || fail "no settings dialog"
+    read -r fx fy fw fh < <(geometry "About Kestrune XE")
+    border=$(( (fw - 353) / 2 ))
+    cx=$(( fx + border )); cy=$(( fy + fh - 400 - border ))
+    import -window root "$work/dialog.png"
+    xdotool mousemove $(( cx + 8 + 17 + 7 )) $(( cy + 246 + 56 + 8 )) click 1
+    sleep 0.5
+    xdotool key Return
+    ended_with 0 || fail "Enter did not close the dialog with 0"
+    [ "$(bytes_of "$work/Kestrune.ini")" = "00 00 80 00 c0 c0 c0 00 00 00 00 01" ] ||
+        fail "the stored record is $(bytes_of "$work/Kestrune.ini")"
+}
 
-rm -f "$work/Kestrune.ini"
-start /c
-wait_for 60 bash -c "xwininfo -name 'About Kestrune XE' >/dev/null 2>&1" || fail "no settings dialog with /c"
-wait_for 30 focused "About Kestrune XE" || fail "the dialog did not take the keyboard focus"
-xdotool key Escape
-ended_with 0 || fail "Escape did not close the dialog with 0"
-[ ! -e "$work/Kestrune.ini" ] || fail "Escape wrote the settings"
-# Installed where its user may not write, as in the system folder: the
-# folder's file is read until the user's own file exists, Enter writes the
-# user's file, and the folder stays as it was.
-system="$work/system"
-mkdir "$system"
-cp "$work/Kestrune.scr" "$system/"
-printf '\x00\x80\x00\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$system/Kestrune.ini"
-user_ini="${KESTRUNE_WINEPREFIX:-$here/../../build-win/wine-prefix}/drive_c/users/$(id -un)/AppData/Roaming/kestrune/Kestrune.ini"
-rm -f "$user_ini"
-lock "$system/Kestrune.ini" "$system"
-start_program "$system/Kestrune.scr"
-wait_for 60 bash -c "xwininfo -name 'About Kestrune XE' >/dev/null 2>&1" || fail "no settings dialog in a locked folder"
-wait_for 30 focused "About Kestrune XE" || fail "the dialog in a locked folder did not take the keyboard focus"
-xdotool key Return
-ended_with 0 || fail "Enter did not close the dialog in a locked folder with 0"
-[ "$(bytes_of "$user_ini")" = "00 80 00 00 c0 c0 c0 00 00 00 00 00" ] ||
-    fail "the user's file ($user_ini) does not hold the folder's record: $(bytes_of "$user_ini")"
-[ "$(ls -A "$system" | tr '\n' ' ')" = "Kestrune.ini Kestrune.scr " ] || fail "the locked folder holds $(ls -A "$system")"
-unlock
-rm -f "$user_ini"
+colour_picker() {
+    # The colour picker: Color1's swatch opens it, the red of its basic colours
+    # and its OK reach the swatch, and Enter stores the colour.
+    rm -f "$work/Kestrune.ini"
+    start
+    wait_for 60 bash -c "xwininfo -name 'About Kestrune XE' >/dev/null 2>&1" || fail "no settings dialog for the picker"
+    read -r fx fy fw fh < <(geometry "About Kestrune XE")
+    cx=$(( fx + (fw - 353) / 2 )); cy=$(( fy + fh - 400 - (fw - 353) / 2 ))
+    # The swatch's button: Panel1 at 8,246, Panel3 at 67,8 in it, the button at 2,2 (87x21).
+    xdotool mousemove $(( cx + 8 + 67 + 2 + 43 )) $(( cy + 246 + 8 + 2 + 10 )) click 1
+    wait_for 30 bash -c "xwininfo -name Color >/dev/null 2>&1" || fail "the swatch opened no colour picker"
+    read -r gx gy _ _ < <(geometry Color)
+    pixel() { import -window root "$work/$1.png" && convert "$work/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
+    # The first colour of the second row, measured in Wine's dialog.
+    [ "$(pixel picker $(( gx + 18 )) $(( gy + 76 )))" = "srgb(255,0,0)" ] || fail "no red where the picker's basic red was"
+    xdotool mousemove $(( gx + 18 )) $(( gy + 76 )) click 1
+    xdotool key Return
+    wait_for 30 bash -c "! xwininfo -name Color >/dev/null 2>&1" || fail "the picker did not close on Enter"
+    swatch_red() { [ "$(pixel swatch $(( cx + 8 + 67 + 45 )) $(( cy + 246 + 8 + 12 )))" = "srgb(255,0,0)" ]; }
+    wait_for 30 swatch_red || fail "the swatch does not show the chosen red"
+    xdotool key Return
+    ended_with 0 || fail "Enter did not close the dialog after the picker"
+    [ "$(bytes_of "$work/Kestrune.ini")" = "ff 00 00 00 c0 c0 c0 00 01 00 00 01" ] ||
+        fail "the stored record after the picker is $(bytes_of "$work/Kestrune.ini")"
+}
 
-# The preview in a host of the test's own, which checks it and ends it; then
-# the same program as the window that is active when the dialog opens.
-for way in syscommand destroy owner; do
-    wine_run "$preview_host" "$work/Kestrune.scr" "$way" || fail "host program ($way)"
-done
-echo "Wine OK"
+dialog_escape_and_other_arguments() {
+    # Every argument but /s and /p opens the settings, the Linux hosts' and
+    # terminals' options too; Escape closes it without writing.
+    rm -f "$work/Kestrune.ini"
+    for args in /c -root "--window-id 12" --help; do
+        # shellcheck disable=SC2086 # the arguments are meant to be split
+        start $args
+        wait_for 60 bash -c "xwininfo -name 'About Kestrune XE' >/dev/null 2>&1" || fail "no settings dialog with $args"
+        wait_for 30 focused "About Kestrune XE" || fail "the dialog did not take the keyboard focus ($args)"
+        xdotool key Escape
+        ended_with 0 || fail "Escape did not close the dialog with 0 ($args)"
+        [ ! -e "$work/Kestrune.ini" ] || fail "Escape wrote the settings ($args)"
+    done
+}
+
+locked_program_folder() {
+    # Installed where its user may not write, as in the system folder: the
+    # folder's file is read until the user's own file exists, Enter writes the
+    # user's file, and the folder stays as it was.
+    system="$work/system"
+    mkdir "$system"
+    cp "$work/Kestrune.scr" "$system/"
+    printf '\x00\x80\x00\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$system/Kestrune.ini"
+    user_ini="${KESTRUNE_WINEPREFIX:-$here/../../build-win/wine-prefix}/drive_c/users/$(id -un)/AppData/Roaming/kestrune/Kestrune.ini"
+    rm -f "$user_ini"
+    lock "$system/Kestrune.ini" "$system"
+    start_program "$system/Kestrune.scr"
+    wait_for 60 bash -c "xwininfo -name 'About Kestrune XE' >/dev/null 2>&1" || fail "no settings dialog in a locked folder"
+    wait_for 30 focused "About Kestrune XE" || fail "the dialog in a locked folder did not take the keyboard focus"
+    xdotool key Return
+    ended_with 0 || fail "Enter did not close the dialog in a locked folder with 0"
+    [ "$(bytes_of "$user_ini")" = "00 80 00 00 c0 c0 c0 00 00 00 00 00" ] ||
+        fail "the user's file ($user_ini) does not hold the folder's record: $(bytes_of "$user_ini")"
+    [ "$(ls -A "$system" | tr '\n' ' ')" = "Kestrune.ini Kestrune.scr " ] || fail "the locked folder holds $(ls -A "$system")"
+    unlock
+    rm -f "$user_ini"
+}
+
+preview_in_host() {
+    # The preview in a host of the test's own, which checks it and ends it; then
+    # the same program as the window that is active when the dialog opens.
+    for way in syscommand destroy owner; do
+        wine_run "$preview_host" "$work/Kestrune.scr" "$way" || fail "host program ($way)"
+    done
+}
+
+declare -F "$scenario" >/dev/null || { echo "no scenario $scenario" >&2; exit 2; }
+"$scenario"
+echo "Wine $scenario OK"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Forms.h"
+#include "platform/WinApi.h"
 #include "platform/qt/QtControls.h"
 #include "platform/qt/QtDialogs.h"
 

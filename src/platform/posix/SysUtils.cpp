@@ -20,6 +20,8 @@ std::string NativePath(const UnicodeString& path)
 
 }   // namespace
 
+const char16_t PathDelim = u'/';
+
 UnicodeString SysErrorMessage(int ErrorCode)
 {
     return UnicodeString::FromUtf8(std::strerror(ErrorCode));

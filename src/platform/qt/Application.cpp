@@ -5,6 +5,7 @@
 #include "QtGraphics.h"
 #include "QtString.h"
 #include "X11.h"
+#include "platform/Backend.h"
 #include "platform/Forms.h"
 
 #include <QApplication>
@@ -133,7 +134,7 @@ void TApplication::SetTitle(const UnicodeString& Value)
         FSystem->HandleWindow->setWindowTitle(ToQString(Value));
 }
 
-HWND TApplication::Handle()
+TWindowHandle TApplication::Handle()
 {
     if (!FSystem->HandleWindow) {
         // It only carries the title; on this desktop a window's own entry takes
@@ -142,12 +143,12 @@ HWND TApplication::Handle()
         FSystem->HandleWindow->setAttribute(Qt::WA_DontShowOnScreen);
         FSystem->HandleWindow->setWindowTitle(ToQString(FTitle));
     }
-    return static_cast<HWND>(FSystem->HandleWindow->winId());
+    return static_cast<TWindowHandle>(FSystem->HandleWindow->winId());
 }
 
 void TApplication::ShowHandleWindow()
 {
-    ShowWindow(Handle(), SW_SHOW);
+    Backend::ShowWindow(Handle(), true);
 }
 
 void TApplication::Run()

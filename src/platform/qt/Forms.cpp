@@ -63,9 +63,9 @@ TForm::~TForm()
     DestroyComponents();
 }
 
-HWND TForm::Handle()
+TWindowHandle TForm::Handle()
 {
-    return static_cast<HWND>(WindowOf(*this).winId());
+    return static_cast<TWindowHandle>(WindowOf(*this).winId());
 }
 
 void TForm::SetCaption(const UnicodeString& Value)
@@ -155,7 +155,7 @@ void TForm::Show()
     }
     window.PlaceOnShow();
     window.show();
-    for (HWND owner : DisabledForeignWindows())
+    for (TWindowHandle owner : DisabledForeignWindows())
         X11::SetTransientFor(static_cast<X11::Window>(window.winId()), static_cast<X11::Window>(owner));
     window.raise();
     window.activateWindow();

@@ -2,6 +2,7 @@
 #include "GlyphCache.h"
 #include "QtGraphics.h"
 #include "QtString.h"
+#include "platform/Backend.h"
 #include "platform/WinApi.h"
 
 #include <QFontMetrics>
@@ -9,12 +10,16 @@
 #include <QPainter>
 #include <QVarLengthArray>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
+// Also the device context that TCanvas::Handle names: the text settings.
 struct TCanvas::THandle {
     QPainter Painter;
     TGlyphCache Glyphs;
+    int BkMode = OPAQUE;
+    UINT TextAlign = TA_LEFT | TA_TOP;
 };
 
 namespace {
@@ -66,24 +71,52 @@ std::unique_ptr<TBitmapHandle> TBitmap::CreateHandle(int Width, int Height)
     return std::make_unique<TQtBitmap>(QImage(Width, Height, QImage::Format_RGB32));
 }
 
-void TBitmap::LoadFromXpm(const char* const* Data)
+TDeviceHandle TCanvas::Handle()
 {
-    const QImage picture = QImage(Data).convertToFormat(QImage::Format_RGB32);
-    SetSize(picture.width(), picture.height());
     if (!FHandle)
-        return;
-    FCanvas.FlushPolygons();
-    FCanvas.EndPaint();
-    Changing();
-    const auto bytes = static_cast<std::size_t>(picture.width()) * 4;
-    for (int y = 0; y < picture.height(); ++y)
-        std::memcpy(FHandle->Bits() + y * FHandle->PixelsPerLine(), picture.constScanLine(y), bytes);
-    Changed();
+        FHandle = std::make_shared<THandle>();
+    return reinterpret_cast<TDeviceHandle>(FHandle.get());
 }
 
-HDC TCanvas::Handle()
+namespace {
+
+TCanvas::THandle& ContextOf(TDeviceHandle Context)
 {
-    return &FDC;
+    return *reinterpret_cast<TCanvas::THandle*>(Context);
+}
+
+// The default system colours of the original desktop, as COLORREF values.
+constexpr std::array<std::uint32_t, 31> kSysColors = {
+    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000, 0x000000, 0xB4B4B4,
+    0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969,
+    0xE3E3E3, 0x000000, 0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0,
+};
+
+}   // namespace
+
+int Backend::GetBkMode(TDeviceHandle Context)
+{
+    return ContextOf(Context).BkMode;
+}
+
+void Backend::SetBkMode(TDeviceHandle Context, int Mode)
+{
+    ContextOf(Context).BkMode = Mode;
+}
+
+UINT Backend::GetTextAlign(TDeviceHandle Context)
+{
+    return ContextOf(Context).TextAlign;
+}
+
+void Backend::SetTextAlign(TDeviceHandle Context, UINT Align)
+{
+    ContextOf(Context).TextAlign = Align;
+}
+
+std::uint32_t Backend::SystemColor(int Index)
+{
+    return Index >= 0 && Index < static_cast<int>(kSysColors.size()) ? kSysColors[Index] : 0;
 }
 
 void TCanvas::EndPaint()
@@ -121,38 +154,31 @@ int TCanvas::TextWidth(const UnicodeString& Text)
     return FHandle->Glyphs.Width(QtFont(FFont), ToQStringView(Text));
 }
 
-void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
+void TCanvas::PaintText(int X, int Y, const UnicodeString& Text)
 {
-    FlushPolygons();
-    RequireBrush();
-    if (FObserver)
-        FObserver->TextOut(X, Y, Text);
     QPainter* painter = BeginPaint(FHandle, FBitmap.FHandle.get());
-    if (!painter)
-        return;
-    FBitmap.Changing();
     const QFont& font = QtFont(FFont);
     const QStringView text = ToQStringView(Text);
     const QFontMetrics metrics(font);
     const int width = FHandle->Glyphs.Width(font, text);
+    const UINT align = FHandle->TextAlign;
     int left = X;
-    switch (FDC.TextAlign & (TA_CENTER | TA_RIGHT)) {
+    switch (align & (TA_CENTER | TA_RIGHT)) {
     case TA_RIGHT: left = X - width; break;
     case TA_CENTER: left = X - width / 2; break;
     default: break;
     }
     int top = Y;
-    switch (FDC.TextAlign & TA_BASELINE) {
+    switch (align & TA_BASELINE) {
     case TA_BASELINE: top = Y - metrics.ascent(); break;
     case TA_BOTTOM: top = Y - metrics.ascent() - metrics.descent(); break;
     default: break;
     }
-    if (FDC.BkMode == OPAQUE)
+    if (FHandle->BkMode == OPAQUE)
         painter->fillRect(QRect(left, top, width, metrics.ascent() + metrics.descent()),
                           QColor(ColorToPixel(FBrush.Color())));
     const QPoint baseline(left, top + metrics.ascent());
     FHandle->Glyphs.Draw(*painter, font, text, ColorToPixel(FFont.Color()), baseline);
-    FBitmap.Changed();
 }
 
 namespace {

@@ -1,7 +1,7 @@
 // A window message, delivered through Qt's event queue.
 #pragma once
 
-#include "platform/WinApi.h"
+#include "platform/Types.h"
 
 #include <QEvent>
 

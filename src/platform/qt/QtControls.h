@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <vector>
+
 class TWinControlHandle {
 public:
     explicit TWinControlHandle(QWidget* AWidget) : Widget(AWidget) {}
@@ -63,3 +65,6 @@ QWidget* CreateButtonWindow(TWinControl& Control);
 TShiftState ShiftState(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons = Qt::NoButton);
 TMouseButton MouseButton(Qt::MouseButton Button);
 Qt::CursorShape CursorShape(TCursor Cursor);
+
+// The other programs' windows that are disabled now; a form shown meanwhile is transient for them.
+std::vector<TWindowHandle> DisabledForeignWindows();

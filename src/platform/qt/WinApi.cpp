@@ -1,7 +1,7 @@
-// The system calls that reach windows, on Qt and X11.
+// The backend's windows by handle, on Qt and X11, and the screen-saver flag.
 #include "MessageEvent.h"
 #include "X11.h"
-#include "platform/WinApi.h"
+#include "platform/Backend.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -11,11 +11,13 @@
 namespace {
 
 // Disabled windows of other programs and the input-only window over each.
-std::map<HWND, X11::Window> g_disabled;
+std::map<TWindowHandle, X11::Window> g_disabled;
+// No desktop-wide flag exists here: it is kept for this process.
+bool g_screenSaverRunning = false;
 
-QWidget* OurWindow(HWND hWnd)
+QWidget* OurWindow(TWindowHandle Window)
 {
-    return hWnd ? QWidget::find(static_cast<WId>(hWnd)) : nullptr;
+    return Window ? QWidget::find(static_cast<WId>(Window)) : nullptr;
 }
 
 // Our visible top-level windows, the application's hidden one apart.
@@ -48,91 +50,97 @@ QEvent::Type TMessageEvent::EventType()
     return type;
 }
 
-BOOL ShowWindow(HWND hWnd, int nCmdShow)
+bool Backend::ShowWindow(TWindowHandle Window, bool Show)
 {
-    QWidget* widget = OurWindow(hWnd);
+    QWidget* widget = OurWindow(Window);
     if (!widget)
-        return 0;
+        return false;
     const bool wasVisible = widget->isVisible();
-    widget->setVisible(nCmdShow != SW_HIDE);
+    widget->setVisible(Show);
     return wasVisible;
 }
 
-BOOL IsWindowVisible(HWND hWnd)
+bool Backend::IsWindowVisible(TWindowHandle Window)
 {
-    const QWidget* widget = OurWindow(hWnd);
+    const QWidget* widget = OurWindow(Window);
     return widget && widget->isVisible();
 }
 
-BOOL IsWindow(HWND hWnd)
+bool Backend::IsWindow(TWindowHandle Window)
 {
-    return OurWindow(hWnd) || X11::WindowExists(static_cast<X11::Window>(hWnd));
+    return OurWindow(Window) || X11::WindowExists(static_cast<X11::Window>(Window));
 }
 
-BOOL GetWindowRect(HWND hWnd, TRect* lpRect)
+bool Backend::GetWindowRect(TWindowHandle Window, TRect& Rect)
 {
-    if (!lpRect || !hWnd)
-        return 0;
-    if (const QWidget* widget = OurWindow(hWnd); widget && !X11::Available()) {
+    if (const QWidget* widget = OurWindow(Window); widget && !X11::Available()) {
         const QRect r = widget->frameGeometry();
-        *lpRect = Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
-        return 1;
+        Rect = ::Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+        return true;
     }
-    return X11::GetWindowRect(static_cast<X11::Window>(hWnd), *lpRect);
+    return X11::GetWindowRect(static_cast<X11::Window>(Window), Rect);
 }
 
-LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+LRESULT Backend::SendMessage(TWindowHandle Window, const TMessage& Message)
 {
-    QWidget* widget = OurWindow(hWnd);
+    QWidget* widget = OurWindow(Window);
     if (!widget)
         return 0;
-    TMessageEvent event(TMessage{Msg, wParam, lParam, 0});
+    TMessageEvent event(Message);
     QApplication::sendEvent(widget, &event);
     return event.Message.Result;
 }
 
-HWND GetForegroundWindow()
+TWindowHandle Backend::ForegroundWindow()
 {
-    return X11::ActiveWindow();
+    return static_cast<TWindowHandle>(X11::ActiveWindow());
 }
 
-BOOL EnableWindow(HWND hWnd, BOOL bEnable)
+bool Backend::EnableWindow(TWindowHandle Window, bool Enable)
 {
-    if (!hWnd)
-        return 0;
-    if (QWidget* widget = OurWindow(hWnd)) {
+    if (QWidget* widget = OurWindow(Window)) {
         const bool wasDisabled = !widget->isEnabled();
-        widget->setEnabled(bEnable != 0);
+        widget->setEnabled(Enable);
         return wasDisabled;
     }
-    const auto window = static_cast<X11::Window>(hWnd);
-    const bool wasDisabled = g_disabled.contains(hWnd);
-    if (!bEnable && !wasDisabled && X11::WindowExists(window)) {
-        g_disabled[hWnd] = X11::CoverWithInputShield(window);
+    const auto window = static_cast<X11::Window>(Window);
+    const bool wasDisabled = g_disabled.contains(Window);
+    if (!Enable && !wasDisabled && X11::WindowExists(window)) {
+        g_disabled[Window] = X11::CoverWithInputShield(window);
         X11::WatchFocus(window, ActivateOurWindow);
         for (QWidget* w : ShownWindows())
             X11::SetTransientFor(static_cast<X11::Window>(w->winId()), window);
-    } else if (bEnable && wasDisabled) {
-        X11::RemoveInputShield(g_disabled[hWnd]);
+    } else if (Enable && wasDisabled) {
+        X11::RemoveInputShield(g_disabled[Window]);
         X11::UnwatchFocus(window);
-        g_disabled.erase(hWnd);
+        g_disabled.erase(Window);
         for (QWidget* w : ShownWindows())
             X11::SetTransientFor(static_cast<X11::Window>(w->winId()), 0);
     }
     return wasDisabled;
 }
 
-BOOL SetForegroundWindow(HWND hWnd)
+bool Backend::SetForegroundWindow(TWindowHandle Window)
 {
-    if (!hWnd || !IsWindow(hWnd))
-        return 0;
-    X11::Activate(static_cast<X11::Window>(hWnd));
-    return 1;
+    if (!Backend::IsWindow(Window))
+        return false;
+    X11::Activate(static_cast<X11::Window>(Window));
+    return true;
 }
 
-std::vector<HWND> DisabledForeignWindows()
+bool Backend::ScreenSaverRunning()
 {
-    std::vector<HWND> windows;
+    return g_screenSaverRunning;
+}
+
+void Backend::SetScreenSaverRunning(bool Running)
+{
+    g_screenSaverRunning = Running;
+}
+
+std::vector<TWindowHandle> DisabledForeignWindows()
+{
+    std::vector<TWindowHandle> windows;
     for (const auto& [window, shield] : g_disabled)
         windows.push_back(window);
     return windows;

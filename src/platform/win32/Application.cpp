@@ -24,6 +24,8 @@ bool PrepareDisplay(const char* /*Program*/)
     return true;
 }
 
+void ApplyHostCommandLine() {}
+
 bool TerminalOptions()
 {
     return false;
@@ -78,12 +80,12 @@ void TApplication::SetTitle(const UnicodeString& Value)
         SetWindowTextW(FSystem->Window, Wide(Value));
 }
 
-HWND TApplication::Handle()
+TWindowHandle TApplication::Handle()
 {
     if (!FSystem->Window)
         FSystem->Window = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", Wide(FTitle), WS_POPUP, 0, 0, 0, 0, nullptr,
                                           nullptr, GetModuleHandleW(nullptr), nullptr);
-    return FSystem->Window;
+    return reinterpret_cast<TWindowHandle>(FSystem->Window);
 }
 
 void TApplication::ShowHandleWindow()

@@ -380,7 +380,7 @@ void TGdiCanvas::DrawTransparent(int X, int Y, const TBitmap& Bitmap)
     const HDC memory = CreateCompatibleDC(FDC);
     const HGDIOBJ old = SelectObject(memory, dib);
     TransparentBlt(FDC, X, Y, Bitmap.Width(), Bitmap.Height(), memory, 0, 0, Bitmap.Width(), Bitmap.Height(),
-                   static_cast<UINT>((key >> 16 & 0xFF) | (key & 0xFF00) | (key & 0xFF) << 16));
+                   PixelToRGB(key));
     SelectObject(memory, old);
     DeleteDC(memory);
 }

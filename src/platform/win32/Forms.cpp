@@ -134,10 +134,10 @@ TForm::~TForm()
     DestroyComponents();
 }
 
-HWND TForm::Handle()
+TWindowHandle TForm::Handle()
 {
     CreateHandle();
-    return WindowHandle()->Window();
+    return reinterpret_cast<TWindowHandle>(WindowHandle()->Window());
 }
 
 void TForm::SetCaption(const UnicodeString& Value)
@@ -158,7 +158,7 @@ void TForm::UpdateWindowFlags()
         return;
     const HWND window = WindowHandle()->Window();
     SetWindowLongPtrW(window, GWL_STYLE,
-                      static_cast<LONG_PTR>(FormStyle(FBorderStyle, FParentWindow != nullptr)
+                      static_cast<LONG_PTR>(FormStyle(FBorderStyle, FParentWindow != 0)
                                             | (IsWindowVisible(window) ? WS_VISIBLE : 0)));
     SetWindowLongPtrW(window, GWL_EXSTYLE, static_cast<LONG_PTR>(FormExStyle(FBorderStyle, FFormStyle)));
     SetWindowPos(window, FFormStyle == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
@@ -173,19 +173,20 @@ void TForm::SetTabOrder(std::initializer_list<TWinControl*> Controls)
 void TForm::CreateHandle()
 {
     TWinControlHandle& handle = *WindowHandle();
-    if (FParentWindow && !IsWindow(FParentWindow))
+    const auto parent = reinterpret_cast<HWND>(FParentWindow);
+    if (parent && !IsWindow(parent))
         throw EOSError(Format("Cannot create a window inside window %s: there is no such window",
-                              {IntToStr(static_cast<long long>(reinterpret_cast<std::uintptr_t>(FParentWindow)))}));
-    const HWND window = handle.Window(FParentWindow);
+                              {IntToStr(static_cast<std::uint32_t>(FParentWindow))}));
+    const HWND window = handle.Window(parent);
     // Made plain, perhaps by a control placed on it first; its styles and frame now.
     if (!handle.Styled) {
         handle.Styled = true;
         UpdateWindowFlags();
         SetClientSize(handle.Bounds.Width(), handle.Bounds.Height());
     }
-    if (FParentWindow && GetParent(window) != FParentWindow) {
+    if (parent && GetParent(window) != parent) {
         UpdateWindowFlags();
-        ::SetParent(window, FParentWindow);
+        ::SetParent(window, parent);
     }
 }
 

@@ -1,8 +1,7 @@
 // Fonts, text and outlined shapes drawn by GDI on the layer's bitmaps, whose
 // pixels are DIB sections.
-// The layer's headers come first: they declare the system calls the saver makes.
+#include "platform/Backend.h"
 #include "platform/Graphics.h"
-#include "platform/WinApi.h"
 
 #include "Win32Controls.h"
 
@@ -79,8 +78,7 @@ HDC BeginPaint(std::shared_ptr<TCanvas::THandle>& Handle, TBitmapHandle* Bitmap)
 
 COLORREF ToColorRef(TColor Color)
 {
-    const std::uint32_t p = ColorToPixel(Color);
-    return static_cast<COLORREF>((p >> 16 & 0xFF) | (p & 0xFF00) | (p & 0xFF) << 16);
+    return PixelToRGB(ColorToPixel(Color));
 }
 
 HBITMAP DibOf(const TBitmap& Bitmap)
@@ -108,43 +106,45 @@ std::unique_ptr<TBitmapHandle> TBitmap::CreateHandle(int Width, int Height)
     return std::make_unique<TDibBitmap>(Width, Height);
 }
 
-HDC TCanvas::Handle()
+TDeviceHandle TCanvas::Handle()
 {
     if (!FHandle)
         FHandle = std::make_shared<THandle>();
-    return FHandle->DC;
+    return reinterpret_cast<TDeviceHandle>(FHandle->DC);
 }
 
-void TBitmap::LoadFromXpm(const char* const* Data)
+namespace {
+
+HDC ContextOf(TDeviceHandle Context)
 {
-    // The header ("width height colours chars-per-pixel"), the colour table
-    // ("<chars> c #RRGGBB", or "None", which becomes black), then the rows.
-    int width = 0, height = 0, colours = 0, chars = 0;
-    if (std::sscanf(Data[0], "%d %d %d %d", &width, &height, &colours, &chars) != 4 || chars < 1 || chars > 2)
-        return;
-    std::map<std::string, std::uint32_t> table;
-    for (int i = 1; i <= colours; ++i) {
-        const std::string line = Data[i];
-        const std::size_t hash = line.find('#', static_cast<std::size_t>(chars));
-        const std::uint32_t pixel =
-            hash == std::string::npos ? 0xFF000000u : 0xFF000000u | std::stoul(line.substr(hash + 1, 6), nullptr, 16);
-        table[line.substr(0, static_cast<std::size_t>(chars))] = pixel;
-    }
-    SetSize(width, height);
-    if (!FHandle)
-        return;
-    FCanvas.FlushPolygons();
-    FCanvas.EndPaint();
-    Changing();
-    for (int y = 0; y < height; ++y) {
-        const char* row = Data[1 + colours + y];
-        std::uint32_t* out = FHandle->Bits() + y * FHandle->PixelsPerLine();
-        for (int x = 0; x < width; ++x) {
-            const auto it = table.find(std::string(row + x * chars, static_cast<std::size_t>(chars)));
-            out[x] = it == table.end() ? 0xFF000000u : it->second;
-        }
-    }
-    Changed();
+    return reinterpret_cast<HDC>(Context);
+}
+
+}   // namespace
+
+int Backend::GetBkMode(TDeviceHandle Context)
+{
+    return ::GetBkMode(ContextOf(Context));
+}
+
+void Backend::SetBkMode(TDeviceHandle Context, int Mode)
+{
+    ::SetBkMode(ContextOf(Context), Mode);
+}
+
+UINT Backend::GetTextAlign(TDeviceHandle Context)
+{
+    return ::GetTextAlign(ContextOf(Context));
+}
+
+void Backend::SetTextAlign(TDeviceHandle Context, UINT Align)
+{
+    ::SetTextAlign(ContextOf(Context), Align);
+}
+
+std::uint32_t Backend::SystemColor(int Index)
+{
+    return ::GetSysColor(Index);
 }
 
 void TCanvas::EndPaint()
@@ -167,11 +167,8 @@ void TCanvas::PolygonOutlined(std::span<const TPoint> Points, std::uint32_t Brus
     points.reserve(Points.size());
     for (const TPoint& p : Points)
         points.push_back({p.x, p.y});
-    const auto colorRef = [](std::uint32_t p) {
-        return static_cast<COLORREF>((p >> 16 & 0xFF) | (p & 0xFF00) | (p & 0xFF) << 16);
-    };
-    const HBRUSH brush = CreateSolidBrush(colorRef(Brush));
-    const HPEN pen = CreatePen(PS_SOLID, 1, colorRef(Pen));
+    const HBRUSH brush = CreateSolidBrush(PixelToRGB(Brush));
+    const HPEN pen = CreatePen(PS_SOLID, 1, PixelToRGB(Pen));
     const HGDIOBJ oldBrush = SelectObject(dc, brush);
     const HGDIOBJ oldPen = SelectObject(dc, pen);
     SetPolyFillMode(dc, ALTERNATE);
@@ -196,16 +193,9 @@ int TCanvas::TextWidth(const UnicodeString& Text)
     return size.cx;
 }
 
-void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
+void TCanvas::PaintText(int X, int Y, const UnicodeString& Text)
 {
-    FlushPolygons();
-    RequireBrush();
-    if (FObserver)
-        FObserver->TextOut(X, Y, Text);
     const HDC dc = BeginPaint(FHandle, FBitmap.FHandle.get());
-    if (!dc)
-        return;
-    FBitmap.Changing();
     // The background mode and the alignment are the device context's own.
     const HGDIOBJ old = SelectObject(dc, FFont.Handle().Font);
     SetTextColor(dc, ToColorRef(FFont.Color()));
@@ -213,5 +203,4 @@ void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
     TextOutW(dc, X, Y, Wide(Text), Text.Length());
     SelectObject(dc, old);
     EndPaint();
-    FBitmap.Changed();
 }

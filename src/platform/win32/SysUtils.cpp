@@ -6,6 +6,8 @@
 
 #include <shellapi.h>
 
+const char16_t PathDelim = u'\\';
+
 UnicodeString SysErrorMessage(int ErrorCode)
 {
     wchar_t* text = nullptr;

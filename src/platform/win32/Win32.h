@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/System.h"
+#include "platform/Types.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

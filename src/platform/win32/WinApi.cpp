@@ -1,0 +1,69 @@
+// The backend's windows by handle and the screen-saver flag: the system's own calls.
+#include "platform/Backend.h"
+
+#include "Win32.h"
+
+namespace {
+
+HWND SystemWindow(TWindowHandle Window)
+{
+    return reinterpret_cast<HWND>(Window);
+}
+
+}   // namespace
+
+bool Backend::ShowWindow(TWindowHandle Window, bool Show)
+{
+    return ::ShowWindow(SystemWindow(Window), Show ? SW_SHOW : SW_HIDE) != FALSE;
+}
+
+bool Backend::IsWindowVisible(TWindowHandle Window)
+{
+    return ::IsWindowVisible(SystemWindow(Window)) != FALSE;
+}
+
+bool Backend::IsWindow(TWindowHandle Window)
+{
+    return ::IsWindow(SystemWindow(Window)) != FALSE;
+}
+
+bool Backend::GetWindowRect(TWindowHandle Window, TRect& Rect)
+{
+    RECT r;
+    if (!::GetWindowRect(SystemWindow(Window), &r))
+        return false;
+    Rect = ::Rect(r.left, r.top, r.right, r.bottom);
+    return true;
+}
+
+LRESULT Backend::SendMessage(TWindowHandle Window, const TMessage& Message)
+{
+    return SendMessageW(SystemWindow(Window), Message.Msg, Message.WParam, Message.LParam);
+}
+
+TWindowHandle Backend::ForegroundWindow()
+{
+    return reinterpret_cast<TWindowHandle>(::GetForegroundWindow());
+}
+
+bool Backend::EnableWindow(TWindowHandle Window, bool Enable)
+{
+    return ::EnableWindow(SystemWindow(Window), Enable ? TRUE : FALSE) != FALSE;
+}
+
+bool Backend::SetForegroundWindow(TWindowHandle Window)
+{
+    return ::SetForegroundWindow(SystemWindow(Window)) != FALSE;
+}
+
+bool Backend::ScreenSaverRunning()
+{
+    BOOL running = FALSE;
+    SystemParametersInfoW(SPI_GETSCREENSAVERRUNNING, 0, &running, 0);
+    return running != FALSE;
+}
+
+void Backend::SetScreenSaverRunning(bool Running)
+{
+    SystemParametersInfoW(SPI_SETSCREENSAVERRUNNING, Running ? 1 : 0, nullptr, 0);
+}

@@ -1,0 +1,222 @@
+// The saver's windows on the Win32 backend, checked through the system: run
+// under Wine, with a message loop of the test's own that passes keys to the
+// forms as the application's loop does.
+#include "engine/Spiral.h"
+#include "windows/KestruneU1.h"
+#include "windows/KestruneU2.h"
+#include "windows/KestruneU3.h"
+
+#include "platform/win32/Win32Controls.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Delivers what arrives for the given time, keys through the forms first.
+void Pump(std::chrono::milliseconds Time)
+{
+    const auto end = Clock::now() + Time;
+    while (Clock::now() < end) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && FormKey(msg.hwnd, msg.wParam))
+                continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+}
+
+HWND WindowOf(const TWinControl* Control)
+{
+    return Control->WindowHandle()->Window();
+}
+
+// The Shift key, as the system's key state tells it.
+void SetShift(bool Down)
+{
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = Down ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+// Each test: the program in a folder of its own, without settings, and no form left after it.
+class Win32Forms : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        FDir = std::wstring(temp) + L"kestrune-forms-" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(FDir.c_str(), nullptr);
+        Program = FromWide((FDir + L"\\Kestrune.scr").c_str());
+        SetCommandLine({Program, u"/s"});
+        Application->SetTitle(u"Kestrune XE");
+    }
+    void TearDown() override
+    {
+        Application->DestroyForms();
+        DeleteFileW((FDir + L"\\Kestrune.ini").c_str());
+        RemoveDirectoryW(FDir.c_str());
+    }
+
+    UnicodeString Program;
+
+private:
+    std::wstring FDir;
+};
+
+}   // namespace
+
+// Full screen covers the whole primary monitor, not only its work area, stays
+// on top, shows no cursor, and draws a frame every 40 ms.
+TEST_F(Win32Forms, FullScreenCoversTheMonitorOnTopWithoutACursor)
+{
+    // The screen's work area leaves out a taskbar (tests/scripts/on-xvfb.sh).
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+    ASSERT_LT(info.rcWork.bottom, info.rcMonitor.bottom) << "no taskbar to leave out";
+
+    TForm1* Form1 = nullptr;
+    Application->CreateForm(Form1);
+    Form1->Show();
+    const HWND window = WindowOf(Form1);
+    RECT r;
+    GetWindowRect(window, &r);
+    EXPECT_EQ(r.left, info.rcMonitor.left);
+    EXPECT_EQ(r.top, info.rcMonitor.top);
+    EXPECT_EQ(r.right, info.rcMonitor.right);
+    EXPECT_EQ(r.bottom, info.rcMonitor.bottom);
+    EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), nullptr);
+
+    // The gaps between frames: their median is the timer's interval, whatever
+    // a busy machine does to a few of them.
+    std::vector<double> gaps;
+    std::int64_t frame = FrameCount;
+    auto last = Clock::now();
+    const auto end = last + std::chrono::seconds(2);
+    while (Clock::now() < end) {
+        Pump(std::chrono::milliseconds(1));
+        if (FrameCount != frame) {
+            const auto now = Clock::now();
+            gaps.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+            frame = FrameCount;
+        }
+    }
+    ASSERT_GE(gaps.size(), 10u);
+    gaps.erase(gaps.begin());   // from the start of the wait, not from a frame
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    const double median = gaps[gaps.size() / 2];
+    EXPECT_GT(median, 30.0);
+    EXPECT_LT(median, 55.0);
+}
+
+// The dialog gives the focus to the first of its tab stops when activated,
+// back to the one that had it when activated again, and Tab and Shift+Tab
+// visit them in order.
+TEST_F(Win32Forms, TheDialogsFocusAndTabOrder)
+{
+    SetCommandLine({Program});
+    TForm3* Form3 = nullptr;
+    Application->CreateForm(Form3);
+    Pump(std::chrono::milliseconds(100));
+    const std::vector<TWinControl*> order = Form3->TabOrder();
+    ASSERT_EQ(order.size(), 6u);
+    ASSERT_EQ(GetFocus(), WindowOf(order[0])) << "no focus on the first tab stop when the dialog is activated";
+
+    for (std::size_t i = 1; i <= order.size(); ++i) {
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+        Pump(std::chrono::milliseconds(20));
+        EXPECT_EQ(GetFocus(), WindowOf(order[i % order.size()])) << "after " << i << " Tab";
+    }
+    SetShift(true);
+    for (std::size_t i = 1; i <= order.size(); ++i) {
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+        Pump(std::chrono::milliseconds(20));
+        EXPECT_EQ(GetFocus(), WindowOf(order[(order.size() - i) % order.size()])) << "after " << i << " Shift+Tab";
+    }
+    SetShift(false);
+
+    // Another window takes the activation and gives it back.
+    SetFocus(WindowOf(order[3]));
+    const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(other);
+    SetActiveWindow(other);
+    Pump(std::chrono::milliseconds(50));
+    SetActiveWindow(WindowOf(Form3));
+    Pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(GetFocus(), WindowOf(order[3])) << "the focus did not come back to the control that had it";
+    DestroyWindow(other);
+}
+
+// A report is a message box with the error icon, captioned with the application's title.
+TEST_F(Win32Forms, AReportIsCaptionedWithTheTitle)
+{
+    static std::wstring caption;
+    static std::wstring text;
+    caption.clear();
+    text.clear();
+    // The box's own loop delivers this timer: it reads the box and closes it.
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND Window, LPARAM) -> BOOL {
+                wchar_t buffer[256] = {};
+                GetClassNameW(Window, buffer, 256);
+                if (std::wstring(buffer) != L"#32770" || !IsWindowVisible(Window))
+                    return TRUE;
+                GetWindowTextW(Window, buffer, 256);
+                caption = buffer;
+                GetDlgItemTextW(Window, 0xFFFF, buffer, 256);
+                text = buffer;
+                PostMessageW(Window, WM_COMMAND, IDOK, 0);
+                return FALSE;
+            },
+            0);
+    });
+    ASSERT_NE(timer, 0u);
+    Application->ShowException(Exception(u"Cannot open file"));
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(caption, L"Kestrune XE");
+    EXPECT_EQ(text, L"Cannot open file.");
+}
+
+// The preview inside a bordered host is as large as the host's whole window
+// rectangle, overhanging its client area.
+TEST_F(Win32Forms, ThePreviewTakesItsHostsWholeRectangle)
+{
+    const HWND host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200,
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(host, nullptr);
+    RECT client;
+    GetClientRect(host, &client);
+    ASSERT_NE(client.right, 300) << "the host has no border to tell the two rectangles apart";
+    SetCommandLine({Program, u"/p", IntToStr(static_cast<long long>(reinterpret_cast<std::intptr_t>(host)))});
+    TForm2* Form2 = nullptr;
+    Application->CreateForm(Form2);
+    const HWND window = WindowOf(Form2);
+    EXPECT_EQ(GetParent(window), host);
+    RECT r;
+    GetClientRect(window, &r);
+    EXPECT_EQ(r.right, 300);
+    EXPECT_EQ(r.bottom, 200);
+    Application->DestroyForms();
+    DestroyWindow(host);
+}
