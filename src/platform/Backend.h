@@ -3,11 +3,66 @@
 // nothing else of the system's and decides what the calls mean.
 #pragma once
 
+#include "SysUtils.h"
 #include "Types.h"
 
 #include <cstdint>
 
+class TForm;
+
 namespace Backend {
+
+// The primary monitor: its whole rectangle, and the part of it that panels and
+// taskbars leave free, in screen coordinates.
+struct TMonitor {
+    TRect Bounds;
+    TRect WorkArea;
+};
+TMonitor PrimaryMonitor();
+
+// A form's window, made when first needed, carries out the form's properties
+// (BorderStyle, FormStyle, ParentWindow, WindowState): it calls back the form's
+// ClientResized, KeyPressed, SelectNext (Tab), Activated, Deactivated,
+// ScreenChanged, HostResized and HostGone, and passes closing and system
+// commands through its Perform.
+// Makes the window if there is none, inside the form's parent window when it
+// has one (an existing window moves into it), with the form's style and size.
+void CreateFormWindow(TForm& Form);
+TWindowHandle FormHandle(TForm& Form);
+// The border, the topmost state and whether it lives in another program's window, as the form has them now.
+void UpdateFormStyle(TForm& Form);
+void SetFormCaption(TForm& Form, const UnicodeString& Caption);
+UnicodeString FormCaption(const TForm& Form);
+// The whole window's rectangle in screen coordinates (in the host's client
+// area, embedded), frame included as far as the system knows it yet.
+TRect FormFrame(const TForm& Form);
+// Moves the whole window's top-left corner there.
+void MoveForm(TForm& Form, int X, int Y);
+// Makes the client area that large, without telling the form; a dialog's frame
+// then keeps that size.
+void SetFormClientSize(TForm& Form, int Width, int Height);
+// Puts the window in the system's maximized state (full screen, for a
+// borderless form) at the size it has, and calls ScreenChanged when the
+// primary screen changes its size.
+void MaximizeForm(TForm& Form);
+// Shows the window: activated, above the other programs' windows it must stay
+// above, or, embedded, where it is and without taking the activation.
+void ShowForm(TForm& Form, bool Activate);
+void HideForm(TForm& Form);
+// Brings a shown form to the front and activates it.
+void ActivateForm(TForm& Form);
+// The form is being destroyed: its window calls it back no more.
+void ReleaseForm(TForm& Form);
+// Delivers the message to the form's Perform once the events before it are done.
+void PostFormMessage(TForm& Form, const TMessage& Message);
+
+// The event loop: delivers every event until QuitMessageLoop is called.
+void RunMessageLoop();
+void QuitMessageLoop();
+// A message box with the error icon and an OK button, above every other
+// window, until OK or CloseErrorBox.
+void ShowErrorBox(const UnicodeString& Caption, const UnicodeString& Text);
+void CloseErrorBox();
 
 // Windows by handle, ours or (where said) another program's.
 // Shows or hides one of our windows; true when it was visible.

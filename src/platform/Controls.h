@@ -123,6 +123,8 @@ public:
     bool Enabled() const;
     // Whether its window gives its keys to this control.
     bool Focused() const;
+    // Gives it the keys of its window.
+    void SetFocus();
 
     TColor Color() const { return FColor; }
     virtual void SetColor(TColor Value);

@@ -1,12 +1,25 @@
-// What forms and the application do the same on every window system: window
-// messages, creation and destruction, dialog keys and error reports.
+// Forms and the application object: what a form does and where it goes,
+// window messages, creation and destruction, focus and dialog keys, and error
+// reports. The window system carries it out (Backend.h).
 #include "Forms.h"
 
+#include "Backend.h"
 #include "Buttons.h"
+
+#include <algorithm>
+#include <cstdio>
 
 TApplication* Application = nullptr;
 
 namespace {
+
+// A window handle as the system's tools show it: its 32 bits in hexadecimal.
+UnicodeString HandleText(TWindowHandle Window)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(Window));
+    return UnicodeString::FromUtf8(text);
+}
 
 constexpr Word kVkReturn = 0x0D;
 constexpr Word kVkEscape = 0x1B;
@@ -18,6 +31,179 @@ UnicodeString ExceptionDisplayText(const UnicodeString& Message)
     if (!Message.IsEmpty() && Message.View().back() > u'.')
         return Message + u'.';
     return Message;
+}
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, TWindowKind::Form)
+{
+    // The form is never a tab stop; with no focused control its keys come to it all the same.
+    SetTabStop(false);
+    UpdateWindowFlags();
+    WindowProc = [this](TMessage& Message) { WndProc(Message); };
+}
+
+TForm::~TForm()
+{
+    Backend::ReleaseForm(*this);
+    // The controls leave this form while it is still whole.
+    DestroyComponents();
+}
+
+TWindowHandle TForm::Handle()
+{
+    CreateHandle();
+    return Backend::FormHandle(*this);
+}
+
+void TForm::SetCaption(const UnicodeString& Value)
+{
+    Backend::SetFormCaption(*this, Value);
+}
+
+UnicodeString TForm::Caption() const
+{
+    return Backend::FormCaption(*this);
+}
+
+void TForm::SetTabOrder(std::initializer_list<TWinControl*> Controls)
+{
+    FTabOrder.assign(Controls);
+}
+
+void TForm::UpdateWindowFlags()
+{
+    Backend::UpdateFormStyle(*this);
+}
+
+void TForm::CreateHandle()
+{
+    // A wrong handle is an error here rather than a failure of the window system later.
+    if (FParentWindow && !Backend::IsWindow(FParentWindow))
+        throw EOSError(
+            Format("Cannot create a window inside window %s: there is no such window", {HandleText(FParentWindow)}));
+    Backend::CreateFormWindow(*this);
+}
+
+void TForm::Show()
+{
+    CreateHandle();
+    if (Visible()) {
+        Backend::ActivateForm(*this);
+        return;
+    }
+    if (Application && Application->MainForm() == this)
+        Application->ShowHandleWindow();
+    DispatchEvent(OnShow, this);
+    if (FParentWindow) {
+        // A view in another program's window: shown in place, never activated.
+        if (!FParentWindowGone) {
+            Backend::MoveForm(*this, 0, 0);
+            Backend::ShowForm(*this, false);
+        }
+        return;
+    }
+    Place();
+    Backend::ShowForm(*this, true);
+}
+
+void TForm::Place()
+{
+    const Backend::TMonitor monitor = Backend::PrimaryMonitor();
+    if (FWindowState == wsMaximized) {
+        // A borderless maximized window covers the whole primary monitor, panels
+        // and taskbar included; it is sized here too, as without a window
+        // manager nobody else would.
+        const TRect area = FBorderStyle == bsNone ? monitor.Bounds : monitor.WorkArea;
+        Backend::MoveForm(*this, area.Left, area.Top);
+        SetClientSize(area.Width(), area.Height());
+        Backend::MaximizeForm(*this);
+    } else if (FPosition == poScreenCenter) {
+        // The whole frame is centred on the monitor.
+        const TRect frame = Backend::FormFrame(*this);
+        const TRect area = monitor.Bounds;
+        Backend::MoveForm(*this, area.Left + (area.Width() - frame.Width()) / 2,
+                          area.Top + (area.Height() - frame.Height()) / 2);
+    } else if (FPosition == poDefault && FBorderStyle == bsNone) {
+        // Where the system puts a borderless window of its own choosing.
+        Backend::MoveForm(*this, monitor.Bounds.Left, monitor.Bounds.Top);
+    }
+}
+
+void TForm::ScreenChanged()
+{
+    if (Visible() && FWindowState == wsMaximized && !FParentWindow)
+        Place();
+}
+
+void TForm::Close()
+{
+    // A window destroyed with its host is gone already.
+    if (!FParentWindowGone)
+        Backend::HideForm(*this);
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+}
+
+void TForm::SetClientSize(int Width, int Height)
+{
+    Backend::SetFormClientSize(*this, std::max(0, Width), std::max(0, Height));
+    // A hidden window hears of its new size from nobody; tell the handler now.
+    ClientResized();
+}
+
+void TForm::HostResized()
+{
+    TRect r;
+    if (FParentWindow && !FParentWindowGone && Backend::GetWindowRect(FParentWindow, r))
+        SetClientSize(r.Width(), r.Height());
+}
+
+void TForm::HostGone()
+{
+    // Destroyed with its host: the form is gone, and closes as the main form does.
+    FParentWindowGone = true;
+    Perform(WM_CLOSE, 0, 0);
+}
+
+void TForm::SelectNext(bool Forward)
+{
+    std::vector<TWinControl*> stops;
+    for (TWinControl* control : FTabOrder)
+        if (control->Enabled())
+            stops.push_back(control);
+    if (stops.empty())
+        return;
+    const auto focused = std::find_if(stops.begin(), stops.end(), [](TWinControl* c) { return c->Focused(); });
+    const std::size_t n = stops.size();
+    std::size_t next = Forward ? 0 : n - 1;
+    if (focused != stops.end()) {
+        const auto at = static_cast<std::size_t>(focused - stops.begin());
+        next = Forward ? (at + 1) % n : (at + n - 1) % n;
+    }
+    stops[next]->SetFocus();
+}
+
+void TForm::Deactivated()
+{
+    FLastFocus = nullptr;
+    for (int i = 0; i < ComponentCount() && !FLastFocus; ++i)
+        if (auto* control = dynamic_cast<TWinControl*>(Components(i)); control && control->Focused())
+            FLastFocus = control;
+}
+
+void TForm::Activated()
+{
+    TWinControl* target = FLastFocus && FLastFocus->Enabled() ? FLastFocus : nullptr;
+    if (!target) {
+        // Never deactivated yet: a control that took the focus meanwhile keeps it.
+        for (int i = 0; i < ComponentCount(); ++i)
+            if (auto* control = dynamic_cast<TWinControl*>(Components(i)); control && control->Focused())
+                return;
+        for (auto it = FTabOrder.begin(); !target && it != FTabOrder.end(); ++it)
+            if ((*it)->Enabled())
+                target = *it;
+    }
+    if (target && !target->Focused())
+        target->SetFocus();
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle Value)
@@ -110,6 +296,43 @@ bool TForm::DialogKey(Word Key, TShiftState Shift)
         return false;
     target->Click();
     return true;
+}
+
+void TApplication::Run()
+{
+    if (FMainForm && !FMainForm->Visible() && !FTerminated)
+        FMainForm->Show();
+    if (FTerminated)
+        return;
+    FRunning = true;
+    Backend::RunMessageLoop();
+    FRunning = false;
+}
+
+void TApplication::Terminate()
+{
+    FTerminated = true;
+    // Only while the main loop runs: Qt's end of a loop also ends every loop
+    // started after it until the main loop runs again.
+    if (FRunning)
+        Backend::QuitMessageLoop();
+}
+
+void TApplication::ShowException(const Exception& E)
+{
+    if (dynamic_cast<const EAbort*>(&E) || FStopRequested)
+        return;
+    Backend::ShowErrorBox(FTitle, ExceptionDisplayText(E.Message()));
+}
+
+void TApplication::StopRequest()
+{
+    FStopRequested = true;
+    Backend::CloseErrorBox();
+    if (FMainForm)
+        Backend::PostFormMessage(*FMainForm, TMessage{WM_CLOSE, 0, 0, 0});
+    else
+        Terminate();
 }
 
 void TApplication::AddForm(TForm* Form)

@@ -23,14 +23,18 @@ public:
     ~TForm() override;
 
     void SetBorderStyle(TFormBorderStyle Value);
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetFormStyle(TFormStyle Value);
+    TFormStyle FormStyle() const { return FFormStyle; }
     void SetCaption(const UnicodeString& Value);
     UnicodeString Caption() const;
     void SetWindowState(TWindowState Value) { FWindowState = Value; }
+    TWindowState WindowState() const { return FWindowState; }
     void SetClientWidth(int Value) { SetClientSize(Value, Height()); }
     void SetClientHeight(int Value) { SetClientSize(Width(), Value); }
     void SetScaled(bool Value) { FScaled = Value; }
     void SetPosition(TPosition Value) { FPosition = Value; }
+    TPosition Position() const { return FPosition; }
 
     TWindowHandle Handle();
 
@@ -39,10 +43,11 @@ public:
     void SetTabOrder(std::initializer_list<TWinControl*> Controls);
     const std::vector<TWinControl*>& TabOrder() const { return FTabOrder; }
 
-    // Makes the form a child of another program's window (0: none).
-    // Embedded, the form is a view: its input goes to the host. Raises EOSError
-    // when the handle names no window.
+    // Makes the form a child of another program's window (0: none), at the
+    // top-left corner of its client area. Embedded, the form is a view: its
+    // input goes to the host. Raises EOSError when the handle names no window.
     void SetParentWindow(TWindowHandle Value);
+    TWindowHandle ParentWindow() const { return FParentWindow; }
 
     // Every message to the form passes WindowProc, which a form may replace;
     // WndProc is the standard handling: WM_CLOSE and SC_CLOSE close the form.
@@ -68,10 +73,25 @@ public:
     // What the window reports: a key that no control took, and a new client size.
     void KeyPressed(Word Key, TShiftState Shift);
     void ClientResized();
+    // Tab (Forward) or Shift+Tab: the focus goes to the next enabled control
+    // of the tab order, round the end; with none focused, to the first (or the last).
+    void SelectNext(bool Forward);
+    // The window became active: the control that had the focus when it was
+    // last deactivated gets it back; with none, the first enabled one in the tab order.
+    void Activated();
+    void Deactivated();
+    // The primary screen changed its size: a maximized form covers it again.
+    void ScreenChanged();
+    // The host's window changed its size (a form keeps the host's whole rectangle), or is gone.
+    void HostResized();
+    void HostGone();
+    // Where Show puts it: a maximized form over the primary monitor, a centred
+    // one in its middle, a borderless one of default position at its corner.
+    // Placed again when the window manager tells a centred form's frame.
+    void Place();
 
 private:
     friend class TApplication;
-    friend class TFormWindow;   // the window system's side
     void DoCreate();
     void DoDestroy();
     void SetClientSize(int Width, int Height);
@@ -93,6 +113,7 @@ private:
     int FNotifiedWidth = 0;
     int FNotifiedHeight = 0;
     std::vector<TWinControl*> FTabOrder;
+    TWinControl* FLastFocus = nullptr;
 };
 
 class TApplication : public TComponent {
@@ -127,6 +148,9 @@ public:
 
     // The error report: a message box with the error icon, captioned with the title.
     void ShowException(const Exception& E);
+    // A request to stop from outside, as a host sends it: a report waiting for
+    // OK closes and none follows, and the main form gets a close message.
+    void StopRequest();
     // Reports an exception that left an event handler, through OnException when it is set.
     void HandleException(std::exception_ptr Error);
     std::function<void(TObject* Sender, const Exception& E)> OnException;
@@ -142,9 +166,7 @@ private:
     void AddForm(TForm* Form);
     void ShowHandleWindow();
 
-    void InstallSignalHandlers();
     void IconChanged();
-    void SignalReceived();
 
     // The window system's application, its hidden window, the signal watch and the report on screen.
     struct TSystem;

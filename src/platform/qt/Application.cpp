@@ -23,7 +23,6 @@ struct TApplication::TSystem {
     std::unique_ptr<QApplication> App;
     std::unique_ptr<QSocketNotifier> SignalNotifier;
     std::unique_ptr<QWidget> HandleWindow;
-    QPointer<QMessageBox> Report;   // the error report on screen, if any
 };
 
 namespace {
@@ -36,6 +35,33 @@ void OnCloseSignal(int signal)
 {
     const char byte = static_cast<char>(signal);
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+}
+
+QPointer<QMessageBox> g_report;   // the error report on screen, if any
+
+// A close signal: the bytes read, a request to stop.
+void SignalReceived()
+{
+    char bytes[16];
+    while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {}
+    if (Application)
+        Application->StopRequest();
+}
+
+// SIGTERM, SIGINT and SIGHUP become requests to stop, one at a time, from the event loop.
+std::unique_ptr<QSocketNotifier> InstallSignalHandlers()
+{
+    if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return nullptr;
+    auto notifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [] { SignalReceived(); });
+    struct sigaction action {};
+    action.sa_handler = OnCloseSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : kCloseSignals)
+        sigaction(signal, &action, nullptr);
+    return notifier;
 }
 
 void HandleExceptionHook(std::exception_ptr error)
@@ -67,7 +93,7 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), FSyste
         SetScreenPixelsPerInch(qRound(screen->logicalDotsPerInchY()));
     Application = this;
     SetApplicationHandleException(HandleExceptionHook);
-    InstallSignalHandlers();
+    FSystem->SignalNotifier = InstallSignalHandlers();
     FIcon.OnChange = [this] { IconChanged(); };
 }
 
@@ -83,20 +109,6 @@ TApplication::~TApplication()
     FSystem.reset();
 }
 
-void TApplication::InstallSignalHandlers()
-{
-    if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    FSystem->SignalNotifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(FSystem->SignalNotifier.get(), &QSocketNotifier::activated, [this] { SignalReceived(); });
-    struct sigaction action {};
-    action.sa_handler = OnCloseSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : kCloseSignals)
-        sigaction(signal, &action, nullptr);
-}
-
 void TApplication::UseDevicePixels()
 {
     // Read by Qt when the application object is made: no scale from the
@@ -105,21 +117,6 @@ void TApplication::UseDevicePixels()
     qunsetenv("QT_SCALE_FACTOR");
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
     qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
-}
-
-void TApplication::SignalReceived()
-{
-    char bytes[16];
-    while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {}
-    // A report waiting for OK does not outlive the request, and none follows it.
-    FStopRequested = true;
-    if (FSystem->Report)
-        FSystem->Report->reject();
-    // A request to stop, as a host sends it: the main form gets a close message.
-    if (FMainForm)
-        QApplication::postEvent(QtWidget(FMainForm), new TMessageEvent(TMessage{WM_CLOSE, 0, 0, 0}));
-    else
-        Terminate();
 }
 
 void TApplication::IconChanged()
@@ -151,36 +148,35 @@ void TApplication::ShowHandleWindow()
     Backend::ShowWindow(Handle(), true);
 }
 
-void TApplication::Run()
+void Backend::RunMessageLoop()
 {
-    if (FMainForm && !FMainForm->Visible() && !FTerminated)
-        FMainForm->Show();
-    if (!FTerminated) {
-        FRunning = true;
-        QApplication::exec();
-        FRunning = false;
-    }
+    QApplication::exec();
 }
 
-void TApplication::Terminate()
+void Backend::QuitMessageLoop()
 {
-    FTerminated = true;
-    // Qt's exit also stops every event loop started after it until the main loop
-    // runs again, so it is only asked for while the main loop runs.
-    if (FRunning)
-        QCoreApplication::exit(0);
+    QCoreApplication::exit(0);
 }
 
-void TApplication::ShowException(const Exception& E)
+void Backend::ShowErrorBox(const UnicodeString& Caption, const UnicodeString& Text)
 {
-    if (dynamic_cast<const EAbort*>(&E) || FStopRequested)
-        return;
-    QMessageBox box(QMessageBox::Critical, ToQString(FTitle), QString(), QMessageBox::Ok);
-    const QPointer<QMessageBox> outer = std::exchange(FSystem->Report, &box);
+    QMessageBox box(QMessageBox::Critical, ToQString(Caption), QString(), QMessageBox::Ok);
+    const QPointer<QMessageBox> outer = std::exchange(g_report, &box);
     // A message is plain text, even where it looks like markup.
     box.setTextFormat(Qt::PlainText);
-    box.setText(ToQString(ExceptionDisplayText(E.Message())));
+    box.setText(ToQString(Text));
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
-    FSystem->Report = outer;
+    g_report = outer;
+}
+
+void Backend::CloseErrorBox()
+{
+    if (g_report)
+        g_report->reject();
+}
+
+void Backend::PostFormMessage(TForm& Form, const TMessage& Message)
+{
+    QApplication::postEvent(QtWidget(&Form), new TMessageEvent(Message));
 }

@@ -224,6 +224,11 @@ bool TWinControl::Focused() const
     return widget->window()->focusWidget() == widget;
 }
 
+void TWinControl::SetFocus()
+{
+    FHandle->Widget->setFocus(Qt::TabFocusReason);
+}
+
 void TWinControl::FontChanged()
 {
     FHandle->Widget->setFont(QtFont(FFont));

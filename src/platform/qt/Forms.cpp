@@ -1,10 +1,11 @@
-// Forms on Qt widgets: their window, placement, embedding in another
-// program's window, activation and keys.
+// Forms on Qt widgets: their window, its placement and state, embedding in
+// another program's window, activation and keys.
 #include "MessageEvent.h"
 #include "QtControls.h"
 #include "QtString.h"
 #include "VirtualKeys.h"
 #include "X11.h"
+#include "platform/Backend.h"
 #include "platform/Forms.h"
 
 #include <QApplication>
@@ -14,215 +15,175 @@
 #include <QScreen>
 #include <QWindow>
 
+namespace {
+
 // A form's window. Every event handler of the form runs through event().
 class TFormWindow : public TQtControlWindow {
 public:
     explicit TFormWindow(TWinControl& Control) : TQtControlWindow(Control) {}
 
     TForm& Form() const { return static_cast<TForm&>(Control()); }
-    void UpdateWindowFlags();
-    void PlaceOnShow();
-    void CenterFrame();
     // The form is being destroyed: its events are no longer its own.
     bool Detached = false;
+    // The frame size the form was last placed with: a window manager tells it
+    // only once the window is mapped, and then the form is placed again.
+    QSize PlacedFrame;
+    QMetaObject::Connection ScreenWatch;
 
 protected:
     bool event(QEvent* Event) override;
-
-private:
-    QSize FCenteredFrame;   // the frame size the form was last centred with
-    QMetaObject::Connection FScreenWatch;
 };
-
-QWidget* CreateFormWindow(TWinControl& Control)
-{
-    return new TFormWindow(Control);
-}
-
-namespace {
 
 TFormWindow& WindowOf(const TForm& Form)
 {
     return *static_cast<TFormWindow*>(QtWidget(&Form));
 }
 
+bool Embedded(const TFormWindow& Window)
+{
+    return Window.windowHandle() && Window.windowHandle()->parent();
+}
+
 }   // namespace
 
-TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, TWindowKind::Form)
+QWidget* CreateFormWindow(TWinControl& Control)
 {
-    // The form is never a tab stop; with no focused control its keys come to it all the same.
-    SetTabStop(false);
-    UpdateWindowFlags();
-    WindowProc = [this](TMessage& Message) { WndProc(Message); };
+    return new TFormWindow(Control);
 }
 
-TForm::~TForm()
+Backend::TMonitor Backend::PrimaryMonitor()
 {
-    WindowOf(*this).Detached = true;
-    // The controls leave this form while it is still whole.
-    DestroyComponents();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const auto rect = [](const QRect& r) {
+        return Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    };
+    return {rect(screen->geometry()), rect(screen->availableGeometry())};
 }
 
-TWindowHandle TForm::Handle()
+void Backend::CreateFormWindow(TForm& Form)
 {
-    return static_cast<TWindowHandle>(WindowOf(*this).winId());
-}
-
-void TForm::SetCaption(const UnicodeString& Value)
-{
-    WindowOf(*this).setWindowTitle(ToQString(Value));
-}
-
-UnicodeString TForm::Caption() const
-{
-    return FromQString(WindowOf(*this).windowTitle());
-}
-
-void TForm::SetTabOrder(std::initializer_list<TWinControl*> Controls)
-{
-    FTabOrder.assign(Controls);
-    for (std::size_t i = 1; i < FTabOrder.size(); ++i)
-        QWidget::setTabOrder(QtWidget(FTabOrder[i - 1]), QtWidget(FTabOrder[i]));
-}
-
-void TForm::UpdateWindowFlags()
-{
-    Qt::WindowFlags flags = Qt::Window;
-    if (FBorderStyle == bsNone)
-        flags |= Qt::FramelessWindowHint;
-    else if (FBorderStyle == bsDialog)
-        // A caption with a close button only; SetClientSize fixes the size.
-        flags |= Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-            | Qt::WindowCloseButtonHint;
-    if (FFormStyle == fsStayOnTop)
-        flags |= Qt::WindowStaysOnTopHint;
-    if (FParentWindow)
-        flags |= Qt::WindowTransparentForInput;
-    WindowOf(*this).setWindowFlags(flags);
-}
-
-void TForm::CreateHandle()
-{
-    TFormWindow& window = WindowOf(*this);
-    if (!FParentWindow || (window.windowHandle() && window.windowHandle()->parent()))
+    // A top-level form's window is Qt's to make when it is shown.
+    TFormWindow& window = WindowOf(Form);
+    if (!Form.ParentWindow() || Embedded(window))
         return;
-    const auto host = static_cast<X11::Window>(FParentWindow);
-    // A wrong id is an error here rather than an X error later.
-    if (!X11::WindowExists(host))
-        throw EOSError(Format("Cannot create a window inside window %s: there is no such window",
-                              {FromQString(QStringLiteral("0x%1").arg(host, 0, 16))}));
-    UpdateWindowFlags();
+    const auto host = static_cast<X11::Window>(Form.ParentWindow());
+    // Transparent for input before the native window is made.
+    UpdateFormStyle(Form);
     window.winId();
     QWindow* foreign = QWindow::fromWinId(static_cast<WId>(host));
     // Freed with the application, after the forms: freeing it frees its child windows.
     static_cast<QObject*>(foreign)->setParent(qApp);
     window.windowHandle()->setParent(foreign);
     window.move(0, 0);
-    // The form keeps the host's whole rectangle when the host changes size.
-    X11::WatchResize(host, [widget = QPointer<QWidget>(&window), host] {
-        TRect r;
-        if (auto* form = static_cast<TForm*>(ControlOf(widget)); form && X11::GetWindowRect(host, r))
-            form->SetClientSize(r.Right - r.Left, r.Bottom - r.Top);
+    X11::WatchResize(host, [widget = QPointer<QWidget>(&window)] {
+        if (auto* form = static_cast<TForm*>(ControlOf(widget)))
+            form->HostResized();
     });
-    // The host going away ends the form through the normal close path.
+    // The host going away ends the form through the normal close path, once
+    // X11's report of it is done with.
     X11::WatchDestroy(host, [widget = QPointer<QWidget>(&window)] {
-        auto* form = static_cast<TForm*>(ControlOf(widget));
-        if (!form)
-            return;
-        form->FParentWindowGone = true;
-        QApplication::postEvent(widget, new TMessageEvent(TMessage{WM_CLOSE, 0, 0, 0}));
+        QMetaObject::invokeMethod(
+            widget,
+            [widget] {
+                if (auto* form = static_cast<TForm*>(ControlOf(widget)))
+                    form->HostGone();
+            },
+            Qt::QueuedConnection);
     });
 }
 
-void TForm::Show()
+TWindowHandle Backend::FormHandle(TForm& Form)
 {
-    TFormWindow& window = WindowOf(*this);
-    if (window.isVisible()) {
-        window.raise();
-        window.activateWindow();
-        return;
-    }
-    if (Application && Application->MainForm() == this)
-        Application->ShowHandleWindow();
-    DispatchEvent(OnShow, this);
-    if (FParentWindow) {
-        // A view in another program's window: shown in place, never activated.
-        if (!FParentWindowGone) {
-            window.move(0, 0);
-            window.show();
-        }
-        return;
-    }
-    window.PlaceOnShow();
+    return static_cast<TWindowHandle>(WindowOf(Form).winId());
+}
+
+void Backend::UpdateFormStyle(TForm& Form)
+{
+    Qt::WindowFlags flags = Qt::Window;
+    if (Form.BorderStyle() == bsNone)
+        flags |= Qt::FramelessWindowHint;
+    else if (Form.BorderStyle() == bsDialog)
+        // A caption with a close button only; the client size fixes the size.
+        flags |= Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint;
+    if (Form.FormStyle() == fsStayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    if (Form.ParentWindow())
+        flags |= Qt::WindowTransparentForInput;
+    WindowOf(Form).setWindowFlags(flags);
+}
+
+void Backend::SetFormCaption(TForm& Form, const UnicodeString& Caption)
+{
+    WindowOf(Form).setWindowTitle(ToQString(Caption));
+}
+
+UnicodeString Backend::FormCaption(const TForm& Form)
+{
+    return FromQString(WindowOf(Form).windowTitle());
+}
+
+TRect Backend::FormFrame(const TForm& Form)
+{
+    TFormWindow& window = WindowOf(Form);
+    const QRect r = window.frameGeometry();
+    window.PlacedFrame = r.size();
+    return Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+void Backend::MoveForm(TForm& Form, int X, int Y)
+{
+    WindowOf(Form).move(X, Y);
+}
+
+void Backend::SetFormClientSize(TForm& Form, int Width, int Height)
+{
+    TFormWindow& window = WindowOf(Form);
+    // A dialog frame is not resizable: equal minimum and maximum size.
+    if (Form.BorderStyle() == bsDialog)
+        window.setFixedSize(Width, Height);
+    else
+        window.resize(Width, Height);
+}
+
+void Backend::MaximizeForm(TForm& Form)
+{
+    TFormWindow& window = WindowOf(Form);
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && !window.ScreenWatch)
+        window.ScreenWatch =
+            QObject::connect(screen, &QScreen::geometryChanged, &window, [&window] { window.Form().ScreenChanged(); });
+    window.setWindowState(Form.BorderStyle() == bsNone ? Qt::WindowFullScreen : Qt::WindowMaximized);
+}
+
+void Backend::ShowForm(TForm& Form, bool Activate)
+{
+    TFormWindow& window = WindowOf(Form);
     window.show();
+    if (!Activate)
+        return;
     for (TWindowHandle owner : DisabledForeignWindows())
         X11::SetTransientFor(static_cast<X11::Window>(window.winId()), static_cast<X11::Window>(owner));
     window.raise();
     window.activateWindow();
 }
 
-void TFormWindow::PlaceOnShow()
+void Backend::HideForm(TForm& Form)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    TForm& form = Form();
-    if (form.FWindowState == wsMaximized) {
-        // A borderless maximized window covers the whole primary screen, panels
-        // included. It is sized here too, as without a window manager nobody else
-        // would, also when the screen changes its size.
-        if (!FScreenWatch)
-            FScreenWatch = QObject::connect(screen, &QScreen::geometryChanged, this, [this] {
-                if (isVisible() && Form().FWindowState == wsMaximized)
-                    PlaceOnShow();
-            });
-        const bool borderless = form.FBorderStyle == bsNone;
-        const QRect area = borderless ? screen->geometry() : screen->availableGeometry();
-        move(area.topLeft());
-        form.SetClientSize(area.width(), area.height());
-        setWindowState(borderless ? Qt::WindowFullScreen : Qt::WindowMaximized);
-    } else if (form.FPosition == poDefault && form.FBorderStyle == bsNone) {
-        // Where the system puts a borderless window of its own choosing.
-        move(screen->geometry().topLeft());
-    } else if (form.FPosition == poScreenCenter) {
-        CenterFrame();
-    }
+    WindowOf(Form).hide();
 }
 
-void TFormWindow::CenterFrame()
+void Backend::ActivateForm(TForm& Form)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    // The whole frame is centred; a window manager tells its size only once the
-    // window is mapped, so this runs again when it does (see event()).
-    const QRect area = screen->geometry();
-    FCenteredFrame = frameGeometry().size();
-    move(area.left() + (area.width() - FCenteredFrame.width()) / 2,
-         area.top() + (area.height() - FCenteredFrame.height()) / 2);
+    TFormWindow& window = WindowOf(Form);
+    window.raise();
+    window.activateWindow();
 }
 
-void TForm::Close()
+void Backend::ReleaseForm(TForm& Form)
 {
-    // A window destroyed with its host is gone already.
-    if (!FParentWindowGone)
-        WindowOf(*this).hide();
-    if (Application && Application->MainForm() == this)
-        Application->Terminate();
-}
-
-void TForm::SetClientSize(int Width, int Height)
-{
-    TFormWindow& window = WindowOf(*this);
-    Width = std::max(0, Width);
-    Height = std::max(0, Height);
-    // A dialog frame is not resizable: equal minimum and maximum size.
-    if (FBorderStyle == bsDialog)
-        window.setFixedSize(Width, Height);
-    else
-        window.resize(Width, Height);
-    // A hidden widget hears of its new size only when shown; tell the handler now.
-    ClientResized();
+    WindowOf(Form).Detached = true;
 }
 
 bool TFormWindow::event(QEvent* Event)
@@ -236,32 +197,25 @@ bool TFormWindow::event(QEvent* Event)
         const bool ctrlOrAlt = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
         // Tab and Shift+Tab belong to the dialog keys: they move the focus.
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !ctrlOrAlt) {
-            focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            form.SelectNext(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
             return true;
         }
         form.KeyPressed(VirtualKey(key->key()), ShiftState(key->modifiers()));
         return true;
     }
     case QEvent::Move:
-        if (form.FPosition == poScreenCenter && isVisible() && form.FWindowState != wsMaximized
-            && frameGeometry().size() != FCenteredFrame)
-            CenterFrame();
+        // The window manager has told the frame's size: a centred form is placed again.
+        if (form.Position() == poScreenCenter && isVisible() && form.WindowState() != wsMaximized
+            && !form.ParentWindow() && frameGeometry().size() != PlacedFrame)
+            form.Place();
         return TQtControlWindow::event(Event);
     case QEvent::Resize:
         // ClientResized aligns the controls, as for a hidden form.
         QWidget::event(Event);
         form.ClientResized();
         return true;
-    case QEvent::WindowActivate:
-        // Activated with nothing focused, the first control in the tab order takes the focus.
-        if (!focusWidget() || focusWidget() == this) {
-            QWidget* first = form.FTabOrder.empty() ? nullptr : QtWidget(form.FTabOrder.front());
-            if (first && first->isEnabled())
-                first->setFocus(Qt::ActiveWindowFocusReason);
-            else
-                focusNextPrevChild(true);
-        }
-        return TQtControlWindow::event(Event);
+    case QEvent::WindowActivate: form.Activated(); return TQtControlWindow::event(Event);
+    case QEvent::WindowDeactivate: form.Deactivated(); return TQtControlWindow::event(Event);
     case QEvent::Show: UpdateCursor(mapFromGlobal(QCursor::pos())); return TQtControlWindow::event(Event);
     case QEvent::Close:
         // Closing by the window manager is a close message.

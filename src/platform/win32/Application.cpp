@@ -1,5 +1,6 @@
 // The application object on Windows: the message loop, the error report, the
 // icon and the application's own window.
+#include "platform/Backend.h"
 #include "platform/Forms.h"
 
 #include "Win32Controls.h"
@@ -93,13 +94,10 @@ void TApplication::ShowHandleWindow()
     // Its taskbar button is the forms' own on this system: it stays hidden.
 }
 
-void TApplication::Run()
+void Backend::RunMessageLoop()
 {
-    if (FMainForm && !FMainForm->Visible() && !FTerminated)
-        FMainForm->Show();
-    FRunning = true;
     MSG msg;
-    while (!FTerminated && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         // The form sees its keys before the focused control: Tab moves the
         // focus, Enter and Escape click the dialog's buttons.
         if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && FormKey(msg.hwnd, msg.wParam))
@@ -107,20 +105,24 @@ void TApplication::Run()
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    FRunning = false;
 }
 
-void TApplication::Terminate()
+void Backend::QuitMessageLoop()
 {
-    FTerminated = true;
-    if (FRunning)
-        PostQuitMessage(0);
+    PostQuitMessage(0);
 }
 
-void TApplication::ShowException(const Exception& E)
+void Backend::ShowErrorBox(const UnicodeString& Caption, const UnicodeString& Text)
 {
-    if (dynamic_cast<const EAbort*>(&E) || FStopRequested)
-        return;
-    MessageBoxW(nullptr, Wide(ExceptionDisplayText(E.Message())), Wide(FTitle),
-                MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
+    MessageBoxW(nullptr, Wide(Text), Wide(Caption), MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
+}
+
+void Backend::CloseErrorBox()
+{
+    // No request to stop comes from outside on this system.
+}
+
+void Backend::PostFormMessage(TForm& Form, const TMessage& Message)
+{
+    PostMessageW(Form.WindowHandle()->Window(), Message.Msg, Message.WParam, Message.LParam);
 }

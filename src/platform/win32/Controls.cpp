@@ -285,6 +285,12 @@ bool TWinControl::Focused() const
     return FHandle->Created() && GetFocus() == FHandle->Window();
 }
 
+void TWinControl::SetFocus()
+{
+    if (FHandle->Created())
+        ::SetFocus(FHandle->Window());
+}
+
 void TWinControl::FontChanged()
 {
     // This window and every window inside it, all with one font object; a

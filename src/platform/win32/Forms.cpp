@@ -1,6 +1,6 @@
 // Forms on windows of the system: border styles, placement, embedding in the
 // host's window, closing, activation and keys.
-#include "platform/Buttons.h"
+#include "platform/Backend.h"
 #include "platform/Forms.h"
 
 #include "Win32Controls.h"
@@ -27,31 +27,14 @@ DWORD FormExStyle(TFormBorderStyle Border, TFormStyle Style)
     return ex;
 }
 
-// The form's tab stops, in the order it names them.
-std::vector<HWND> TabStops(TForm& Form)
+HWND WindowOf(const TForm& Form)
 {
-    std::vector<HWND> stops;
-    for (TWinControl* control : Form.TabOrder())
-        if (control->WindowHandle()->Created())
-            stops.push_back(control->WindowHandle()->Window());
-    return stops;
+    return Form.WindowHandle()->Window();
 }
 
 }   // namespace
 
-class TFormWindow {
-public:
-    static bool Message(TForm& Form, HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result);
-    static void Place(TForm& Form);
-    static bool Key(HWND Focused, WPARAM Key);
-};
-
-bool FormMessage(TForm& Form, HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result)
-{
-    return TFormWindow::Message(Form, Window, Msg, WParam, LParam, Result);
-}
-
-bool TFormWindow::Message(TForm& Form, HWND /*Window*/, UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result)
+bool FormMessage(TForm& Form, HWND /*Window*/, UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result)
 {
     switch (Msg) {
     case WM_CLOSE:
@@ -60,35 +43,24 @@ bool TFormWindow::Message(TForm& Form, HWND /*Window*/, UINT Msg, WPARAM WParam,
         // preview pass the form's WindowProc; moving, minimising and the other
         // commands of a window keep the system's handling.
         if (Msg == WM_SYSCOMMAND && (WParam & 0xFFF0) != SC_CLOSE && (WParam & 0xFFF0) != SC_SCREENSAVE
-            && !Form.FParentWindow)
+            && !Form.ParentWindow())
             return false;
         Result = Form.Perform(Msg, WParam, LParam);
         return true;
     case WM_DESTROY:
-        // Destroyed with its host: the form is gone, and so is the program's main form.
-        if (Form.FParentWindow) {
-            Form.FParentWindowGone = true;
-            Form.Close();
-        }
+        // Destroyed with its host.
+        if (Form.ParentWindow())
+            Form.HostGone();
         return false;
-    case WM_ACTIVATE: {
-        // The control that had the focus gets it back; with none, the first in the tab order.
-        TWinControlHandle& handle = *Form.WindowHandle();
-        const HWND window = handle.Window();
+    case WM_ACTIVATE:
         if (LOWORD(WParam) == WA_INACTIVE) {
-            const HWND focus = GetFocus();
-            handle.LastFocus = focus && IsChild(window, focus) ? focus : nullptr;
+            Form.Deactivated();
             return false;
         }
-        const std::vector<HWND> stops = TabStops(Form);
-        if (handle.LastFocus && IsWindow(handle.LastFocus) && IsChild(window, handle.LastFocus)
-            && IsWindowEnabled(handle.LastFocus))
-            ::SetFocus(handle.LastFocus);
-        else if (!stops.empty() && IsWindowEnabled(stops.front()))
-            ::SetFocus(stops.front());
+        Form.Activated();
         Result = 0;
         return true;
-    }
+    case WM_DISPLAYCHANGE: Form.ScreenChanged(); return false;
     case WM_SIZE: Form.ClientResized(); return false;
     default: return false;
     }
@@ -96,26 +68,12 @@ bool TFormWindow::Message(TForm& Form, HWND /*Window*/, UINT Msg, WPARAM WParam,
 
 bool FormKey(HWND Focused, WPARAM Key)
 {
-    return TFormWindow::Key(Focused, Key);
-}
-
-bool TFormWindow::Key(HWND Focused, WPARAM Key)
-{
     auto* form = dynamic_cast<TForm*>(ControlOf(GetAncestor(Focused, GA_ROOT)));
-    if (!form || form->FParentWindow)
+    if (!form || form->ParentWindow())
         return false;
     const bool ctrlOrAlt = GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
     if (Key == VK_TAB && !ctrlOrAlt) {
-        const std::vector<HWND> stops = TabStops(*form);
-        if (stops.empty())
-            return true;
-        const bool back = GetKeyState(VK_SHIFT) < 0;
-        std::size_t at = 0;
-        while (at < stops.size() && stops[at] != Focused)
-            ++at;
-        const std::size_t n = stops.size();
-        const std::size_t next = at == n ? 0 : back ? (at + n - 1) % n : (at + 1) % n;
-        ::SetFocus(stops[next]);
+        form->SelectNext(GetKeyState(VK_SHIFT) >= 0);
         return true;
     }
     form->KeyPressed(static_cast<Word>(Key), KeyShift());
@@ -123,149 +81,116 @@ bool TFormWindow::Key(HWND Focused, WPARAM Key)
     return Key != VK_SPACE;
 }
 
-TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, TWindowKind::Form)
+Backend::TMonitor Backend::PrimaryMonitor()
 {
-    WindowProc = [this](TMessage& Message) { WndProc(Message); };
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+    const auto rect = [](const RECT& r) { return Rect(r.left, r.top, r.right, r.bottom); };
+    return {rect(info.rcMonitor), rect(info.rcWork)};
 }
 
-TForm::~TForm()
+void Backend::CreateFormWindow(TForm& Form)
 {
-    // The controls leave this form while it is still whole.
-    DestroyComponents();
-}
-
-TWindowHandle TForm::Handle()
-{
-    CreateHandle();
-    return reinterpret_cast<TWindowHandle>(WindowHandle()->Window());
-}
-
-void TForm::SetCaption(const UnicodeString& Value)
-{
-    WindowHandle()->Text = Value;
-    if (WindowHandle()->Created())
-        SetWindowTextW(WindowHandle()->Window(), Wide(Value));
-}
-
-UnicodeString TForm::Caption() const
-{
-    return WindowHandle()->Text;
-}
-
-void TForm::UpdateWindowFlags()
-{
-    if (!WindowHandle()->Created())
-        return;
-    const HWND window = WindowHandle()->Window();
-    SetWindowLongPtrW(window, GWL_STYLE,
-                      static_cast<LONG_PTR>(FormStyle(FBorderStyle, FParentWindow != 0)
-                                            | (IsWindowVisible(window) ? WS_VISIBLE : 0)));
-    SetWindowLongPtrW(window, GWL_EXSTYLE, static_cast<LONG_PTR>(FormExStyle(FBorderStyle, FFormStyle)));
-    SetWindowPos(window, FFormStyle == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-}
-
-void TForm::SetTabOrder(std::initializer_list<TWinControl*> Controls)
-{
-    FTabOrder.assign(Controls);
-}
-
-void TForm::CreateHandle()
-{
-    TWinControlHandle& handle = *WindowHandle();
-    const auto parent = reinterpret_cast<HWND>(FParentWindow);
-    if (parent && !IsWindow(parent))
-        throw EOSError(Format("Cannot create a window inside window %s: there is no such window",
-                              {IntToStr(static_cast<std::uint32_t>(FParentWindow))}));
+    TWinControlHandle& handle = *Form.WindowHandle();
+    const auto parent = reinterpret_cast<HWND>(Form.ParentWindow());
     const HWND window = handle.Window(parent);
     // Made plain, perhaps by a control placed on it first; its styles and frame now.
     if (!handle.Styled) {
         handle.Styled = true;
-        UpdateWindowFlags();
-        SetClientSize(handle.Bounds.Width(), handle.Bounds.Height());
+        UpdateFormStyle(Form);
+        SetFormClientSize(Form, handle.Bounds.Width(), handle.Bounds.Height());
     }
     if (parent && GetParent(window) != parent) {
-        UpdateWindowFlags();
+        UpdateFormStyle(Form);
         ::SetParent(window, parent);
     }
 }
 
-void TForm::Show()
+TWindowHandle Backend::FormHandle(TForm& Form)
 {
-    CreateHandle();
-    const HWND window = WindowHandle()->Window();
-    if (IsWindowVisible(window)) {
-        ::SetForegroundWindow(window);
+    return reinterpret_cast<TWindowHandle>(WindowOf(Form));
+}
+
+void Backend::UpdateFormStyle(TForm& Form)
+{
+    if (!Form.WindowHandle()->Created())
         return;
-    }
-    if (Application && Application->MainForm() == this)
-        Application->ShowHandleWindow();
-    DispatchEvent(OnShow, this);
-    if (FParentWindow) {
-        // A view in the host's window: shown in place, never activated.
-        if (!FParentWindowGone) {
-            SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            ShowWindow(window, SW_SHOWNA);
-        }
-        return;
-    }
-    TFormWindow::Place(*this);
-    ShowWindow(window, SW_SHOW);
-    ::SetForegroundWindow(window);
+    const HWND window = WindowOf(Form);
+    SetWindowLongPtrW(window, GWL_STYLE,
+                      static_cast<LONG_PTR>(FormStyle(Form.BorderStyle(), Form.ParentWindow() != 0)
+                                            | (IsWindowVisible(window) ? WS_VISIBLE : 0)));
+    SetWindowLongPtrW(window, GWL_EXSTYLE, static_cast<LONG_PTR>(FormExStyle(Form.BorderStyle(), Form.FormStyle())));
+    SetWindowPos(window, Form.FormStyle() == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-void TFormWindow::Place(TForm& Form)
+void Backend::SetFormCaption(TForm& Form, const UnicodeString& Caption)
 {
-    const HWND window = Form.WindowHandle()->Window();
-    const HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    GetMonitorInfoW(monitor, &info);
-    if (Form.FWindowState == wsMaximized) {
-        // A borderless maximized window covers the whole primary monitor, taskbar included.
-        const RECT area = Form.FBorderStyle == bsNone ? info.rcMonitor : info.rcWork;
-        SetWindowPos(window, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        Form.ClientResized();
-    } else if (Form.FPosition == poScreenCenter) {
-        RECT frame;
-        GetWindowRect(window, &frame);
-        const RECT area = info.rcMonitor;
-        const int w = frame.right - frame.left;
-        const int h = frame.bottom - frame.top;
-        SetWindowPos(window, nullptr, area.left + (area.right - area.left - w) / 2,
-                     area.top + (area.bottom - area.top - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    } else if (Form.FPosition == poDefault && Form.FBorderStyle == bsNone) {
-        SetWindowPos(window, nullptr, info.rcMonitor.left, info.rcMonitor.top, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    Form.WindowHandle()->Text = Caption;
+    if (Form.WindowHandle()->Created())
+        SetWindowTextW(WindowOf(Form), Wide(Caption));
 }
 
-void TForm::Close()
+UnicodeString Backend::FormCaption(const TForm& Form)
 {
-    // A window destroyed with its host is gone already.
-    if (!FParentWindowGone && WindowHandle()->Created())
-        ShowWindow(WindowHandle()->Window(), SW_HIDE);
-    if (Application && Application->MainForm() == this)
-        Application->Terminate();
+    return Form.WindowHandle()->Text;
 }
 
-void TForm::SetClientSize(int Width, int Height)
+TRect Backend::FormFrame(const TForm& Form)
 {
-    Width = std::max(0, Width);
-    Height = std::max(0, Height);
-    TWinControlHandle& handle = *WindowHandle();
+    RECT r;
+    GetWindowRect(WindowOf(Form), &r);
+    return Rect(r.left, r.top, r.right, r.bottom);
+}
+
+void Backend::MoveForm(TForm& Form, int X, int Y)
+{
+    SetWindowPos(WindowOf(Form), nullptr, X, Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Backend::SetFormClientSize(TForm& Form, int Width, int Height)
+{
+    TWinControlHandle& handle = *Form.WindowHandle();
     if (!handle.Created()) {
         handle.Bounds =
             Rect(handle.Bounds.Left, handle.Bounds.Top, handle.Bounds.Left + Width, handle.Bounds.Top + Height);
-    } else {
-        // The frame around the client area the caller asks for.
-        const HWND window = handle.Window();
-        RECT r{0, 0, Width, Height};
-        AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
-                           static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
-        SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
     }
-    ClientResized();
+    // The frame around the client area the caller asks for.
+    const HWND window = handle.Window();
+    RECT r{0, 0, Width, Height};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+void Backend::MaximizeForm(TForm& Form)
+{
+    // A borderless form is full screen at the size it has; a framed one takes the system's maximized state.
+    if (Form.BorderStyle() != bsNone) {
+        const HWND window = WindowOf(Form);
+        SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_MAXIMIZE);
+    }
+}
+
+void Backend::ShowForm(TForm& Form, bool Activate)
+{
+    const HWND window = WindowOf(Form);
+    ShowWindow(window, Activate ? SW_SHOW : SW_SHOWNA);
+    if (Activate)
+        ::SetForegroundWindow(window);
+}
+
+void Backend::HideForm(TForm& Form)
+{
+    if (Form.WindowHandle()->Created())
+        ShowWindow(WindowOf(Form), SW_HIDE);
+}
+
+void Backend::ActivateForm(TForm& Form)
+{
+    ::SetForegroundWindow(WindowOf(Form));
+}
+
+void Backend::ReleaseForm(TForm& /*Form*/) {}

@@ -45,7 +45,6 @@ public:
     bool Styled = false;   // a form's styles and frame are applied
     bool Checked = false;   // a check box's state, kept in step with its window
     HICON Icon = nullptr;   // a button's glyph, shown beside its caption
-    HWND LastFocus = nullptr;   // a form's focused control when it was last deactivated
 
 private:
     TWinControl& FControl;
