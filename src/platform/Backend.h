@@ -3,12 +3,15 @@
 // nothing else of the system's and decides what the calls mean.
 #pragma once
 
+#include "Classes.h"
 #include "SysUtils.h"
 #include "Types.h"
 
 #include <cstdint>
 
 class TForm;
+class TWinControl;
+enum TBitBtnKind : int;
 
 namespace Backend {
 
@@ -56,6 +59,17 @@ void ReleaseForm(TForm& Form);
 // Delivers the message to the form's Perform once the events before it are done.
 void PostFormMessage(TForm& Form, const TMessage& Message);
 
+// A check box's or a button's caption, and a check box's state (set without a click).
+UnicodeString ControlText(const TWinControl& Control);
+void SetControlText(TWinControl& Control, const UnicodeString& Text);
+bool ControlChecked(const TWinControl& Control);
+void SetControlChecked(TWinControl& Control, bool Checked);
+// A button's glyph beside its caption: a check mark for OK, a cross for
+// Cancel, none for a custom button; greyed while the button is disabled.
+void SetButtonGlyph(TWinControl& Button, TBitBtnKind Kind);
+// Clicks a button as the mouse does, which runs its OnClick.
+void ClickButton(TWinControl& Button);
+
 // The event loop: delivers every event until QuitMessageLoop is called.
 void RunMessageLoop();
 void QuitMessageLoop();
@@ -91,6 +105,35 @@ int GetBkMode(TDeviceHandle Context);
 void SetBkMode(TDeviceHandle Context, int Mode);
 UINT GetTextAlign(TDeviceHandle Context);
 void SetTextAlign(TDeviceHandle Context, UINT Align);
+
+// Files. Each call returns 0 or the system's error number, which
+// SysErrorMessage describes.
+// Opens a file on a disk to read; anything else (a directory, a pipe, a device) fails.
+int OpenFileToRead(const UnicodeString& Name, TSystemFilePtr& File);
+// Whether the file exists, and then whether this program may write it and it
+// is a file on a disk; Mode is what a file made in its place takes.
+int CheckReplaceable(const UnicodeString& Name, bool& Exists, unsigned& Mode);
+// The file that writing Name writes: through a symbolic link, the file it names.
+UnicodeString FileToWrite(const UnicodeString& Name, bool Exists);
+// A new, empty file beside Name, with that mode where the system has modes.
+int CreateFileBeside(const UnicodeString& Name, unsigned Mode, TSystemFilePtr& File);
+// Whether the error is the folder's or the file's refusal to be written.
+bool AccessDenied(int Error);
+// The existing file itself, to write over from its start.
+int OpenFileInPlace(const UnicodeString& Name, TSystemFilePtr& File);
+// Done is how many bytes went; a write cut short by a full disk says so.
+int ReadFile(TSystemFile& File, void* Buffer, int Count, int& Done);
+int WriteFile(TSystemFile& File, const void* Buffer, int Count, int& Done);
+// Ends the file where writing stopped.
+int CutFile(TSystemFile& File);
+// Waits until what was written is on the disk.
+int SyncFile(TSystemFile& File);
+int CloseFile(TSystemFile& File);
+// Whether it is a new file beside another, not yet put in its place.
+bool IsNewFile(const TSystemFile& File);
+// Puts a closed new file in place of Name, keeping what the old one's
+// permissions were where the system keeps them with the file.
+int PutInPlace(TSystemFile& File, const UnicodeString& Name);
 
 // A system colour as the system gives it: red in the low byte.
 std::uint32_t SystemColor(int Index);

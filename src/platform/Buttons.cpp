@@ -1,6 +1,8 @@
 // Buttons.
 #include "Buttons.h"
 
+#include "Backend.h"
+
 void TSpeedButton::SetDown(bool Value)
 {
     if (Value == FDown)
@@ -93,4 +95,21 @@ void TSpeedButton::Paint(TControlCanvas& Canvas)
     const int x = FMargin >= 0 ? b.Left + FMargin : b.Left + (b.Width() - FGlyph.Width()) / 2;
     const int y = b.Top + (b.Height() - FGlyph.Height()) / 2;
     Canvas.DrawTransparent(x + offset, y + offset, FGlyph);
+}
+
+TBitBtn::TBitBtn(TComponent* AOwner) : TWinControl(AOwner, TWindowKind::Button) {}
+
+void TBitBtn::SetKind(TBitBtnKind Value)
+{
+    FKind = Value;
+    FDefault = Value == bkOK;
+    FCancel = Value == bkCancel;
+    if (Value != bkCustom)
+        Backend::SetControlText(*this, Value == bkOK ? u"OK" : u"Cancel");
+    Backend::SetButtonGlyph(*this, Value);
+}
+
+void TBitBtn::Click()
+{
+    Backend::ClickButton(*this);
 }

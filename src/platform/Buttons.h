@@ -42,7 +42,7 @@ private:
     bool FHot = false;
 };
 
-enum TBitBtnKind { bkCustom, bkOK, bkCancel };
+enum TBitBtnKind : int { bkCustom, bkOK, bkCancel };
 
 // A push button with a glyph. The OK kind is the default button, clicked by
 // Enter; the Cancel kind the cancel button, clicked by Escape.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,14 @@ class EWriteError : public EStreamError {
 inline constexpr Word fmOpenRead = 0x0000;
 inline constexpr Word fmCreate = 0xFF00;
 
+// The system's open file, in the backend's own terms (Backend.h); closing it
+// also deletes a new file that was not put in place.
+struct TSystemFile;
+struct TSystemFileCloser {
+    void operator()(TSystemFile* File) const;
+};
+using TSystemFilePtr = std::unique_ptr<TSystemFile, TSystemFileCloser>;
+
 // A file opened for reading, or created for writing. A created file is written
 // beside its final name and only replaces it on Commit, so a failed write
 // never leaves a truncated file behind. Where the directory takes no new file
@@ -82,19 +91,13 @@ public:
     const UnicodeString& FileName() const { return FFileName; }
 
 private:
-    // The system's part: opening, writing, committing and closing.
-    void OpenToRead();
     void OpenToCreate();
-    // 0, or the error that kept the new file from being made.
-    int CreateBeside(unsigned Mode);
-    bool OpenInPlace();
     [[noreturn]] void RaiseOpenError(int Error) const;
     [[noreturn]] static void RaiseCreateError(const UnicodeString& FileName, int Error);
     [[noreturn]] void RaiseWriteError(int Error) const;
 
     UnicodeString FFileName;
-    std::string FTempName;   // the new file beside the old one, in the system's encoding
-    std::intptr_t FHandle = -1;
+    TSystemFilePtr FFile;
     int FLastError = 0;
     bool FInPlace = false;
 };

@@ -1,5 +1,7 @@
-// The label.
+// The label and the check box.
 #include "StdCtrls.h"
+
+#include "Backend.h"
 
 void TLabel::SetCaption(const UnicodeString& Value)
 {
@@ -10,4 +12,29 @@ void TLabel::SetCaption(const UnicodeString& Value)
 void TLabel::Paint(TControlCanvas& Canvas)
 {
     Canvas.TextRect(BoundsRect(), FCaption);
+}
+
+TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner, TWindowKind::CheckBox) {}
+
+UnicodeString TCheckBox::Caption() const
+{
+    return Backend::ControlText(*this);
+}
+
+void TCheckBox::SetCaption(const UnicodeString& Value)
+{
+    Backend::SetControlText(*this, Value);
+}
+
+bool TCheckBox::Checked() const
+{
+    return Backend::ControlChecked(*this);
+}
+
+void TCheckBox::SetChecked(bool Value)
+{
+    if (Value == Checked())
+        return;
+    Backend::SetControlChecked(*this, Value);
+    DispatchEvent(OnClick, this);
 }

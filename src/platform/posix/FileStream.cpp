@@ -1,5 +1,5 @@
-// The file stream on a POSIX system.
-#include "platform/Classes.h"
+// Files on a POSIX system, for the file stream.
+#include "platform/Backend.h"
 
 #include <cerrno>
 #include <climits>
@@ -57,124 +57,138 @@ unsigned DefaultFileMode()
 
 }   // namespace
 
-void TFileStream::OpenToRead()
+struct TSystemFile {
+    int Fd = -1;
+    std::string NewName;   // the new file beside the old one, until it is put in place
+};
+
+void TSystemFileCloser::operator()(TSystemFile* File) const
+{
+    if (File->Fd >= 0)
+        ::close(File->Fd);
+    if (!File->NewName.empty())
+        ::unlink(File->NewName.c_str());
+    delete File;
+}
+
+int Backend::OpenFileToRead(const UnicodeString& Name, TSystemFilePtr& File)
 {
     // Without blocking: a FIFO would wait for a writer for ever. Only regular
     // files are read; anything else cannot be opened, as a socket cannot.
-    FHandle = ::open(NativePath(FFileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    int error = FHandle < 0 ? errno : 0;
-    struct stat st;
-    if (FHandle >= 0 && (::fstat(FHandle, &st) != 0 || !S_ISREG(st.st_mode))) {
-        error = ENXIO;
-        ::close(std::exchange(FHandle, -1));
-    }
-    if (FHandle < 0)
-        RaiseOpenError(error);
-    ::fcntl(FHandle, F_SETFL, ::fcntl(FHandle, F_GETFL) & ~O_NONBLOCK);
-}
-
-// A new file beside the old one, renamed over it on Commit; where the
-// directory takes no new file, the old file itself, written over in place.
-void TFileStream::OpenToCreate()
-{
-    const UnicodeString asked = FFileName;
-    struct stat st;
-    const bool exists = ::stat(NativePath(asked).c_str(), &st) == 0;
-    if (const int error = exists ? ReplaceableError(asked, st) : 0)
-        RaiseCreateError(asked, error);
-    const unsigned mode = exists ? st.st_mode & 07777 : DefaultFileMode();
-    // Through a symbolic link the file it points to is written, not the link,
-    // also where that file does not exist yet.
-    struct stat link;
-    if (::lstat(NativePath(asked).c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-        FFileName = LinkTarget(asked, exists);
-    const int error = CreateBeside(mode);
-    if (error == 0)
-        return;
-    if (exists && (error == EACCES || error == EPERM) && OpenInPlace())
-        return;
-    RaiseCreateError(asked, error);
-}
-
-int TFileStream::CreateBeside(unsigned Mode)
-{
-    FTempName = NativePath(FFileName) + ".XXXXXX";
-    FHandle = ::mkostemp(FTempName.data(), O_CLOEXEC);
-    if (FHandle < 0) {
-        FTempName.clear();
+    const int fd = ::open(NativePath(Name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return errno;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ENXIO;
     }
-    ::fchmod(FHandle, Mode);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    File.reset(new TSystemFile{fd, {}});
     return 0;
 }
 
-bool TFileStream::OpenInPlace()
+int Backend::CheckReplaceable(const UnicodeString& Name, bool& Exists, unsigned& Mode)
 {
-    // Written over from its start and cut to length on Commit.
-    FHandle = ::open(NativePath(FFileName).c_str(), O_WRONLY | O_CLOEXEC);
-    FInPlace = FHandle >= 0;
-    return FInPlace;
+    struct stat st;
+    Exists = ::stat(NativePath(Name).c_str(), &st) == 0;
+    Mode = Exists ? st.st_mode & 07777 : DefaultFileMode();
+    return Exists ? ReplaceableError(Name, st) : 0;
 }
 
-TFileStream::~TFileStream()
+UnicodeString Backend::FileToWrite(const UnicodeString& Name, bool Exists)
 {
-    if (FHandle >= 0)
-        ::close(FHandle);
-    if (!FTempName.empty())
-        ::unlink(FTempName.c_str());
+    // Through a symbolic link the file it points to is written, not the link,
+    // also where that file does not exist yet.
+    struct stat link;
+    if (::lstat(NativePath(Name).c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+        return LinkTarget(Name, Exists);
+    return Name;
 }
 
-int TFileStream::Read(void* Buffer, int Count)
+int Backend::CreateFileBeside(const UnicodeString& Name, unsigned Mode, TSystemFilePtr& File)
+{
+    std::string temp = NativePath(Name) + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::fchmod(fd, Mode);
+    File.reset(new TSystemFile{fd, std::move(temp)});
+    return 0;
+}
+
+bool Backend::AccessDenied(int Error)
+{
+    return Error == EACCES || Error == EPERM;
+}
+
+int Backend::OpenFileInPlace(const UnicodeString& Name, TSystemFilePtr& File)
+{
+    const int fd = ::open(NativePath(Name).c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    File.reset(new TSystemFile{fd, {}});
+    return 0;
+}
+
+int Backend::ReadFile(TSystemFile& File, void* Buffer, int Count, int& Done)
 {
     auto* out = static_cast<char*>(Buffer);
-    int done = 0;
-    while (done < Count) {
-        const ssize_t n = ::read(FHandle, out + done, static_cast<size_t>(Count - done));
+    Done = 0;
+    while (Done < Count) {
+        const ssize_t n = ::read(File.Fd, out + Done, static_cast<size_t>(Count - Done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            break;
+        Done += static_cast<int>(n);
+    }
+    return 0;
+}
+
+int Backend::WriteFile(TSystemFile& File, const void* Buffer, int Count, int& Done)
+{
+    const auto* in = static_cast<const char*>(Buffer);
+    Done = 0;
+    while (Done < Count) {
+        const ssize_t n = ::write(File.Fd, in + Done, static_cast<size_t>(Count - Done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            break;
-        done += static_cast<int>(n);
+            return n < 0 ? errno : ENOSPC;
+        Done += static_cast<int>(n);
     }
-    return done;
+    return 0;
 }
 
-int TFileStream::Write(const void* Buffer, int Count)
+int Backend::CutFile(TSystemFile& File)
 {
-    const auto* in = static_cast<const char*>(Buffer);
-    int done = 0;
-    while (done < Count) {
-        const ssize_t n = ::write(FHandle, in + done, static_cast<size_t>(Count - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            FLastError = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        done += static_cast<int>(n);
-    }
-    return done;
+    const off_t length = ::lseek(File.Fd, 0, SEEK_CUR);
+    return length < 0 || ::ftruncate(File.Fd, length) != 0 ? errno : 0;
 }
 
-void TFileStream::Commit()
+int Backend::SyncFile(TSystemFile& File)
 {
-    if (FInPlace) {
-        const off_t length = ::lseek(FHandle, 0, SEEK_CUR);
-        if (length < 0 || ::ftruncate(FHandle, length) != 0 || ::fsync(FHandle) != 0)
-            RaiseWriteError(errno);
-        if (::close(std::exchange(FHandle, -1)) != 0)
-            RaiseWriteError(errno);
-        FInPlace = false;
-        return;
-    }
-    if (FTempName.empty())
-        return;
-    if (::fsync(FHandle) != 0)
-        RaiseWriteError(errno);
-    const int handle = std::exchange(FHandle, -1);
-    if (::close(handle) != 0)
-        RaiseWriteError(errno);
-    if (::rename(FTempName.c_str(), NativePath(FFileName).c_str()) != 0)
-        RaiseWriteError(errno);
-    FTempName.clear();
+    return ::fsync(File.Fd) != 0 ? errno : 0;
+}
+
+int Backend::CloseFile(TSystemFile& File)
+{
+    return ::close(std::exchange(File.Fd, -1)) != 0 ? errno : 0;
+}
+
+bool Backend::IsNewFile(const TSystemFile& File)
+{
+    return !File.NewName.empty();
+}
+
+int Backend::PutInPlace(TSystemFile& File, const UnicodeString& Name)
+{
+    // The new file took the old one's permission bits when it was made.
+    if (::rename(File.NewName.c_str(), NativePath(Name).c_str()) != 0)
+        return errno;
+    File.NewName.clear();
+    return 0;
 }

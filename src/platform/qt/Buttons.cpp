@@ -1,5 +1,6 @@
 // The bitmap button on a Qt push button.
 #include "QtControls.h"
+#include "platform/Backend.h"
 #include "platform/Buttons.h"
 
 #include <QIcon>
@@ -37,11 +38,6 @@ QImage CancelGlyph()
     return glyph;
 }
 
-QPushButton& ButtonOf(const TBitBtn& Button)
-{
-    return *static_cast<QPushButton*>(QtWidget(&Button));
-}
-
 }   // namespace
 
 QWidget* CreateButtonWindow(TWinControl& Control)
@@ -56,26 +52,20 @@ QWidget* CreateButtonWindow(TWinControl& Control)
     return button;
 }
 
-TBitBtn::TBitBtn(TComponent* AOwner) : TWinControl(AOwner, TWindowKind::Button) {}
-
-void TBitBtn::SetKind(TBitBtnKind Value)
+void Backend::SetButtonGlyph(TWinControl& Button, TBitBtnKind Kind)
 {
-    FKind = Value;
-    FDefault = Value == bkOK;
-    FCancel = Value == bkCancel;
-    QPushButton& button = ButtonOf(*this);
-    if (Value == bkOK) {
-        button.setText(QStringLiteral("OK"));
-        // The disabled state shows a greyed copy, which QIcon derives.
+    auto& button = *static_cast<QPushButton*>(QtWidget(&Button));
+    // The disabled state shows a greyed copy, which QIcon derives.
+    if (Kind == bkOK)
         button.setIcon(QIcon(QPixmap::fromImage(OkGlyph())));
-    } else if (Value == bkCancel) {
-        button.setText(QStringLiteral("Cancel"));
+    else if (Kind == bkCancel)
         button.setIcon(QIcon(QPixmap::fromImage(CancelGlyph())));
-    }
+    else
+        button.setIcon(QIcon());
     button.setIconSize(QSize(18, 18));
 }
 
-void TBitBtn::Click()
+void Backend::ClickButton(TWinControl& Button)
 {
-    ButtonOf(*this).click();
+    static_cast<QPushButton*>(QtWidget(&Button))->click();
 }

@@ -1,8 +1,10 @@
 // The check box on a Qt check box that lays itself out as the system's own.
 #include "QtControls.h"
 #include "QtString.h"
+#include "platform/Backend.h"
 #include "platform/StdCtrls.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -40,11 +42,6 @@ void TCheckBoxWindow::paintEvent(QPaintEvent* /*Event*/)
     }
 }
 
-QCheckBox& BoxOf(const TCheckBox& Box)
-{
-    return *static_cast<QCheckBox*>(QtWidget(&Box));
-}
-
 }   // namespace
 
 QWidget* CreateCheckBoxWindow(TWinControl& Control)
@@ -57,27 +54,22 @@ QWidget* CreateCheckBoxWindow(TWinControl& Control)
     return box;
 }
 
-TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner, TWindowKind::CheckBox) {}
-
-UnicodeString TCheckBox::Caption() const
+UnicodeString Backend::ControlText(const TWinControl& Control)
 {
-    return FromQString(BoxOf(*this).text());
+    return FromQString(static_cast<const QAbstractButton*>(QtWidget(&Control))->text());
 }
 
-void TCheckBox::SetCaption(const UnicodeString& Value)
+void Backend::SetControlText(TWinControl& Control, const UnicodeString& Text)
 {
-    BoxOf(*this).setText(ToQString(Value));
+    static_cast<QAbstractButton*>(QtWidget(&Control))->setText(ToQString(Text));
 }
 
-bool TCheckBox::Checked() const
+bool Backend::ControlChecked(const TWinControl& Control)
 {
-    return BoxOf(*this).isChecked();
+    return static_cast<const QAbstractButton*>(QtWidget(&Control))->isChecked();
 }
 
-void TCheckBox::SetChecked(bool Value)
+void Backend::SetControlChecked(TWinControl& Control, bool Checked)
 {
-    if (Value == Checked())
-        return;
-    BoxOf(*this).setChecked(Value);
-    DispatchEvent(OnClick, this);
+    static_cast<QAbstractButton*>(QtWidget(&Control))->setChecked(Checked);
 }

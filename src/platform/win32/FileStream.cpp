@@ -1,145 +1,148 @@
-// The file stream on Windows.
-#include "platform/Classes.h"
+// Files on Windows, for the file stream.
+#include "platform/Backend.h"
 
 #include "Win32.h"
 
 #include <cstdio>
 #include <utility>
 
-namespace {
+struct TSystemFile {
+    HANDLE Handle = INVALID_HANDLE_VALUE;
+    UnicodeString NewName;   // the new file beside the old one, until it is put in place
+};
 
-HANDLE AsHandle(std::intptr_t handle)
+void TSystemFileCloser::operator()(TSystemFile* File) const
 {
-    return reinterpret_cast<HANDLE>(handle);
+    if (File->Handle != INVALID_HANDLE_VALUE)
+        CloseHandle(File->Handle);
+    if (!File->NewName.IsEmpty())
+        DeleteFileW(Wide(File->NewName));
+    delete File;
 }
 
-std::intptr_t FromHandle(HANDLE handle)
+namespace {
+
+int LastError()
 {
-    return reinterpret_cast<std::intptr_t>(handle);
+    return static_cast<int>(GetLastError());
 }
 
 }   // namespace
 
-void TFileStream::OpenToRead()
+int Backend::OpenFileToRead(const UnicodeString& Name, TSystemFilePtr& File)
 {
     // Only files on a disk are read; a pipe or a device cannot be opened.
-    const HANDLE file = CreateFileW(Wide(FFileName), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    const HANDLE file = CreateFileW(Wide(Name), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        RaiseOpenError(static_cast<int>(GetLastError()));
+        return LastError();
     if (GetFileType(file) != FILE_TYPE_DISK) {
         CloseHandle(file);
-        RaiseOpenError(ERROR_BAD_FILE_TYPE);
+        return ERROR_BAD_FILE_TYPE;
     }
-    FHandle = FromHandle(file);
+    File.reset(new TSystemFile{file, {}});
+    return 0;
 }
 
-// A new file beside the old one, put in its place on Commit; where the folder
-// takes no new file, the old file itself, written over in place.
-void TFileStream::OpenToCreate()
+int Backend::CheckReplaceable(const UnicodeString& Name, bool& Exists, unsigned& Mode)
 {
-    const DWORD attributes = GetFileAttributesW(Wide(FFileName));
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (exists) {
-        // An existing file must be one we may write, as creating over it would require.
-        const HANDLE probe = CreateFileW(Wide(FFileName), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (probe == INVALID_HANDLE_VALUE)
-            RaiseCreateError(FFileName, static_cast<int>(GetLastError()));
-        const DWORD type = GetFileType(probe);
-        CloseHandle(probe);
-        if (type != FILE_TYPE_DISK)
-            RaiseCreateError(FFileName, ERROR_BAD_FILE_TYPE);
-    }
-    const int error = CreateBeside(0);
-    if (error == 0)
-        return;
-    if (exists && error == ERROR_ACCESS_DENIED && OpenInPlace())
-        return;
-    RaiseCreateError(FFileName, error);
+    Mode = 0;
+    Exists = GetFileAttributesW(Wide(Name)) != INVALID_FILE_ATTRIBUTES;
+    if (!Exists)
+        return 0;
+    const HANDLE probe = CreateFileW(Wide(Name), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        return LastError();
+    const DWORD type = GetFileType(probe);
+    CloseHandle(probe);
+    return type == FILE_TYPE_DISK ? 0 : ERROR_BAD_FILE_TYPE;
 }
 
-int TFileStream::CreateBeside(unsigned /*Mode*/)
+UnicodeString Backend::FileToWrite(const UnicodeString& Name, bool /*Exists*/)
+{
+    return Name;
+}
+
+int Backend::CreateFileBeside(const UnicodeString& Name, unsigned /*Mode*/, TSystemFilePtr& File)
 {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         char suffix[32];
         std::snprintf(suffix, sizeof suffix, ".%08lx%02u", GetCurrentProcessId(), attempt);
-        const UnicodeString name = FFileName + UnicodeString::FromUtf8(suffix);
+        const UnicodeString name = Name + UnicodeString::FromUtf8(suffix);
         const HANDLE file =
             CreateFileW(Wide(name), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
-            FHandle = FromHandle(file);
-            FTempName = name.ToUtf8();
+            File.reset(new TSystemFile{file, name});
             return 0;
         }
         if (GetLastError() != ERROR_FILE_EXISTS)
-            return static_cast<int>(GetLastError());
+            return LastError();
     }
     return ERROR_FILE_EXISTS;
 }
 
-bool TFileStream::OpenInPlace()
+bool Backend::AccessDenied(int Error)
 {
-    // Written over from its start and cut to length on Commit.
-    const HANDLE file = CreateFileW(Wide(FFileName), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    FInPlace = file != INVALID_HANDLE_VALUE;
-    if (FInPlace)
-        FHandle = FromHandle(file);
-    return FInPlace;
+    return Error == ERROR_ACCESS_DENIED;
 }
 
-TFileStream::~TFileStream()
+int Backend::OpenFileInPlace(const UnicodeString& Name, TSystemFilePtr& File)
 {
-    if (FHandle != -1)
-        CloseHandle(AsHandle(FHandle));
-    if (!FTempName.empty())
-        DeleteFileW(Wide(UnicodeString::FromUtf8(FTempName)));
+    const HANDLE file =
+        CreateFileW(Wide(Name), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return LastError();
+    File.reset(new TSystemFile{file, {}});
+    return 0;
 }
 
-int TFileStream::Read(void* Buffer, int Count)
+int Backend::ReadFile(TSystemFile& File, void* Buffer, int Count, int& Done)
 {
     DWORD done = 0;
-    if (Count <= 0 || !ReadFile(AsHandle(FHandle), Buffer, static_cast<DWORD>(Count), &done, nullptr))
-        return 0;
-    return static_cast<int>(done);
+    const BOOL ok = ::ReadFile(File.Handle, Buffer, static_cast<DWORD>(Count), &done, nullptr);
+    Done = static_cast<int>(done);
+    return ok ? 0 : LastError();
 }
 
-int TFileStream::Write(const void* Buffer, int Count)
+int Backend::WriteFile(TSystemFile& File, const void* Buffer, int Count, int& Done)
 {
     DWORD done = 0;
-    if (Count > 0 && !WriteFile(AsHandle(FHandle), Buffer, static_cast<DWORD>(Count), &done, nullptr))
-        FLastError = static_cast<int>(GetLastError());
-    else if (static_cast<int>(done) < Count)
-        FLastError = ERROR_DISK_FULL;
-    return static_cast<int>(done);
+    const BOOL ok = ::WriteFile(File.Handle, Buffer, static_cast<DWORD>(Count), &done, nullptr);
+    Done = static_cast<int>(done);
+    if (!ok)
+        return LastError();
+    return Done < Count ? ERROR_DISK_FULL : 0;
 }
 
-void TFileStream::Commit()
+int Backend::CutFile(TSystemFile& File)
 {
-    const HANDLE file = AsHandle(FHandle);
-    if (FInPlace) {
-        if (!SetEndOfFile(file) || !FlushFileBuffers(file))
-            RaiseWriteError(static_cast<int>(GetLastError()));
-        FHandle = -1;
-        if (!CloseHandle(file))
-            RaiseWriteError(static_cast<int>(GetLastError()));
-        FInPlace = false;
-        return;
-    }
-    if (FTempName.empty())
-        return;
-    if (!FlushFileBuffers(file))
-        RaiseWriteError(static_cast<int>(GetLastError()));
-    FHandle = -1;
-    if (!CloseHandle(file))
-        RaiseWriteError(static_cast<int>(GetLastError()));
-    const UnicodeString temp = UnicodeString::FromUtf8(FTempName);
+    return SetEndOfFile(File.Handle) ? 0 : LastError();
+}
+
+int Backend::SyncFile(TSystemFile& File)
+{
+    return FlushFileBuffers(File.Handle) ? 0 : LastError();
+}
+
+int Backend::CloseFile(TSystemFile& File)
+{
+    return CloseHandle(std::exchange(File.Handle, INVALID_HANDLE_VALUE)) ? 0 : LastError();
+}
+
+bool Backend::IsNewFile(const TSystemFile& File)
+{
+    return !File.NewName.IsEmpty();
+}
+
+int Backend::PutInPlace(TSystemFile& File, const UnicodeString& Name)
+{
     // ReplaceFileW keeps the old file's attributes and security; a first save has none to keep.
-    const bool replaced = GetFileAttributesW(Wide(FFileName)) != INVALID_FILE_ATTRIBUTES
-        ? ReplaceFileW(Wide(FFileName), Wide(temp), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-        : MoveFileExW(Wide(temp), Wide(FFileName), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    const bool replaced = GetFileAttributesW(Wide(Name)) != INVALID_FILE_ATTRIBUTES
+        ? ReplaceFileW(Wide(Name), Wide(File.NewName), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+        : MoveFileExW(Wide(File.NewName), Wide(Name), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!replaced)
-        RaiseWriteError(static_cast<int>(GetLastError()));
-    FTempName.clear();
+        return LastError();
+    File.NewName = UnicodeString();
+    return 0;
 }
