@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class TBitmap;
 class TForm;
 class TWinControl;
 enum TBitBtnKind : int;
@@ -69,6 +70,21 @@ void SetControlChecked(TWinControl& Control, bool Checked);
 void SetButtonGlyph(TWinControl& Button, TBitBtnKind Kind);
 // Clicks a button as the mouse does, which runs its OnClick.
 void ClickButton(TWinControl& Button);
+
+// The application: the window system, started before the first window and
+// stopped after the last; its pixels a screen inch for font sizes in points.
+void StartApplication(int& argc, char** argv);
+void StopApplication();
+int ScreenPixelsPerInch();
+// Before StartApplication: windows laid out and drawn in the screen's own pixels.
+void UseDevicePixels();
+// The application's own top-level window, made hidden when first asked for,
+// with the title; shown where it carries the taskbar button.
+TWindowHandle ApplicationWindow(const UnicodeString& Title);
+void SetApplicationTitle(const UnicodeString& Title);
+void ShowApplicationWindow();
+// The icon of every window of the program.
+void SetApplicationIcon(const TBitmap& Icon);
 
 // The event loop: delivers every event until QuitMessageLoop is called.
 void RunMessageLoop();

@@ -298,6 +298,56 @@ bool TForm::DialogKey(Word Key, TShiftState Shift)
     return true;
 }
 
+namespace {
+
+void HandleExceptionHook(std::exception_ptr Error)
+{
+    if (Application)
+        Application->HandleException(Error);
+}
+
+}   // namespace
+
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
+{
+    if (ParamStr(0).IsEmpty())
+        InitCommandLine(argc, argv);
+    Backend::StartApplication(argc, argv);
+    SetScreenPixelsPerInch(Backend::ScreenPixelsPerInch());
+    Application = this;
+    SetApplicationHandleException(HandleExceptionHook);
+    FIcon.OnChange = [this] { Backend::SetApplicationIcon(FIcon); };
+}
+
+TApplication::~TApplication()
+{
+    DestroyForms();
+    SetApplicationHandleException(nullptr);
+    Application = nullptr;
+    Backend::StopApplication();
+}
+
+void TApplication::UseDevicePixels()
+{
+    Backend::UseDevicePixels();
+}
+
+void TApplication::SetTitle(const UnicodeString& Value)
+{
+    FTitle = Value;
+    Backend::SetApplicationTitle(Value);
+}
+
+TWindowHandle TApplication::Handle()
+{
+    return Backend::ApplicationWindow(FTitle);
+}
+
+void TApplication::ShowHandleWindow()
+{
+    Backend::ShowApplicationWindow();
+}
+
 void TApplication::Run()
 {
     if (FMainForm && !FMainForm->Visible() && !FTerminated)

@@ -166,11 +166,6 @@ private:
     void AddForm(TForm* Form);
     void ShowHandleWindow();
 
-    void IconChanged();
-
-    // The window system's application, its hidden window, the signal watch and the report on screen.
-    struct TSystem;
-    std::unique_ptr<TSystem> FSystem;
     TBitmap FIcon;
     bool FStopRequested = false;   // a close signal came
     UnicodeString FTitle;

@@ -19,12 +19,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-struct TApplication::TSystem {
-    std::unique_ptr<QApplication> App;
-    std::unique_ptr<QSocketNotifier> SignalNotifier;
-    std::unique_ptr<QWidget> HandleWindow;
-};
-
 namespace {
 
 // SIGTERM, SIGINT and SIGHUP reach the event loop through this pipe.
@@ -38,6 +32,11 @@ void OnCloseSignal(int signal)
 }
 
 QPointer<QMessageBox> g_report;   // the error report on screen, if any
+std::unique_ptr<QApplication> g_app;
+std::unique_ptr<QSocketNotifier> g_signalNotifier;
+// The application's own window: it only carries the title; on this desktop a
+// window's own entry takes the place of the taskbar button, so it is never mapped.
+std::unique_ptr<QWidget> g_applicationWindow;
 
 // A close signal: the bytes read, a request to stop.
 void SignalReceived()
@@ -64,12 +63,6 @@ std::unique_ptr<QSocketNotifier> InstallSignalHandlers()
     return notifier;
 }
 
-void HandleExceptionHook(std::exception_ptr error)
-{
-    if (Application)
-        Application->HandleException(error);
-}
-
 }   // namespace
 
 bool PrepareDisplay(const char* Program)
@@ -82,34 +75,30 @@ bool TerminalOptions()
     return true;
 }
 
-TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), FSystem(std::make_unique<TSystem>())
+void Backend::StartApplication(int& argc, char** argv)
 {
-    if (ParamStr(0).IsEmpty())
-        InitCommandLine(argc, argv);
-    FSystem->App = std::make_unique<QApplication>(argc, argv);
+    g_app = std::make_unique<QApplication>(argc, argv);
     X11::ReleaseDisplayProbe();
     QApplication::setQuitOnLastWindowClosed(false);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        SetScreenPixelsPerInch(qRound(screen->logicalDotsPerInchY()));
-    Application = this;
-    SetApplicationHandleException(HandleExceptionHook);
-    FSystem->SignalNotifier = InstallSignalHandlers();
-    FIcon.OnChange = [this] { IconChanged(); };
+    g_signalNotifier = InstallSignalHandlers();
 }
 
-TApplication::~TApplication()
+void Backend::StopApplication()
 {
     for (int signal : kCloseSignals)
         std::signal(signal, SIG_DFL);
-    FSystem->SignalNotifier.reset();
-    DestroyForms();
-    FSystem->HandleWindow.reset();
-    SetApplicationHandleException(nullptr);
-    Application = nullptr;
-    FSystem.reset();
+    g_signalNotifier.reset();
+    g_applicationWindow.reset();
+    g_app.reset();
 }
 
-void TApplication::UseDevicePixels()
+int Backend::ScreenPixelsPerInch()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+}
+
+void Backend::UseDevicePixels()
 {
     // Read by Qt when the application object is made: no scale from the
     // desktop's resolution, the user's factors or the screens' own.
@@ -119,33 +108,32 @@ void TApplication::UseDevicePixels()
     qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
 }
 
-void TApplication::IconChanged()
+TWindowHandle Backend::ApplicationWindow(const UnicodeString& Title)
 {
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(QtImage(FIcon))));
-}
-
-void TApplication::SetTitle(const UnicodeString& Value)
-{
-    FTitle = Value;
-    if (FSystem->HandleWindow)
-        FSystem->HandleWindow->setWindowTitle(ToQString(Value));
-}
-
-TWindowHandle TApplication::Handle()
-{
-    if (!FSystem->HandleWindow) {
-        // It only carries the title; on this desktop a window's own entry takes
-        // the place of the taskbar button, so it is never mapped.
-        FSystem->HandleWindow = std::make_unique<QWidget>();
-        FSystem->HandleWindow->setAttribute(Qt::WA_DontShowOnScreen);
-        FSystem->HandleWindow->setWindowTitle(ToQString(FTitle));
+    if (!g_applicationWindow) {
+        g_applicationWindow = std::make_unique<QWidget>();
+        g_applicationWindow->setAttribute(Qt::WA_DontShowOnScreen);
+        g_applicationWindow->setWindowTitle(ToQString(Title));
     }
-    return static_cast<TWindowHandle>(FSystem->HandleWindow->winId());
+    return static_cast<TWindowHandle>(g_applicationWindow->winId());
 }
 
-void TApplication::ShowHandleWindow()
+void Backend::SetApplicationTitle(const UnicodeString& Title)
 {
-    Backend::ShowWindow(Handle(), true);
+    if (g_applicationWindow)
+        g_applicationWindow->setWindowTitle(ToQString(Title));
+}
+
+void Backend::ShowApplicationWindow()
+{
+    // Made and shown, though never mapped, as the program's first window.
+    if (Application)
+        Backend::ShowWindow(Application->Handle(), true);
+}
+
+void Backend::SetApplicationIcon(const TBitmap& Icon)
+{
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(QtImage(Icon))));
 }
 
 void Backend::RunMessageLoop()

@@ -5,18 +5,12 @@
 
 #include "Win32Controls.h"
 
-struct TApplication::TSystem {
-    HWND Window = nullptr;   // carries the title; never shown
-    HICON Icon = nullptr;
-};
+#include <utility>
 
 namespace {
 
-void HandleExceptionHook(std::exception_ptr error)
-{
-    if (Application)
-        Application->HandleException(error);
-}
+HWND g_applicationWindow = nullptr;   // carries the title; never shown
+HICON g_icon = nullptr;
 
 }   // namespace
 
@@ -32,66 +26,60 @@ bool TerminalOptions()
     return false;
 }
 
-TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), FSystem(std::make_unique<TSystem>())
+void Backend::StartApplication(int& /*argc*/, char** /*argv*/) {}
+
+void Backend::StopApplication()
 {
-    if (ParamStr(0).IsEmpty())
-        InitCommandLine(argc, argv);
+    if (g_applicationWindow)
+        DestroyWindow(std::exchange(g_applicationWindow, nullptr));
+    if (g_icon)
+        DestroyIcon(std::exchange(g_icon, nullptr));
+}
+
+int Backend::ScreenPixelsPerInch()
+{
     const HDC screen = GetDC(nullptr);
-    SetScreenPixelsPerInch(GetDeviceCaps(screen, LOGPIXELSY));
+    const int ppi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    Application = this;
-    SetApplicationHandleException(HandleExceptionHook);
-    FIcon.OnChange = [this] { IconChanged(); };
+    return ppi;
 }
 
-TApplication::~TApplication()
-{
-    DestroyForms();
-    if (FSystem->Window)
-        DestroyWindow(FSystem->Window);
-    if (FSystem->Icon)
-        DestroyIcon(FSystem->Icon);
-    SetApplicationHandleException(nullptr);
-    Application = nullptr;
-}
-
-void TApplication::UseDevicePixels()
+void Backend::UseDevicePixels()
 {
     // The manifest declares the program aware of the screen's resolution.
 }
 
-void TApplication::IconChanged()
+TWindowHandle Backend::ApplicationWindow(const UnicodeString& Title)
 {
-    // The program's icon comes from its resources; a picture set here replaces it.
-    const HBITMAP dib = DibOf(FIcon);
-    if (!dib)
-        return;
-    const HBITMAP mask = CreateBitmap(FIcon.Width(), FIcon.Height(), 1, 1, nullptr);
-    ICONINFO info{TRUE, 0, 0, mask, dib};
-    if (FSystem->Icon)
-        DestroyIcon(FSystem->Icon);
-    FSystem->Icon = CreateIconIndirect(&info);
-    DeleteObject(mask);
+    if (!g_applicationWindow)
+        g_applicationWindow = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", Wide(Title), WS_POPUP, 0, 0, 0, 0, nullptr,
+                                              nullptr, GetModuleHandleW(nullptr), nullptr);
+    return reinterpret_cast<TWindowHandle>(g_applicationWindow);
 }
 
-void TApplication::SetTitle(const UnicodeString& Value)
+void Backend::SetApplicationTitle(const UnicodeString& Title)
 {
-    FTitle = Value;
-    if (FSystem->Window)
-        SetWindowTextW(FSystem->Window, Wide(Value));
+    if (g_applicationWindow)
+        SetWindowTextW(g_applicationWindow, Wide(Title));
 }
 
-TWindowHandle TApplication::Handle()
-{
-    if (!FSystem->Window)
-        FSystem->Window = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", Wide(FTitle), WS_POPUP, 0, 0, 0, 0, nullptr,
-                                          nullptr, GetModuleHandleW(nullptr), nullptr);
-    return reinterpret_cast<TWindowHandle>(FSystem->Window);
-}
-
-void TApplication::ShowHandleWindow()
+void Backend::ShowApplicationWindow()
 {
     // Its taskbar button is the forms' own on this system: it stays hidden.
+}
+
+void Backend::SetApplicationIcon(const TBitmap& Icon)
+{
+    // The program's icon comes from its resources; a picture set here replaces it.
+    const HBITMAP dib = DibOf(Icon);
+    if (!dib)
+        return;
+    const HBITMAP mask = CreateBitmap(Icon.Width(), Icon.Height(), 1, 1, nullptr);
+    ICONINFO info{TRUE, 0, 0, mask, dib};
+    if (g_icon)
+        DestroyIcon(g_icon);
+    g_icon = CreateIconIndirect(&info);
+    DeleteObject(mask);
 }
 
 void Backend::RunMessageLoop()
