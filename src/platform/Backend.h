@@ -12,7 +12,6 @@
 class TBitmap;
 class TForm;
 class TWinControl;
-enum TBitBtnKind : int;
 
 namespace Backend {
 
@@ -65,9 +64,9 @@ UnicodeString ControlText(const TWinControl& Control);
 void SetControlText(TWinControl& Control, const UnicodeString& Text);
 bool ControlChecked(const TWinControl& Control);
 void SetControlChecked(TWinControl& Control, bool Checked);
-// A button's glyph beside its caption: a check mark for OK, a cross for
-// Cancel, none for a custom button; greyed while the button is disabled.
-void SetButtonGlyph(TWinControl& Button, TBitBtnKind Kind);
+// A button's picture beside its caption, its bottom-left pixel's colour
+// transparent, greyed while the button is disabled; none for an empty bitmap.
+void SetButtonGlyph(TWinControl& Button, const TBitmap& Glyph);
 // Clicks a button as the mouse does, which runs its OnClick.
 void ClickButton(TWinControl& Button);
 

@@ -3,6 +3,8 @@
 
 #include "Backend.h"
 
+#include <cstdlib>
+
 void TSpeedButton::SetDown(bool Value)
 {
     if (Value == FDown)
@@ -97,6 +99,57 @@ void TSpeedButton::Paint(TControlCanvas& Canvas)
     Canvas.DrawTransparent(x + offset, y + offset, FGlyph);
 }
 
+namespace {
+
+constexpr TColor kGlyphKey = static_cast<TColor>(RGB(255, 0, 255));
+
+// A stroke from one point to another with a square pen 3 pixels wide.
+void Stroke(TCanvas& Canvas, TPoint From, TPoint To)
+{
+    const int dx = std::abs(To.x - From.x);
+    const int dy = -std::abs(To.y - From.y);
+    const int sx = From.x < To.x ? 1 : -1;
+    const int sy = From.y < To.y ? 1 : -1;
+    int error = dx + dy;
+    for (TPoint p = From;;) {
+        Canvas.FillRect(Rect(p.x - 1, p.y - 1, p.x + 2, p.y + 2));
+        if (p == To)
+            break;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            p.x += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            p.y += sy;
+        }
+    }
+}
+
+}   // namespace
+
+void LoadKindGlyph(TBitmap& Glyph, TBitBtnKind Kind)
+{
+    constexpr int size = 18;
+    TCanvas& canvas = *Glyph.Canvas();
+    Glyph.SetWidth(Kind == bkCustom ? 0 : size);
+    Glyph.SetHeight(Kind == bkCustom ? 0 : size);
+    if (Kind == bkCustom)
+        return;
+    canvas.Brush()->SetColor(kGlyphKey);
+    canvas.FillRect(Rect(0, 0, size, size));
+    if (Kind == bkOK) {
+        canvas.Brush()->SetColor(static_cast<TColor>(RGB(0, 128, 0)));
+        Stroke(canvas, {3, 9}, {7, 13});
+        Stroke(canvas, {7, 13}, {14, 5});
+    } else {
+        canvas.Brush()->SetColor(static_cast<TColor>(RGB(200, 0, 0)));
+        Stroke(canvas, {4, 4}, {13, 13});
+        Stroke(canvas, {13, 4}, {4, 13});
+    }
+}
+
 TBitBtn::TBitBtn(TComponent* AOwner) : TWinControl(AOwner, TWindowKind::Button) {}
 
 void TBitBtn::SetKind(TBitBtnKind Value)
@@ -106,7 +159,9 @@ void TBitBtn::SetKind(TBitBtnKind Value)
     FCancel = Value == bkCancel;
     if (Value != bkCustom)
         Backend::SetControlText(*this, Value == bkOK ? u"OK" : u"Cancel");
-    Backend::SetButtonGlyph(*this, Value);
+    TBitmap glyph;
+    LoadKindGlyph(glyph, Value);
+    Backend::SetButtonGlyph(*this, glyph);
 }
 
 void TBitBtn::Click()

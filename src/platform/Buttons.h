@@ -44,6 +44,12 @@ private:
 
 enum TBitBtnKind : int { bkCustom, bkOK, bkCancel };
 
+// The glyph a kind of button shows beside its caption, 18 pixels square: a
+// green check mark for OK, a red cross for Cancel, drawn with a square pen 3
+// pixels wide on the colour of its bottom-left pixel, which stays transparent.
+// A custom button has none: the glyph is empty.
+void LoadKindGlyph(TBitmap& Glyph, TBitBtnKind Kind);
+
 // A push button with a glyph. The OK kind is the default button, clicked by
 // Enter; the Cancel kind the cancel button, clicked by Escape.
 class TBitBtn : public TWinControl {

@@ -1,4 +1,5 @@
 // The bitmap, its canvas and fonts, drawn in memory.
+#include "platform/Buttons.h"
 #include "platform/Graphics.h"
 #include "platform/WinApi.h"
 
@@ -68,6 +69,36 @@ TEST(Bitmap, LoadsXpmWithAnyCharactersPerPixel)
     const std::vector<TColor> row1 = {canvas->Pixels(0, 1), canvas->Pixels(1, 1), canvas->Pixels(2, 1)};
     EXPECT_EQ(row0, (std::vector<TColor>{kRed, kGreen, clBlack}));
     EXPECT_EQ(row1, (std::vector<TColor>{kGreen, clBlack, kRed}));
+}
+
+// The OK and Cancel glyphs, the same on every system: strokes 3 pixels wide on
+// a key colour that the bottom-left pixel gives; a custom button has none.
+TEST(Bitmap, TheButtonKindsGlyphs)
+{
+    TBitmap ok;
+    LoadKindGlyph(ok, bkOK);
+    ASSERT_EQ(ok.Width(), 18);
+    ASSERT_EQ(ok.Height(), 18);
+    TCanvas* c = ok.Canvas();
+    const TColor key = c->Pixels(0, 17);
+    const TColor green = static_cast<TColor>(RGB(0, 128, 0));
+    EXPECT_EQ(c->Pixels(0, 0), key);
+    EXPECT_EQ(c->Pixels(17, 17), key);
+    // The check mark's corner and both its arms, each 3 pixels thick.
+    for (const TPoint p : {TPoint{7, 13}, TPoint{6, 13}, TPoint{7, 14}, TPoint{3, 9}, TPoint{14, 5}, TPoint{10, 9}})
+        EXPECT_EQ(c->Pixels(p.x, p.y), green) << p.x << "," << p.y;
+    EXPECT_EQ(c->Pixels(7, 16), key);
+
+    TBitmap cancel;
+    LoadKindGlyph(cancel, bkCancel);
+    const TColor red = static_cast<TColor>(RGB(200, 0, 0));
+    for (const TPoint p : {TPoint{4, 4}, TPoint{13, 13}, TPoint{13, 4}, TPoint{4, 13}, TPoint{8, 8}, TPoint{9, 9}})
+        EXPECT_EQ(cancel.Canvas()->Pixels(p.x, p.y), red) << p.x << "," << p.y;
+    EXPECT_EQ(cancel.Canvas()->Pixels(8, 2), cancel.Canvas()->Pixels(0, 17));
+
+    TBitmap none;
+    LoadKindGlyph(none, bkCustom);
+    EXPECT_EQ(none.Width(), 0);
 }
 
 TEST(Bitmap, ResizeKeepsThePictureAndFillsWithTheBrush)

@@ -18,6 +18,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -32,11 +33,13 @@ void OnCloseSignal(int signal)
 }
 
 QPointer<QMessageBox> g_report;   // the error report on screen, if any
-std::unique_ptr<QApplication> g_app;
-std::unique_ptr<QSocketNotifier> g_signalNotifier;
+// Plain pointers, freed by StopApplication only: a program that exits while
+// they live (the X server gone) must not free them after Qt's own state.
+QApplication* g_app = nullptr;
+QSocketNotifier* g_signalNotifier = nullptr;
 // The application's own window: it only carries the title; on this desktop a
 // window's own entry takes the place of the taskbar button, so it is never mapped.
-std::unique_ptr<QWidget> g_applicationWindow;
+QWidget* g_applicationWindow = nullptr;
 
 // A close signal: the bytes read, a request to stop.
 void SignalReceived()
@@ -48,12 +51,12 @@ void SignalReceived()
 }
 
 // SIGTERM, SIGINT and SIGHUP become requests to stop, one at a time, from the event loop.
-std::unique_ptr<QSocketNotifier> InstallSignalHandlers()
+QSocketNotifier* InstallSignalHandlers()
 {
     if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return nullptr;
-    auto notifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, [] { SignalReceived(); });
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] { SignalReceived(); });
     struct sigaction action {};
     action.sa_handler = OnCloseSignal;
     sigemptyset(&action.sa_mask);
@@ -77,7 +80,7 @@ bool TerminalOptions()
 
 void Backend::StartApplication(int& argc, char** argv)
 {
-    g_app = std::make_unique<QApplication>(argc, argv);
+    g_app = new QApplication(argc, argv);
     X11::ReleaseDisplayProbe();
     QApplication::setQuitOnLastWindowClosed(false);
     g_signalNotifier = InstallSignalHandlers();
@@ -87,9 +90,9 @@ void Backend::StopApplication()
 {
     for (int signal : kCloseSignals)
         std::signal(signal, SIG_DFL);
-    g_signalNotifier.reset();
-    g_applicationWindow.reset();
-    g_app.reset();
+    delete std::exchange(g_signalNotifier, nullptr);
+    delete std::exchange(g_applicationWindow, nullptr);
+    delete std::exchange(g_app, nullptr);
 }
 
 int Backend::ScreenPixelsPerInch()
@@ -111,7 +114,7 @@ void Backend::UseDevicePixels()
 TWindowHandle Backend::ApplicationWindow(const UnicodeString& Title)
 {
     if (!g_applicationWindow) {
-        g_applicationWindow = std::make_unique<QWidget>();
+        g_applicationWindow = new QWidget;
         g_applicationWindow->setAttribute(Qt::WA_DontShowOnScreen);
         g_applicationWindow->setWindowTitle(ToQString(Title));
     }

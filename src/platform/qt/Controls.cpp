@@ -66,17 +66,9 @@ void TQtCanvas::Draw(int X, int Y, const TBitmap& Bitmap, int Width, int Height)
 
 void TQtCanvas::DrawTransparent(int X, int Y, const TBitmap& Bitmap)
 {
-    QImage glyph = QtImage(Bitmap).convertToFormat(QImage::Format_ARGB32);
-    if (glyph.isNull())
-        return;
-    const QRgb key = glyph.pixel(0, glyph.height() - 1);
-    for (int y = 0; y < glyph.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(glyph.scanLine(y));
-        for (int x = 0; x < glyph.width(); ++x)
-            if (line[x] == key)
-                line[x] = 0;
-    }
-    FPainter.drawImage(X, Y, glyph);
+    const QImage glyph = TransparentImage(Bitmap);
+    if (!glyph.isNull())
+        FPainter.drawImage(X, Y, glyph);
 }
 
 void TQtCanvas::TextRect(const TRect& Rect, const UnicodeString& Text)

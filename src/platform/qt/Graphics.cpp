@@ -71,6 +71,21 @@ std::unique_ptr<TBitmapHandle> TBitmap::CreateHandle(int Width, int Height)
     return std::make_unique<TQtBitmap>(QImage(Width, Height, QImage::Format_RGB32));
 }
 
+QImage TransparentImage(const TBitmap& Bitmap)
+{
+    QImage image = QtImage(Bitmap).convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return image;
+    const QRgb key = image.pixel(0, image.height() - 1);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x] == key)
+                line[x] = 0;
+    }
+    return image;
+}
+
 TDeviceHandle TCanvas::Handle()
 {
     if (!FHandle)

@@ -27,3 +27,6 @@ inline const QFont& QtFont(const TFont& Font)
 
 // The bitmap's picture with every drawing call applied; a null image while it is empty.
 const QImage& QtImage(const TBitmap& Bitmap);
+// The bitmap's picture with the colour of its bottom-left pixel transparent,
+// as glyphs are drawn; a null image while it is empty.
+QImage TransparentImage(const TBitmap& Bitmap);

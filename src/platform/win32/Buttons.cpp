@@ -4,57 +4,59 @@
 
 #include "Win32Controls.h"
 
+#include <vector>
+
 namespace {
 
-// The kinds' glyphs, 18 pixels square: a green check mark and a red cross,
-// drawn with a 3-pixel pen over a mask that leaves the rest transparent.
-HICON KindGlyph(TBitBtnKind Kind)
+// An icon of the glyph: its bottom-left pixel's colour transparent, in the
+// alpha channel and in the mask.
+HICON IconOf(const TBitmap& Glyph)
 {
-    constexpr int size = 18;
-    const HDC screen = GetDC(nullptr);
-    const HBITMAP color = CreateCompatibleBitmap(screen, size, size);
-    const HBITMAP mask = CreateBitmap(size, size, 1, 1, nullptr);
-    const HDC dc = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    auto strokes = [&](COLORREF ink) {
-        const HPEN pen = CreatePen(PS_SOLID, 3, ink);
-        const HGDIOBJ old = SelectObject(dc, pen);
-        if (Kind == bkOK) {
-            const POINT check[] = {{3, 9}, {7, 13}, {15, 4}};
-            Polyline(dc, check, 3);
-        } else {
-            MoveToEx(dc, 4, 4, nullptr);
-            LineTo(dc, 14, 14);
-            MoveToEx(dc, 13, 4, nullptr);
-            LineTo(dc, 3, 14);
+    const int w = Glyph.Width();
+    const int h = Glyph.Height();
+    if (w == 0 || h == 0)
+        return nullptr;
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+    bmi.bmiHeader.biWidth = w;
+    bmi.bmiHeader.biHeight = -h;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HBITMAP color = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!color)
+        return nullptr;
+    const int stride = (w + 15) / 16 * 2;
+    std::vector<BYTE> mask(static_cast<std::size_t>(stride * h), 0);
+    const std::uint32_t key = Glyph.ScanLine(h - 1)[0];
+    auto* out = static_cast<std::uint32_t*>(bits);
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = Glyph.ScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const bool clear = row[x] == key;
+            out[y * w + x] = clear ? 0 : row[x];
+            if (clear)
+                mask[static_cast<std::size_t>(y * stride + x / 8)] |= static_cast<BYTE>(0x80 >> (x % 8));
         }
-        SelectObject(dc, old);
-        DeleteObject(pen);
-    };
-    HGDIOBJ old = SelectObject(dc, color);
-    PatBlt(dc, 0, 0, size, size, BLACKNESS);
-    strokes(Kind == bkOK ? RGB(0, 128, 0) : RGB(200, 0, 0));
-    SelectObject(dc, mask);
-    PatBlt(dc, 0, 0, size, size, WHITENESS);
-    strokes(RGB(0, 0, 0));
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    ICONINFO info{TRUE, 0, 0, mask, color};
+    }
+    const HBITMAP monochrome = CreateBitmap(w, h, 1, 1, mask.data());
+    ICONINFO info{TRUE, 0, 0, monochrome, color};
     const HICON icon = CreateIconIndirect(&info);
-    DeleteObject(mask);
+    DeleteObject(monochrome);
     DeleteObject(color);
     return icon;
 }
 
 }   // namespace
 
-void Backend::SetButtonGlyph(TWinControl& Button, TBitBtnKind Kind)
+void Backend::SetButtonGlyph(TWinControl& Button, const TBitmap& Glyph)
 {
-    // Made once for the program; the system shows a greyed copy when the button is disabled.
-    static const HICON ok = KindGlyph(bkOK);
-    static const HICON cancel = KindGlyph(bkCancel);
+    // The system shows a greyed copy when the button is disabled.
     TWinControlHandle& handle = *Button.WindowHandle();
-    handle.Icon = Kind == bkOK ? ok : Kind == bkCancel ? cancel : nullptr;
+    if (handle.Icon)
+        DestroyIcon(handle.Icon);
+    handle.Icon = IconOf(Glyph);
     if (handle.Created())
         SendMessageW(handle.Window(), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(handle.Icon));
 }

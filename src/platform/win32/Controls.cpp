@@ -196,6 +196,8 @@ HWND TWinControlHandle::Window(HWND Parent)
 
 TWinControlHandle::~TWinControlHandle()
 {
+    if (Icon)
+        DestroyIcon(Icon);
     if (FWindow) {
         RemovePropW(FWindow, L"Kestrune.Control");
         DestroyWindow(FWindow);

@@ -44,7 +44,7 @@ public:
     HFONT FontHandle() const { return Font ? Font->Handle().Font : nullptr; }
     bool Styled = false;   // a form's styles and frame are applied
     bool Checked = false;   // a check box's state, kept in step with its window
-    HICON Icon = nullptr;   // a button's glyph, shown beside its caption
+    HICON Icon = nullptr;   // a button's glyph, shown beside its caption; owned
 
 private:
     TWinControl& FControl;
