@@ -145,7 +145,8 @@ TEST_F(TForm1Test, AnUnopenableSettingsFileIsReportedAndTheFlagStillCleared)
     EXPECT_TRUE(ScreenSaverRunning());
     EXPECT_TRUE(W(Form1)->isVisible());
     // Without an engine the ticks and the resize do nothing, and fail nowhere.
-    QTest::qWait(200);
+    for (int i = 0; i < 3; ++i)
+        DispatchEvent(Form1->Timer1->OnTimer, Form1->Timer1);
     W(Form1)->resize(300, 200);
     EXPECT_EQ(ReportedErrors.size(), 1u);
     QTest::keyClick(W(Form1), Qt::Key_Escape);

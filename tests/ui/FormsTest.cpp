@@ -124,7 +124,12 @@ TEST(Timer, TicksInTheEventLoopAndReportsErrors)
     EXPECT_EQ(ReportedErrors, (std::vector<QString>{QStringLiteral("tick failed")}));
     timer.SetEnabled(false);
     const int stopped = ticks;
-    QTest::qWait(100);
+    // Another timer of the same interval ticks ten times meanwhile; the stopped one never.
+    TTimer witness(nullptr);
+    witness.SetInterval(5);
+    int witnessed = 0;
+    witness.OnTimer = [&](TObject*) { ++witnessed; };
+    ASSERT_TRUE(WaitFor([&] { return witnessed >= 10; }));
     EXPECT_EQ(ticks, stopped);
 }
 

@@ -46,16 +46,37 @@ QByteArray Local(const QString& path)
     return path.toLocal8Bit();
 }
 
+// What a save ends in, and what a child process tells through its exit code.
+enum TOutcome : int {
+    kSaved = 0,   // no report; or, in a child, everything as expected
+    kExpectedReport = 1,
+    kOtherMessage = 2,
+    kOtherException = 3,
+    // The settings' place, run as its user.
+    kFirstReadWrong = 11,
+    kSaveFailed = 12,
+    kNextReadWrong = 13,
+    // The full disk.
+    kNoMountNamespace = 40,
+    kOldFileNotWritten = 41,
+    kFillerNotMade = 42,
+    kOldFileChanged = 43,
+    kFileLeftBeside = 44,
+    kNotNobody = 50,
+    kChildThrew = 98,
+    kChildGaveNothing = 99,
+};
+
 // Runs Body in a child process and returns its exit code (or 100 + signal).
 int InChild(const std::function<int()>& Body)
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        int code = 99;
+        int code = kChildGaveNothing;
         try {
             code = Body();
         } catch (...) {
-            code = 98;
+            code = kChildThrew;
         }
         ::_exit(code);
     }
@@ -76,8 +97,8 @@ bool BecomeNobodyIfRoot()
         && ::setresuid(kNobody, kNobody, kNobody) == 0;
 }
 
-// Saves with the settings changed to kNew; 0 on success, 1 with the expected
-// error, 2 with another message, 3 with another exception.
+// Saves with the settings changed to kNew: kSaved, kExpectedReport (the
+// error named, with the file and the reason), kOtherMessage or kOtherException.
 // Whatever is in the file's place is made by Obstacle, after the settings were loaded.
 template <class Error>
 int SaveExpecting(const QString& iniPath, const QString& reason, const std::function<void()>& Obstacle = {})
@@ -90,14 +111,14 @@ int SaveExpecting(const QString& iniPath, const QString& reason, const std::func
         Obstacle();
     try {
         spiral.SaveSettings();
-        return 0;
+        return kSaved;
     } catch (const Error& e) {
         return Q(e.Message()).startsWith(QStringLiteral("Cannot ")) && Q(e.Message()).contains(iniPath)
                 && Q(e.Message()).endsWith(reason)
-            ? 1
-            : 2;
+            ? kExpectedReport
+            : kOtherMessage;
     } catch (...) {
-        return 3;
+        return kOtherException;
     }
 }
 
@@ -159,7 +180,7 @@ TEST_F(SettingsFaults, WhatIsNotAFileIsNeitherReadNorReplaced)
         }
         QDir(Ini()).removeRecursively();
         QFile::remove(Ini());
-        EXPECT_EQ(SaveExpecting<EFCreateError>(Ini(), c.saveError, [&] { c.make(Ini()); }), 1) << c.name;
+        EXPECT_EQ(SaveExpecting<EFCreateError>(Ini(), c.saveError, [&] { c.make(Ini()); }), kExpectedReport) << c.name;
         EXPECT_TRUE(c.unchanged(Ini())) << c.name;
         EXPECT_EQ(Entries(), QStringList{QStringLiteral("Kestrune.ini")}) << c.name << ": a file left beside it";
     }
@@ -170,7 +191,7 @@ TEST_F(SettingsFaults, ASocketIsNeitherReadNorReplaced)
     std::optional<TSocketFile> socket;
     EXPECT_EQ(SaveExpecting<EFCreateError>(Ini(), QStringLiteral("No such device or address"),
                                            [&] { socket.emplace(Ini()); }),
-              1);
+              kExpectedReport);
     struct stat st {};
     ASSERT_EQ(::lstat(Local(Ini()).constData(), &st), 0);
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
@@ -187,7 +208,7 @@ TEST_F(SettingsFaults, ADanglingLinkIsFollowedWhenSaving)
     image.SetBounds(0, 0, 4, 4);
     TSpiral spiral(&image);
     EXPECT_EQ(spiral.GetColor1(), 0x800000);
-    EXPECT_EQ(SaveExpecting<Exception>(Ini(), {}), 0);
+    EXPECT_EQ(SaveExpecting<Exception>(Ini(), {}), kSaved);
     EXPECT_TRUE(QFileInfo(Ini()).isSymLink());
     EXPECT_EQ(ReadAll(target), QByteArray("\x03\x02\x01\x00\xC0\xC0\xC0\x00\x01\x00\x00\x01", 12));
 }
@@ -196,7 +217,7 @@ TEST_F(SettingsFaults, ReplacingTheFileKeepsItsPermissionBits)
 {
     ASSERT_TRUE(WriteAll(Ini(), kOld));
     ASSERT_EQ(::chmod(Local(Ini()).constData(), 0604), 0);
-    EXPECT_EQ(SaveExpecting<Exception>(Ini(), {}), 0);
+    EXPECT_EQ(SaveExpecting<Exception>(Ini(), {}), kSaved);
     EXPECT_EQ(ReadAll(Ini()), kNew);
     struct stat st {};
     ASSERT_EQ(::stat(Local(Ini()).constData(), &st), 0);
@@ -249,10 +270,9 @@ TEST_F(SettingsFaults, TheProgramFolderOrElseTheUsersOwnFile)
         ::chmod(Local(ini).constData(), c.ini == Writable ? 0644 : 0444);
         ASSERT_EQ(::chmod(Local(dir).constData(), c.dirWritable ? 0755 : 0555), 0);
 
-        // 1: the first start reads the expected colour, 2: saving failed, 3: the next start reads another.
         const int code = InChild([&] {
             if (!BecomeNobodyIfRoot())
-                return 50;
+                return kNotNobody;
             qputenv("XDG_CONFIG_HOME", Local(config));
             SetCommandLine({U(dir + QStringLiteral("/Kestrune.scr"))});
             TImage image(nullptr);
@@ -260,18 +280,18 @@ TEST_F(SettingsFaults, TheProgramFolderOrElseTheUsersOwnFile)
             {
                 TSpiral spiral(&image);
                 if (spiral.GetColor1() != c.firstRead)
-                    return 1;
+                    return kFirstReadWrong;
                 spiral.SetColor1(0x010203);
                 try {
                     spiral.SaveSettings();
                 } catch (...) {
-                    return 2;
+                    return kSaveFailed;
                 }
             }
             TSpiral next(&image);
-            return next.GetColor1() == 0x010203 ? 0 : 3;
+            return next.GetColor1() == 0x010203 ? kSaved : kNextReadWrong;
         });
-        EXPECT_EQ(code, 0) << c.name;
+        EXPECT_EQ(code, kSaved) << c.name;
         const QByteArray saved = ReadAll(c.savedToUser ? user : ini);
         EXPECT_EQ(saved.size(), 12) << c.name;
         EXPECT_EQ(saved.left(4), QByteArray("\x03\x02\x01\x00", 4)) << c.name;
@@ -298,30 +318,30 @@ TEST_F(SettingsFaults, AFullDiskIsReportedAndKeepsTheOldFile)
     ASSERT_TRUE(QDir().mkdir(mountPoint));
     const int code = InChild([&] {
         if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return 40;
+            return kNoMountNamespace;
         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
         if (::mount("tmpfs", Local(mountPoint).constData(), "tmpfs", 0, "size=64k") != 0)
-            return 40;
+            return kNoMountNamespace;
         const QString ini = mountPoint + QStringLiteral("/Kestrune.ini");
         if (!WriteAll(ini, kOld))
-            return 41;
+            return kOldFileNotWritten;
         // Fill every free block.
         {
             QFile filler(mountPoint + QStringLiteral("/filler"));
             if (!filler.open(QIODevice::WriteOnly))
-                return 42;
+                return kFillerNotMade;
             const QByteArray block(4096, 'x');
             while (filler.write(block) == block.size() && filler.flush()) {}
         }
         SetCommandLine({U(mountPoint + QStringLiteral("/Kestrune.scr"))});
         const int saved = SaveExpecting<Exception>(ini, QStringLiteral("No space left on device"));
         if (ReadAll(ini) != kOld)
-            return 43;
+            return kOldFileChanged;
         if (QDir(mountPoint).entryList(QDir::Files | QDir::Hidden).size() != 2)
-            return 44;
+            return kFileLeftBeside;
         return saved;
     });
-    if (code == 40)
+    if (code == kNoMountNamespace)
         GTEST_SKIP() << "no private mount namespace for a tmpfs here";
-    EXPECT_EQ(code, 1) << "0: reported success, 2: wrong message, 43: old file changed, 44: a file left beside it";
+    EXPECT_EQ(code, kExpectedReport) << "see TOutcome";
 }
