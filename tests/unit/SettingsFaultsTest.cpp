@@ -270,7 +270,7 @@ TEST_F(SettingsFaults, TheProgramFolderOrElseTheUsersOwnFile)
         ::chmod(Local(ini).constData(), c.ini == Writable ? 0644 : 0444);
         ASSERT_EQ(::chmod(Local(dir).constData(), c.dirWritable ? 0755 : 0555), 0);
 
-        const int code = InChild([&] {
+        const int code = InChild([&]() -> int {
             if (!BecomeNobodyIfRoot())
                 return kNotNobody;
             qputenv("XDG_CONFIG_HOME", Local(config));
@@ -316,7 +316,7 @@ TEST_F(SettingsFaults, AFullDiskIsReportedAndKeepsTheOldFile)
 {
     const QString mountPoint = Dir.Path() + QStringLiteral("/full");
     ASSERT_TRUE(QDir().mkdir(mountPoint));
-    const int code = InChild([&] {
+    const int code = InChild([&]() -> int {
         if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
             return kNoMountNamespace;
         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
