@@ -1,6 +1,10 @@
 // What a window system gives the portable layer. A backend (qt/ with posix/
-// on Linux, win32/ on Windows) defines each of these; the portable code calls
-// nothing else of the system's and decides what the calls mean.
+// on Linux, win32/ on Windows) defines each of these; the portable code decides
+// what they are called for and calls nothing of the system's itself. Besides
+// these, a backend defines the members of the layer's classes that stand for an
+// object of its own: a windowed control's window (bounds, focus, font, cursor,
+// painting), the canvas's text and outlined shapes, the timer, the image's
+// presentation, the colour dialog, the clock, the locale and the environment.
 #pragma once
 
 #include "Classes.h"
@@ -114,8 +118,8 @@ bool SetForegroundWindow(TWindowHandle Window);
 bool ScreenSaverRunning();
 void SetScreenSaverRunning(bool Running);
 
-// A canvas's text settings: the background mode and the alignment; Set
-// returns the previous value. Valid only for what TCanvas::Handle returned.
+// A canvas's text settings: the background mode and the alignment, for what
+// TCanvas::Handle returned.
 int GetBkMode(TDeviceHandle Context);
 void SetBkMode(TDeviceHandle Context, int Mode);
 UINT GetTextAlign(TDeviceHandle Context);

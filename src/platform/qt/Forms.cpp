@@ -32,6 +32,14 @@ public:
 
 protected:
     bool event(QEvent* Event) override;
+    // Every Tab of the window's widgets comes here, through their parents: the form's own order.
+    bool focusNextPrevChild(bool Next) override
+    {
+        if (Detached)
+            return QWidget::focusNextPrevChild(Next);
+        Form().SelectNext(Next);
+        return true;
+    }
 };
 
 TFormWindow& WindowOf(const TForm& Form)
