@@ -160,8 +160,10 @@ void Backend::MaximizeForm(TForm& Form)
 {
     TFormWindow& window = WindowOf(Form);
     if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && !window.ScreenWatch)
-        window.ScreenWatch =
-            QObject::connect(screen, &QScreen::geometryChanged, &window, [&window] { window.Form().ScreenChanged(); });
+        window.ScreenWatch = QObject::connect(screen, &QScreen::geometryChanged, &window, [&window] {
+            if (!window.Detached)
+                window.Form().ScreenChanged();
+        });
     window.setWindowState(Form.BorderStyle() == bsNone ? Qt::WindowFullScreen : Qt::WindowMaximized);
 }
 
