@@ -1,6 +1,7 @@
 // Runtime functions: strings, paths, the generator, date formatting.
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
+#include "platform/posix/LocalTime.h"
 
 #include "TestSupport.h"
 
@@ -41,50 +42,58 @@ TEST(SysUtils, FormatSettingsFollowTheEnvironment)
     restore("LANG", lang);
 }
 
-// The clock's reading in the local zone, with the zone's offset at that moment,
-// over a run of calls that crosses a second.
+namespace {
+
+// A zone half an hour off the hour, as a rule: no zone files needed.
+struct TZone {
+    QByteArray Saved = qgetenv("TZ");
+    bool Had = qEnvironmentVariableIsSet("TZ");
+    TZone()
+    {
+        qputenv("TZ", "XST-5:30");
+        tzset();
+    }
+    ~TZone()
+    {
+        Had ? qputenv("TZ", Saved) : qunsetenv("TZ");
+        tzset();
+    }
+};
+
+constexpr int kXst = 5 * 3600 + 30 * 60;
+
+}   // namespace
+
+// The clock's reading in the local zone, with the zone's offset at that moment.
 TEST(SysUtils, NowIsTheLocalTime)
 {
-    // A zone half an hour off the hour, as a rule: no zone files needed.
-    struct TZone {
-        QByteArray Saved = qgetenv("TZ");
-        bool Had = qEnvironmentVariableIsSet("TZ");
-        TZone()
-        {
-            qputenv("TZ", "XST-5:30");
-            tzset();
-        }
-        ~TZone()
-        {
-            Had ? qputenv("TZ", Saved) : qunsetenv("TZ");
-            tzset();
-        }
-    } zone;
-    // The offset is read once a second: start in a second after the change.
-    const qint64 start = QDateTime::currentMSecsSinceEpoch() / 1000;
-    while (QDateTime::currentMSecsSinceEpoch() / 1000 == start)
-        QThread::msleep(5);
-
-    const qint64 end = QDateTime::currentMSecsSinceEpoch() + 1200;
-    while (QDateTime::currentMSecsSinceEpoch() < end) {
+    const TZone zone;
+    // A moment of another second: the zone is read again.
+    LocalTimeAt(timespec{0, 0});
+    for (int i = 0; i < 50; ++i) {
         const QDateTime before = QDateTime::currentDateTime();
         const TDateTime now = Now();
         const QDateTime after = QDateTime::currentDateTime();
-        ASSERT_EQ(now.UtcOffset, 5 * 3600 + 30 * 60);
+        ASSERT_EQ(now.UtcOffset, kXst);
         // What the ticker shows: the local date and time of day, in that zone.
         const QDateTime shown(QDate(now.Year, now.Month, now.Day),
                               QTime(now.Hour, now.Minute, now.Second, now.Millisecond), Qt::OffsetFromUTC,
                               now.UtcOffset);
         ASSERT_GE(shown.toMSecsSinceEpoch(), before.toMSecsSinceEpoch());
         ASSERT_LE(shown.toMSecsSinceEpoch(), after.toMSecsSinceEpoch());
-        QThread::msleep(7);
     }
+}
 
-    // A change of the zone (a daylight-saving change, say) shows within a second.
+// A change of the zone (a daylight-saving change, say) shows from the next
+// second of the clock on; within a second the zone is not read again.
+TEST(SysUtils, TheZoneIsReadAgainEachSecond)
+{
+    const TZone zone;
+    const time_t second = 1'800'000'000;   // 2027-01-15 08:00:00 UTC
+    EXPECT_EQ(LocalTimeAt(timespec{second, 0}).UtcOffset, kXst);
     qputenv("TZ", "YST+3");
-    tzset();
-    const qint64 changed = QDateTime::currentMSecsSinceEpoch() / 1000;
-    while (QDateTime::currentMSecsSinceEpoch() / 1000 <= changed + 1)
-        QThread::msleep(5);
-    EXPECT_EQ(Now().UtcOffset, -3 * 3600);
+    EXPECT_EQ(LocalTimeAt(timespec{second, 900'000'000}).UtcOffset, kXst);
+    const TDateTime next = LocalTimeAt(timespec{second + 1, 250'000'000});
+    EXPECT_EQ(next.UtcOffset, -3 * 3600);
+    EXPECT_EQ(next, (TDateTime{2027, 1, 15, 5, 0, 1, 250, -3 * 3600}));
 }

@@ -1,6 +1,7 @@
 // The runtime library's calls into a POSIX system: files, the environment,
 // the executable's path and the clock.
 #include "platform/SysUtils.h"
+#include "platform/posix/LocalTime.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -101,23 +102,27 @@ void InitCommandLine(int argc, char** argv)
 
 TDateTime SystemNow()
 {
-    // The C library reads the zone only when asked to; it is asked once a
-    // second, as often as the offset can change.
-    static time_t second = std::numeric_limits<time_t>::min();
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    if (now.tv_sec != second) {
-        second = now.tv_sec;
+    return LocalTimeAt(now);
+}
+
+TDateTime LocalTimeAt(const timespec& Moment)
+{
+    // The C library reads the zone only when asked to.
+    static time_t second = std::numeric_limits<time_t>::min();
+    if (Moment.tv_sec != second) {
+        second = Moment.tv_sec;
         ::tzset();
     }
     tm local{};
-    ::localtime_r(&now.tv_sec, &local);
+    ::localtime_r(&Moment.tv_sec, &local);
     return {local.tm_year + 1900,
             local.tm_mon + 1,
             local.tm_mday,
             local.tm_hour,
             local.tm_min,
             local.tm_sec,
-            static_cast<int>(now.tv_nsec / 1000000),
+            static_cast<int>(Moment.tv_nsec / 1000000),
             static_cast<int>(local.tm_gmtoff)};
 }
