@@ -66,6 +66,19 @@ focused() { local id; id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) 
             [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ]; }
 covered() { import -window root "$work/$1.png" 2>/dev/null && navy_and_silver_only "$work/$1.png"; }
 
+# open_dialog [ARGS...]: starts the settings dialog and sets cx, cy to its
+# client area's top-left corner. The client area lies inside the frame Wine
+# draws: the borders share the spare width, the caption takes the rest of the height.
+open_dialog() {
+    start "$@"
+    wait_for 60 bash -c "xwininfo -name 'About Kestrune XE' >/dev/null 2>&1" || fail "no settings dialog"
+    local fx fy fw fh border
+    read -r fx fy fw fh < <(geometry "About Kestrune XE")
+    border=$(( (fw - 353) / 2 ))
+    cx=$(( fx + border ))
+    cy=$(( fy + fh - 400 - border ))
+}
+
 full_screen() {
     # Full screen: the stored colours over the whole screen; Tab leaves it running.
     # The system tells of the pointer once as the window appears under it, and
@@ -108,15 +121,9 @@ colour_wheel_matches_linux() {
 }
 
 dialog_enter_saves() {
-    # Settings: untick "Gradual color" and press Enter, as on Linux. The dialog's
-    # client area lies inside the frame Wine draws: the borders share the spare
-    # width, the caption takes the rest of the height.
+    # Settings: untick "Gradual color" and press Enter, as on Linux.
     rm -f "$work/Kestrune.ini"
-    start
-    wait_for 60 bash -c "xwininfo -name 'About Kestrune XE' >/dev/null 2>&1" || fail "no settings dialog"
-    read -r fx fy fw fh < <(geometry "About Kestrune XE")
-    border=$(( (fw - 353) / 2 ))
-    cx=$(( fx + border )); cy=$(( fy + fh - 400 - border ))
+    open_dialog
     import -window root "$work/dialog.png"
     xdotool mousemove $(( cx + 8 + 17 + 7 )) $(( cy + 246 + 56 + 8 )) click 1
     sleep 0.5
@@ -130,10 +137,7 @@ colour_picker() {
     # The colour picker: Color1's swatch opens it, the red of its basic colours
     # and its OK reach the swatch, and Enter stores the colour.
     rm -f "$work/Kestrune.ini"
-    start
-    wait_for 60 bash -c "xwininfo -name 'About Kestrune XE' >/dev/null 2>&1" || fail "no settings dialog for the picker"
-    read -r fx fy fw fh < <(geometry "About Kestrune XE")
-    cx=$(( fx + (fw - 353) / 2 )); cy=$(( fy + fh - 400 - (fw - 353) / 2 ))
+    open_dialog
     # The swatch's button: Panel1 at 8,246, Panel3 at 67,8 in it, the button at 2,2 (87x21).
     xdotool mousemove $(( cx + 8 + 67 + 2 + 43 )) $(( cy + 246 + 8 + 2 + 10 )) click 1
     wait_for 30 bash -c "xwininfo -name Color >/dev/null 2>&1" || fail "the swatch opened no colour picker"

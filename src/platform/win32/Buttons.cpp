@@ -16,35 +16,28 @@ HICON IconOf(const TBitmap& Glyph)
     const int h = Glyph.Height();
     if (w == 0 || h == 0)
         return nullptr;
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const HBITMAP color = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!color)
-        return nullptr;
+    TBitmap colour;
+    colour.SetWidth(w);
+    colour.SetHeight(h);
+    TBitmapHandle& pixels = *colour.Handle();
     const int stride = (w + 15) / 16 * 2;
     std::vector<BYTE> mask(static_cast<std::size_t>(stride * h), 0);
     const std::uint32_t key = Glyph.ScanLine(h - 1)[0];
-    auto* out = static_cast<std::uint32_t*>(bits);
     for (int y = 0; y < h; ++y) {
         const std::uint32_t* row = Glyph.ScanLine(y);
+        std::uint32_t* out = pixels.Bits() + y * pixels.PixelsPerLine();
         for (int x = 0; x < w; ++x) {
             const bool clear = row[x] == key;
-            out[y * w + x] = clear ? 0 : row[x];
+            out[x] = clear ? 0 : row[x];
             if (clear)
                 mask[static_cast<std::size_t>(y * stride + x / 8)] |= static_cast<BYTE>(0x80 >> (x % 8));
         }
     }
     const HBITMAP monochrome = CreateBitmap(w, h, 1, 1, mask.data());
-    ICONINFO info{TRUE, 0, 0, monochrome, color};
+    ICONINFO info{TRUE, 0, 0, monochrome, DibOf(colour)};
+    // The icon keeps copies of both bitmaps.
     const HICON icon = CreateIconIndirect(&info);
     DeleteObject(monochrome);
-    DeleteObject(color);
     return icon;
 }
 
