@@ -12,7 +12,7 @@ for clone in first "second clone"; do
     git -C "$work/$clone" checkout -q "$commit"
     echo "== make release in $work/$clone"
     make -C "$work/$clone" release >"$work/$clone.log" 2>&1 || { tail -40 "$work/$clone.log"; exit 1; }
-    [ "$clone" = first ] && sleep 60
+    if [ "$clone" = first ]; then sleep 60; fi
 done
 status=0
 for f in "$work/first/dist"/*; do
