@@ -85,7 +85,7 @@ void UseDevicePixels();
 // with the title; shown where it carries the taskbar button.
 TWindowHandle ApplicationWindow(const UnicodeString& Title);
 void SetApplicationTitle(const UnicodeString& Title);
-void ShowApplicationWindow();
+void ShowApplicationWindow(const UnicodeString& Title);
 // The icon of every window of the program.
 void SetApplicationIcon(const TBitmap& Icon);
 

@@ -345,7 +345,7 @@ TWindowHandle TApplication::Handle()
 
 void TApplication::ShowHandleWindow()
 {
-    Backend::ShowApplicationWindow();
+    Backend::ShowApplicationWindow(FTitle);
 }
 
 void TApplication::Run()

@@ -127,11 +127,10 @@ void Backend::SetApplicationTitle(const UnicodeString& Title)
         g_applicationWindow->setWindowTitle(ToQString(Title));
 }
 
-void Backend::ShowApplicationWindow()
+void Backend::ShowApplicationWindow(const UnicodeString& Title)
 {
     // Made and shown, though never mapped, as the program's first window.
-    if (Application)
-        Backend::ShowWindow(Application->Handle(), true);
+    ShowWindow(ApplicationWindow(Title), true);
 }
 
 void Backend::SetApplicationIcon(const TBitmap& Icon)

@@ -63,7 +63,7 @@ void Backend::SetApplicationTitle(const UnicodeString& Title)
         SetWindowTextW(g_applicationWindow, Wide(Title));
 }
 
-void Backend::ShowApplicationWindow()
+void Backend::ShowApplicationWindow(const UnicodeString& /*Title*/)
 {
     // Its taskbar button is the forms' own on this system: it stays hidden.
 }
