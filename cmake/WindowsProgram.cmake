@@ -36,7 +36,7 @@ add_custom_command(OUTPUT ${KESTRUNE_WINDOWS_ZIP} ${KESTRUNE_WINDOWS_SETUP}
   VERBATIM)
 add_custom_target(kestrune_windows_dist ALL DEPENDS ${KESTRUNE_WINDOWS_ZIP} ${KESTRUNE_WINDOWS_SETUP})
 enable_testing()
-add_subdirectory(tests/portable)
+include(tests/PortableTests.cmake)
 # The floor that make bench-live measures the Windows program against.
 enable_language(C)
 add_executable(kestrune_floor WIN32 bench/floor-win.c)
@@ -48,12 +48,15 @@ target_link_options(kestrune_preview_host PRIVATE -static)
 kestrune_target_options(kestrune_preview_host)
 # The backend's windows and the saver's forms on them, checked through the system.
 add_executable(kestrune_win32_ui_tests tests/wine/ControlsTest.cpp tests/wine/FormsTest.cpp
-                                       tests/portable/test_main.cpp)
+                                       tests/common/portable_main.cpp)
 target_link_libraries(kestrune_win32_ui_tests PRIVATE kestrune_app gtest)
 kestrune_target_options(kestrune_win32_ui_tests)
 add_test(NAME Wine.Win32Controls COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/on-xvfb.sh
                                          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kestrune_win32_ui_tests>)
-set_tests_properties(Wine.Win32Controls PROPERTIES LABELS ui TIMEOUT 600)
+# The Wine programs of the tests share the prefix's one Wine server, whose
+# desktop state (work area, foreground) one test's program would change under
+# another's: they run one at a time.
+set_tests_properties(Wine.Win32Controls PROPERTIES LABELS ui TIMEOUT 600 RESOURCE_LOCK wine-prefix)
 set(KESTRUNE_FRAME_SHOT ${CMAKE_SOURCE_DIR}/build/tests/kestrune_frame_shot CACHE FILEPATH
     "The Linux build's one-frame renderer, which the pictures under Wine are compared with")
 # One test per scenario, each on a virtual screen of its own.
@@ -62,13 +65,13 @@ foreach(scenario full_screen colour_wheel_matches_linux dialog_enter_saves colou
   add_test(NAME Wine.${scenario} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/wine-e2e.sh ${scenario}
                                           $<TARGET_FILE:kestrune_scr> $<TARGET_FILE:kestrune_preview_host>
                                           ${KESTRUNE_FRAME_SHOT})
-  set_tests_properties(Wine.${scenario} PROPERTIES LABELS e2e TIMEOUT 600)
+  set_tests_properties(Wine.${scenario} PROPERTIES LABELS e2e TIMEOUT 600 RESOURCE_LOCK wine-prefix)
 endforeach()
 # The installer installs silently and leaves nothing behind when uninstalled.
 add_test(NAME Wine.InstallerInstallsAndUninstalls
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/installer-test.sh ${KESTRUNE_WINDOWS_SETUP}
                       $<TARGET_FILE:kestrune_scr>)
-set_tests_properties(Wine.InstallerInstallsAndUninstalls PROPERTIES LABELS e2e TIMEOUT 600)
+set_tests_properties(Wine.InstallerInstallsAndUninstalls PROPERTIES LABELS e2e TIMEOUT 600 RESOURCE_LOCK wine-prefix)
 # What the zip and the source tarball hold.
 add_test(NAME Release.ZipAndSourceTarballContents
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/dist-test.sh ${KESTRUNE_WINDOWS_ZIP}

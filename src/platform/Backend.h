@@ -1,21 +1,32 @@
 // What a window system gives the portable layer. A backend (qt/ with posix/
 // on Linux, win32/ on Windows) defines each of these; the portable code decides
-// what they are called for and calls nothing of the system's itself. Besides
-// these, a backend defines the members of the layer's classes that stand for an
-// object of its own: a windowed control's window (bounds, focus, font, cursor,
-// painting), the canvas's text and outlined shapes, the timer, the image's
-// presentation, the colour dialog, the clock, the locale and the environment.
+// what they are called for and calls nothing of the system's itself. A backend
+// keeps its state in structures of its own, which the layer's classes hold
+// without knowing them: TWinControlHandle (a windowed control's window),
+// TFont::THandle (a font), TCanvas::THandle (a canvas's drawing state),
+// TSystemFile (an open file) and the TBitmapHandle it makes.
+// Besides these, a backend defines the functions of SysUtils.h that ask the
+// system (SysErrorMessage, FileExists, DirectoryWritable, FileWritable,
+// ForceDirectories, GetEnvironmentVariable, UserConfigDir, InitCommandLine,
+// SystemNow) and those of Forms.h that read the command line before the
+// application starts (PrepareDisplay, ApplyHostCommandLine, TerminalOptions),
+// each as its header says.
 #pragma once
 
 #include "Classes.h"
+#include "Controls.h"
+#include "Graphics.h"
 #include "SysUtils.h"
 #include "Types.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
 
-class TBitmap;
 class TForm;
-class TWinControl;
+class TImage;
+class TTimer;
 
 namespace Backend {
 
@@ -62,6 +73,35 @@ void ActivateForm(TForm& Form);
 void ReleaseForm(TForm& Form);
 // Delivers the message to the form's Perform once the events before it are done.
 void PostFormMessage(TForm& Form, const TMessage& Message);
+
+// Windowed controls. A control's window paints the control's colour (not
+// under opaque windowless controls) and then PaintControls, passes the mouse to
+// MouseDownAt, MouseUpAt, MouseMoveAt and MouseLeft, shows CursorAt's cursor
+// and calls AlignControls when its size changes.
+// The window of a new control of that kind; DestroyControlWindow frees it.
+TWinControlHandle* CreateControlWindow(TWinControl& Control, TWindowKind Kind);
+void DestroyControlWindow(TWinControlHandle* Window);
+// Moves the window into the parent's window and shows it there; without a parent, hides it.
+void SetControlParent(TWinControl& Control, TWinControl* Parent);
+// The position in the parent and the client area's size.
+void SetControlBounds(TWinControl& Control, const TRect& Bounds);
+TRect ControlBounds(const TWinControl& Control);
+bool ControlVisible(const TWinControl& Control);
+bool ControlEnabled(const TWinControl& Control);
+// Whether its window gives its keys to it, and giving them to it.
+bool ControlFocused(const TWinControl& Control);
+void FocusControl(TWinControl& Control);
+// The font of the window and of every window inside it.
+void SetControlFont(TWinControl& Control, const TFont& Font);
+// What the window shows where no windowless control sets a cursor.
+void SetControlCursor(TWinControl& Control, TCursor Cursor);
+// Whether Tab stops at it.
+void SetControlTabStop(TWinControl& Control, bool TabStop);
+// Paints the rectangle of the window again once the events before are done; null for all of it.
+void InvalidateControl(TWinControl& Control, const TRect* Rect);
+// Puts the bitmap's top-left part on screen at Place in the shown window at
+// once, from the bitmap's own memory; false where it cannot.
+bool PresentBitmap(TWinControl& Control, const TRect& Place, const TBitmap& Bitmap);
 
 // A check box's or a button's caption, and a check box's state (set without a click).
 UnicodeString ControlText(const TWinControl& Control);
@@ -118,6 +158,49 @@ bool SetForegroundWindow(TWindowHandle Window);
 bool ScreenSaverRunning();
 void SetScreenSaverRunning(bool Running);
 
+// Bitmaps and text.
+// Pixels in ordinary memory that DrawPolygon and DrawText draw on.
+std::unique_ptr<TBitmapHandle> CreateBitmapPixels(int Width, int Height);
+// Where the image control's pixels are kept: memory the screen can read
+// straight from, where the system has it; and what it waits for before they change.
+void ShareImagePixels(TBitmap& Bitmap);
+// The system's font of that name, style and height: a negative height is the
+// character height, a positive one the cell.
+std::shared_ptr<TFont::THandle> CreateFontHandle(const TFont& Font);
+// A canvas's drawing state, with the device context of its text settings.
+std::shared_ptr<TCanvas::THandle> CreateCanvasHandle();
+TDeviceHandle CanvasDevice(TCanvas::THandle& Canvas);
+// Lets the pixels go, all drawn, before anything else reads or writes them.
+void EndCanvasPaint(TCanvas::THandle& Canvas);
+// Filled in alternate mode and outlined with a one-pixel pen (pixel values).
+void DrawPolygon(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, std::span<const TPoint> Points, std::uint32_t Brush,
+                 std::uint32_t Pen);
+int TextWidth(TCanvas::THandle& Canvas, const TFont& Font, const UnicodeString& Text);
+// At X, Y with the device context's alignment and background mode (an opaque
+// background in Background's colour), in the font's colour.
+void DrawText(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background, int X, int Y,
+              const UnicodeString& Text);
+
+// Timers and later calls.
+// Starts (or restarts) the timer's system timer, which calls its OnTimer every
+// Interval milliseconds from the event loop; an Interval of 0 stops it.
+void SetTimer(TTimer& Timer, unsigned Interval);
+// Calls the image's Present once, when the events before it are done, however often asked until then.
+void PresentSoon(TImage& Image);
+// The timer or the image is going: no more calls for it.
+void ReleaseTimer(TTimer& Timer);
+void ReleaseImage(TImage& Image);
+
+// The colour dialog in its basic form, modal over the owner's window, with
+// Color preselected and the custom colours shown: on confirming, both hold what
+// the user left in it; true when confirmed.
+bool PickColor(TWinControl* Owner, std::uint32_t& Color, std::array<std::uint32_t, 16>& CustomColors);
+
+// The locale's names and separators by its name ("de_DE"; "C" for English).
+TFormatSettings LocaleFormats(const UnicodeString& LocaleName);
+// The name of the user's locale for dates and times.
+UnicodeString UserLocaleName();
+
 // A canvas's text settings: the background mode and the alignment, for what
 // TCanvas::Handle returned.
 int GetBkMode(TDeviceHandle Context);
@@ -148,6 +231,8 @@ int CutFile(TSystemFile& File);
 // Waits until what was written is on the disk.
 int SyncFile(TSystemFile& File);
 int CloseFile(TSystemFile& File);
+// Closes the file if open, removes a new file not put in place, and frees it.
+void DiscardFile(TSystemFile* File);
 // Whether it is a new file beside another, not yet put in its place.
 bool IsNewFile(const TSystemFile& File);
 // Puts a closed new file in place of Name, keeping what the old one's

@@ -3,6 +3,11 @@
 
 #include "Backend.h"
 
+void TSystemFileCloser::operator()(TSystemFile* File) const
+{
+    Backend::DiscardFile(File);
+}
+
 namespace {
 
 TExceptionHandler g_handleException = nullptr;

@@ -1,6 +1,8 @@
 // Windowless controls, and what a windowed control does with them.
 #include "Controls.h"
 
+#include "Backend.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -58,6 +60,106 @@ void Frame3D(TControlCanvas& Canvas, TRect& R, TColor TopLeft, TColor BottomRigh
     Canvas.FillRect(Rect(R.Left, R.Bottom - 1, R.Right, R.Bottom), BottomRight);
     Canvas.FillRect(Rect(R.Right - 1, R.Top, R.Right, R.Bottom), BottomRight);
     R = Rect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
+}
+
+void TWinControlHandleDeleter::operator()(TWinControlHandle* Handle) const
+{
+    Backend::DestroyControlWindow(Handle);
+}
+
+TWinControl::TWinControl(TComponent* AOwner, TWindowKind Kind)
+    : TComponent(AOwner), FHandle(Backend::CreateControlWindow(*this, Kind))
+{}
+
+TWinControl::~TWinControl()
+{
+    // Controls still placed here outlive it only as parentless controls.
+    for (TControl* control : FControls)
+        control->FParent = nullptr;
+    FHandle.reset();
+}
+
+void TWinControl::SetParent(TWinControl* Value)
+{
+    FParent = Value;
+    Backend::SetControlParent(*this, Value);
+}
+
+void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    Backend::SetControlBounds(*this, Rect(ALeft, ATop, ALeft + std::max(0, AWidth), ATop + std::max(0, AHeight)));
+}
+
+int TWinControl::Left() const
+{
+    return Backend::ControlBounds(*this).Left;
+}
+
+int TWinControl::Top() const
+{
+    return Backend::ControlBounds(*this).Top;
+}
+
+int TWinControl::Width() const
+{
+    return Backend::ControlBounds(*this).Width();
+}
+
+int TWinControl::Height() const
+{
+    return Backend::ControlBounds(*this).Height();
+}
+
+bool TWinControl::Visible() const
+{
+    return Backend::ControlVisible(*this);
+}
+
+bool TWinControl::Enabled() const
+{
+    return Backend::ControlEnabled(*this);
+}
+
+bool TWinControl::Focused() const
+{
+    return Backend::ControlFocused(*this);
+}
+
+void TWinControl::SetFocus()
+{
+    Backend::FocusControl(*this);
+}
+
+void TWinControl::FontChanged()
+{
+    Backend::SetControlFont(*this, FFont);
+}
+
+void TWinControl::SetCursor(TCursor Value)
+{
+    FCursor = Value;
+    Backend::SetControlCursor(*this, Value);
+}
+
+void TWinControl::SetTabStop(bool Value)
+{
+    Backend::SetControlTabStop(*this, Value);
+}
+
+void TWinControl::Invalidate()
+{
+    Backend::InvalidateControl(*this, nullptr);
+}
+
+void TWinControl::InvalidateControl(TControl* Control)
+{
+    const TRect r = Control->BoundsRect();
+    Backend::InvalidateControl(*this, &r);
+}
+
+bool TWinControl::PutImage(TControl* Control, const TBitmap& Bitmap)
+{
+    return Backend::PresentBitmap(*this, Control->BoundsRect(), Bitmap);
 }
 
 void TWinControl::SetColor(TColor Value)

@@ -12,6 +12,9 @@ class TControl;
 class TWinControl;
 // A windowed control's window, as the window system keeps it.
 class TWinControlHandle;
+struct TWinControlHandleDeleter {
+    void operator()(TWinControlHandle* Handle) const;
+};
 
 enum TAlign { alNone, alClient };
 
@@ -166,7 +169,7 @@ protected:
 private:
     void SetHot(TControl* Control);
 
-    std::unique_ptr<TWinControlHandle> FHandle;
+    std::unique_ptr<TWinControlHandle, TWinControlHandleDeleter> FHandle;
     TWinControl* FParent = nullptr;
     TColor FColor = clBtnFace;
     TFont FFont;

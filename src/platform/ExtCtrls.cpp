@@ -1,6 +1,25 @@
 // The image control's picture, the panel and the timer's settings.
 #include "ExtCtrls.h"
 
+#include "Backend.h"
+
+TImage::TImage(TComponent* AOwner) : TControl(AOwner)
+{
+    Backend::ShareImagePixels(*FPicture.Bitmap());
+    // Many drawing calls per frame ask for one presentation, once they are all done.
+    FPicture.Bitmap()->OnChange = [this] {
+        if (!FInvalidated && Parent()) {
+            FInvalidated = true;
+            Backend::PresentSoon(*this);
+        }
+    };
+}
+
+TImage::~TImage()
+{
+    Backend::ReleaseImage(*this);
+}
+
 void TImage::Present()
 {
     if (!FInvalidated || !Parent())
@@ -35,6 +54,21 @@ void TPanel::PaintWindow(TControlCanvas& Canvas)
         else if (bevel == bvRaised)
             Frame3D(Canvas, r, clBtnHighlight, clBtnShadow);
     }
+}
+
+TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner)
+{
+    UpdateTimer();
+}
+
+TTimer::~TTimer()
+{
+    Backend::ReleaseTimer(*this);
+}
+
+void TTimer::UpdateTimer()
+{
+    Backend::SetTimer(*this, FEnabled ? FInterval : 0);
 }
 
 void TTimer::SetInterval(unsigned Value)

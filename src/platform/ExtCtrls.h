@@ -3,8 +3,6 @@
 
 #include "Controls.h"
 
-#include <memory>
-
 class TPicture {
 public:
     TBitmap* Bitmap() { return &FBitmap; }
@@ -26,16 +24,13 @@ public:
 
     void Paint(TControlCanvas& Canvas) override;
     bool Opaque() const override;
-
-private:
-    // Once a frame: straight on screen where the parent can, else a repaint.
+    // Once a frame, when its drawing calls are done: straight on screen where
+    // the parent can, else a repaint.
     void Present();
 
+private:
     TPicture FPicture;
     bool FInvalidated = false;
-    // Runs Present once the frame's drawing calls are done.
-    struct TPresenter;
-    std::unique_ptr<TPresenter> FPresenter;
 };
 
 // A windowed panel with up to two one-pixel bevels, painting its own colour.
@@ -80,6 +75,4 @@ private:
 
     unsigned FInterval = 1000;
     bool FEnabled = true;
-    struct THandle;
-    std::unique_ptr<THandle> FHandle;
 };

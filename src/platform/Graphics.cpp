@@ -102,7 +102,42 @@ void TFont::SetSize(int Points)
     SetHeight(-MulDiv(Points, ScreenPixelsPerInch(), 72));
 }
 
+TFont::THandle& TFont::Handle() const
+{
+    if (!FHandle)
+        FHandle = Backend::CreateFontHandle(*this);
+    return *FHandle;
+}
+
 TCanvas::TCanvas(TBitmap& Bitmap) : FBitmap(Bitmap) {}
+
+TDeviceHandle TCanvas::Handle()
+{
+    return Backend::CanvasDevice(Context());
+}
+
+TCanvas::THandle& TCanvas::Context()
+{
+    if (!FHandle)
+        FHandle = Backend::CreateCanvasHandle();
+    return *FHandle;
+}
+
+void TCanvas::EndPaint()
+{
+    if (FHandle)
+        Backend::EndCanvasPaint(*FHandle);
+}
+
+void TCanvas::PolygonOutlined(std::span<const TPoint> Points, std::uint32_t Brush, std::uint32_t Pen)
+{
+    Backend::DrawPolygon(Context(), *FBitmap.FHandle, Points, Brush, Pen);
+}
+
+int TCanvas::TextWidth(const UnicodeString& Text)
+{
+    return Backend::TextWidth(Context(), FFont, Text);
+}
 
 TCanvas::~TCanvas()
 {
@@ -246,11 +281,16 @@ void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
     if (!FBitmap.FHandle)
         return;
     FBitmap.Changing();
-    PaintText(X, Y, Text);
+    Backend::DrawText(Context(), *FBitmap.FHandle, FFont, FBrush.Color(), X, Y, Text);
     FBitmap.Changed();
 }
 
 TBitmap::TBitmap() : FCanvas(*this) {}
+
+std::unique_ptr<TBitmapHandle> TBitmap::CreateHandle(int Width, int Height)
+{
+    return Backend::CreateBitmapPixels(Width, Height);
+}
 
 void TBitmap::LoadFromXpm(const char* const* Data)
 {

@@ -167,9 +167,8 @@ private:
     // Lets the window system finish with the pixels before they are replaced.
     void EndPaint();
     void RequireBrush();
-    // Text at X, Y in the font, with the device context's background mode and
-    // alignment: drawn by the window system on the bitmap, which exists.
-    void PaintText(int X, int Y, const UnicodeString& Text);
+    // The drawing state, made when first needed.
+    THandle& Context();
     // A polygon in one colour, outlined in another: drawn by the window system.
     void PolygonOutlined(std::span<const TPoint> Points, std::uint32_t Brush, std::uint32_t Pen);
     // Draws the polygons collected since the last call; anything else that

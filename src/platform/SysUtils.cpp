@@ -1,6 +1,8 @@
 // Runtime library functions that need nothing of the system.
 #include "SysUtils.h"
 
+#include "Backend.h"
+
 namespace {
 
 bool IsAsciiLetter(char16_t c)
@@ -168,6 +170,16 @@ TDateTime Now()
 void SetNowFunction(TNowFunction Clock)
 {
     g_now = Clock;
+}
+
+TFormatSettings TFormatSettings::Create(const UnicodeString& LocaleName)
+{
+    return Backend::LocaleFormats(LocaleName);
+}
+
+TFormatSettings TFormatSettings::CreateFromEnvironment()
+{
+    return Create(Backend::UserLocaleName());
 }
 
 TFormatSettings& FormatSettings()

@@ -4,6 +4,8 @@
 
 #include "platform/qt/QtString.h"
 
+#include "common/Printers.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,11 +15,6 @@
 inline void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
-}
-
-inline void PrintTo(const UnicodeString& s, std::ostream* os)
-{
-    *os << '"' << s.ToUtf8() << '"';
 }
 
 inline QString Q(const UnicodeString& s)

@@ -12,7 +12,7 @@ setup=$(realpath "$1")
 scr=$(realpath "$2")
 work=$(mktemp -d)
 xvfb=
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'end_wine; kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 wine_run() { "$here/../../scripts/wine-run.sh" "$@"; }
 

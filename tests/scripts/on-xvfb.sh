@@ -5,6 +5,6 @@
 set -euo pipefail
 source "$(dirname "$0")/screen-checks.sh"
 start_xvfb 800x600 || { echo "no virtual screen" >&2; exit 1; }
-trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+trap 'end_wine; kill "$xvfb_pid" 2>/dev/null || true' EXIT
 xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, 800, 560"
 "$@"

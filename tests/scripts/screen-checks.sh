@@ -3,6 +3,15 @@
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
+# end_wine: ends the test prefix's Wine server and its desktop process, which
+# belong to this test's screen; the next test's programs start them again on
+# their own screen.
+end_wine() {
+    local prefix=${KESTRUNE_WINEPREFIX:-$(dirname "${BASH_SOURCE[0]}")/../../build-win/wine-prefix}
+    [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 </dev/null
+    return 0
+}
+
 # wait_for SECONDS COMMAND...: polls until the command succeeds.
 wait_for() {
     local tries=$(( $1 * 10 )); shift

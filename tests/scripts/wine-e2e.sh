@@ -26,7 +26,7 @@ work=$(mktemp -d)
 pids=()
 locked=()
 trap 'for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-      [ ${#locked[@]} = 0 ] || unlock; rm -rf "$work"' EXIT
+      [ ${#locked[@]} = 0 ] || unlock; end_wine; rm -rf "$work"' EXIT
 shots=${KESTRUNE_ARTIFACTS:-$(dirname "$saver")/e2e-artifacts}/Wine.$scenario
 fail() { echo "FAIL: $*" >&2; mkdir -p "$shots"; cp "$work"/*.png "$shots"/ 2>/dev/null || true; exit 1; }
 

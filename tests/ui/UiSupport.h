@@ -7,11 +7,11 @@
 #include "platform/qt/QtDialogs.h"
 
 #include "common/QtPrinters.h"
+#include "common/Scratch.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <vector>
@@ -22,16 +22,12 @@ extern std::vector<QString> ReportedErrors;
 // Each test starts with no forms, no reports and the executable in a fresh directory.
 class TUiTest {
 public:
-    TUiTest()
-    {
-        ReportedErrors.clear();
-        SetCommandLine({U(FDir.filePath(QStringLiteral("Kestrune.scr"))), u"/s"});
-    }
+    TUiTest() { ReportedErrors.clear(); }
     ~TUiTest() { Application->DestroyForms(); }
-    QString IniPath() const { return FDir.filePath(QStringLiteral("Kestrune.ini")); }
+    QString IniPath() const { return Q(FProgram.IniPath()); }
 
 private:
-    QTemporaryDir FDir;
+    TScratchProgram FProgram{u"/s"};
 };
 
 // Runs the event loop until the condition holds; false after the time-out.

@@ -62,7 +62,7 @@ struct TSystemFile {
     std::string NewName;   // the new file beside the old one, until it is put in place
 };
 
-void TSystemFileCloser::operator()(TSystemFile* File) const
+void Backend::DiscardFile(TSystemFile* File)
 {
     if (File->Fd >= 0)
         ::close(File->Fd);

@@ -3,6 +3,7 @@
 #include "QtGraphics.h"
 #include "QtString.h"
 #include "X11.h"
+#include "platform/Backend.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -142,121 +143,99 @@ bool TQtControlWindow::event(QEvent* Event)
     }
 }
 
-TWinControl::TWinControl(TComponent* AOwner, TWindowKind Kind) : TComponent(AOwner)
+TWinControlHandle* Backend::CreateControlWindow(TWinControl& Control, TWindowKind Kind)
 {
     QWidget* widget = nullptr;
     switch (Kind) {
-    case TWindowKind::Form: widget = CreateFormWindow(*this); break;
-    case TWindowKind::CheckBox: widget = CreateCheckBoxWindow(*this); break;
-    case TWindowKind::Button: widget = CreateButtonWindow(*this); break;
-    default: widget = new TQtControlWindow(*this); break;
+    case TWindowKind::Form: widget = CreateFormWindow(Control); break;
+    case TWindowKind::CheckBox: widget = CreateCheckBoxWindow(Control); break;
+    case TWindowKind::Button: widget = CreateButtonWindow(Control); break;
+    default: widget = new TQtControlWindow(Control); break;
     }
-    widget->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(this)));
-    FHandle = std::make_unique<TWinControlHandle>(widget);
+    widget->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(&Control)));
+    return new TWinControlHandle(widget);
 }
 
-TWinControl::~TWinControl()
+void Backend::DestroyControlWindow(TWinControlHandle* Window)
 {
-    // Controls still placed here outlive it only as parentless controls.
-    for (TControl* control : FControls)
-        control->FParent = nullptr;
-    if (QWidget* widget = FHandle->Widget)
+    if (QWidget* widget = Window->Widget)
         widget->setProperty(kControlProperty, QVariant());
-    FHandle.reset();
+    delete Window;
 }
 
-void TWinControl::SetParent(TWinControl* Value)
+void Backend::SetControlParent(TWinControl& Control, TWinControl* Parent)
 {
-    FParent = Value;
-    QWidget* widget = FHandle->Widget;
-    widget->setParent(QtWidget(Value));
-    if (Value)
+    QWidget* widget = QtWidget(&Control);
+    widget->setParent(QtWidget(Parent));
+    if (Parent)
         widget->show();
 }
 
-void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+void Backend::SetControlBounds(TWinControl& Control, const TRect& Bounds)
 {
-    FHandle->Widget->setGeometry(ALeft, ATop, std::max(0, AWidth), std::max(0, AHeight));
+    QtWidget(&Control)->setGeometry(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
 }
 
-int TWinControl::Left() const
+TRect Backend::ControlBounds(const TWinControl& Control)
 {
-    return FHandle->Widget->x();
+    const QRect r = QtWidget(&Control)->geometry();
+    return Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
 }
 
-int TWinControl::Top() const
+bool Backend::ControlVisible(const TWinControl& Control)
 {
-    return FHandle->Widget->y();
+    return QtWidget(&Control)->isVisible();
 }
 
-int TWinControl::Width() const
+bool Backend::ControlEnabled(const TWinControl& Control)
 {
-    return FHandle->Widget->width();
+    return QtWidget(&Control)->isEnabled();
 }
 
-int TWinControl::Height() const
-{
-    return FHandle->Widget->height();
-}
-
-bool TWinControl::Visible() const
-{
-    return FHandle->Widget->isVisible();
-}
-
-bool TWinControl::Enabled() const
-{
-    return FHandle->Widget->isEnabled();
-}
-
-bool TWinControl::Focused() const
+bool Backend::ControlFocused(const TWinControl& Control)
 {
     // Within its window: the window's keys go to it whenever the window is active.
-    QWidget* widget = FHandle->Widget;
+    QWidget* widget = QtWidget(&Control);
     return widget->window()->focusWidget() == widget;
 }
 
-void TWinControl::SetFocus()
+void Backend::FocusControl(TWinControl& Control)
 {
-    FHandle->Widget->setFocus(Qt::TabFocusReason);
+    QtWidget(&Control)->setFocus(Qt::TabFocusReason);
 }
 
-void TWinControl::FontChanged()
+void Backend::SetControlFont(TWinControl& Control, const TFont& Font)
 {
-    FHandle->Widget->setFont(QtFont(FFont));
+    QtWidget(&Control)->setFont(QtFont(Font));
 }
 
-void TWinControl::SetCursor(TCursor Value)
+void Backend::SetControlCursor(TWinControl& Control, TCursor Cursor)
 {
-    FCursor = Value;
-    FHandle->Widget->setCursor(CursorShape(Value));
+    QtWidget(&Control)->setCursor(CursorShape(Cursor));
 }
 
-void TWinControl::SetTabStop(bool Value)
+void Backend::SetControlTabStop(TWinControl& Control, bool TabStop)
 {
-    FHandle->Widget->setFocusPolicy(Value ? Qt::StrongFocus : Qt::NoFocus);
+    QtWidget(&Control)->setFocusPolicy(TabStop ? Qt::StrongFocus : Qt::NoFocus);
 }
 
-void TWinControl::Invalidate()
+void Backend::InvalidateControl(TWinControl& Control, const TRect* Rect)
 {
-    FHandle->Widget->update();
+    QWidget* widget = QtWidget(&Control);
+    if (Rect)
+        widget->update(Rect->Left, Rect->Top, Rect->Width(), Rect->Height());
+    else
+        widget->update();
 }
 
-void TWinControl::InvalidateControl(TControl* Control)
+bool Backend::PresentBitmap(TWinControl& Control, const TRect& Place, const TBitmap& Bitmap)
 {
-    const TRect r = Control->BoundsRect();
-    FHandle->Widget->update(r.Left, r.Top, r.Width(), r.Height());
-}
-
-bool TWinControl::PutImage(TControl* Control, const TBitmap& Bitmap)
-{
-    QWidget* widget = FHandle->Widget;
+    QWidget* widget = QtWidget(&Control);
     QWidget* top = widget->window();
     if (!X11::Available() || !widget->isVisible() || top->devicePixelRatio() != 1.0)
         return false;
-    const TRect r = Control->BoundsRect();
-    const QRect source =
-        QRect(0, 0, r.Width(), r.Height()).intersected(QRect(-r.Left, -r.Top, widget->width(), widget->height()));
+    const QRect source = QRect(0, 0, Place.Width(), Place.Height())
+                             .intersected(QRect(-Place.Left, -Place.Top, widget->width(), widget->height()));
     return X11::PutSharedImage(static_cast<X11::Window>(top->winId()), QtImage(Bitmap), source,
-                               widget->mapTo(top, QPoint(r.Left, r.Top)) + source.topLeft());
+                               widget->mapTo(top, QPoint(Place.Left, Place.Top)) + source.topLeft());
 }

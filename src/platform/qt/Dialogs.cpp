@@ -1,23 +1,24 @@
 // The colour picker on Qt's colour dialog.
 #include "QtControls.h"
 #include "QtDialogs.h"
-#include "platform/Dialogs.h"
+#include "platform/Backend.h"
 
 #include <QApplication>
 
 std::function<void(QColorDialog&)> ColorDialogHook;
 
-bool TColorDialog::Execute()
+bool Backend::PickColor(TWinControl* Owner, std::uint32_t& Color, std::array<std::uint32_t, 16>& CustomColors)
 {
-    auto toQColor = [](TColor color) { return QColor(ColorToPixel(color)); };
+    auto toQColor = [](std::uint32_t color) { return QColor(RGBToPixel(color)); };
+    auto fromQColor = [](const QColor& c) { return RGB(c.red(), c.green(), c.blue()); };
     // Qt keeps one set of custom colours for the process; this picker lends its own.
-    const int count = std::min<int>(QColorDialog::customCount(), static_cast<int>(FCustomColors.size()));
+    const int count = std::min<int>(QColorDialog::customCount(), static_cast<int>(CustomColors.size()));
     std::array<QColor, 16> shared;
     for (int i = 0; i < count; ++i) {
         shared[static_cast<std::size_t>(i)] = QColorDialog::customColor(i);
-        QColorDialog::setCustomColor(i, toQColor(FCustomColors[static_cast<std::size_t>(i)]));
+        QColorDialog::setCustomColor(i, toQColor(CustomColors[static_cast<std::size_t>(i)]));
     }
-    QColorDialog dialog(toQColor(FColor), QtWidget(dynamic_cast<TWinControl*>(Owner())));
+    QColorDialog dialog(toQColor(Color), QtWidget(Owner));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     dialog.setWindowModality(Qt::ApplicationModal);
     int result = QDialog::Rejected;
@@ -29,15 +30,11 @@ bool TColorDialog::Execute()
     }
     const bool confirmed = result == QDialog::Accepted;
     for (int i = 0; i < count; ++i) {
-        if (confirmed) {
-            const QColor c = QColorDialog::customColor(i);
-            FCustomColors[static_cast<std::size_t>(i)] = static_cast<TColor>(RGB(c.red(), c.green(), c.blue()));
-        }
+        if (confirmed)
+            CustomColors[static_cast<std::size_t>(i)] = fromQColor(QColorDialog::customColor(i));
         QColorDialog::setCustomColor(i, shared[static_cast<std::size_t>(i)]);
     }
-    if (confirmed) {
-        const QColor c = dialog.selectedColor();
-        FColor = static_cast<TColor>(RGB(c.red(), c.green(), c.blue()));
-    }
+    if (confirmed)
+        Color = fromQColor(dialog.selectedColor());
     return confirmed;
 }

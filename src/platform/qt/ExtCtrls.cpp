@@ -1,64 +1,94 @@
-// The image control's presentation through X11 shared memory, and the timer on Qt's timers.
+// The image control's presentation through X11 shared memory, and the timers on Qt's timers.
 #include "QtGraphics.h"
 #include "X11.h"
+#include "platform/Backend.h"
 #include "platform/ExtCtrls.h"
 
 #include <QObject>
 #include <QTimer>
 #include <QTimerEvent>
 
-// A zero timer rather than a queued call: it fires once the frame's events
-// are done without waking the event loop through its wake-up pipe.
-struct TImage::TPresenter {
-    QTimer Timer;
+#include <map>
+#include <memory>
+
+namespace {
+
+class TQtTimer : public QObject {
+public:
+    explicit TQtTimer(TTimer& Owner) : FTimer(Owner) {}
+    void Start(unsigned Interval)
+    {
+        if (FId != 0)
+            killTimer(std::exchange(FId, 0));
+        if (Interval > 0)
+            FId = startTimer(static_cast<int>(Interval), Qt::PreciseTimer);
+    }
+
+protected:
+    void timerEvent(QTimerEvent* Event) override
+    {
+        if (Event->timerId() == FId)
+            DispatchEvent(FTimer.OnTimer, &FTimer);
+    }
+
+private:
+    TTimer& FTimer;
+    int FId = 0;
 };
 
-TImage::TImage(TComponent* AOwner) : TControl(AOwner), FPresenter(std::make_unique<TPresenter>())
+std::map<TTimer*, std::unique_ptr<TQtTimer>>& Timers()
+{
+    static std::map<TTimer*, std::unique_ptr<TQtTimer>> timers;
+    return timers;
+}
+
+// A zero timer rather than a queued call: it fires once the frame's events
+// are done without waking the event loop through its wake-up pipe.
+std::map<TImage*, std::unique_ptr<QTimer>>& Presenters()
+{
+    static std::map<TImage*, std::unique_ptr<QTimer>> presenters;
+    return presenters;
+}
+
+}   // namespace
+
+void Backend::ShareImagePixels(TBitmap& Bitmap)
 {
     // The X server reads the picture from our memory where it can.
-    FPicture.Bitmap()->Allocate = [](int Width, int Height) -> std::unique_ptr<TBitmapHandle> {
+    Bitmap.Allocate = [](int Width, int Height) -> std::unique_ptr<TBitmapHandle> {
         QImage shared = X11::CreateSharedImage(Width, Height);
         return shared.isNull() ? nullptr : std::make_unique<TQtBitmap>(std::move(shared));
     };
-    FPicture.Bitmap()->OnChanging = [](TBitmapHandle& Pixels) {
-        X11::WaitForSharedImage(static_cast<TQtBitmap&>(Pixels).Image);
-    };
-    // Many drawing calls per frame ask for one presentation, once they are all done.
-    FPresenter->Timer.setSingleShot(true);
-    FPresenter->Timer.setInterval(0);
-    QObject::connect(&FPresenter->Timer, &QTimer::timeout, [this] { Present(); });
-    FPicture.Bitmap()->OnChange = [this] {
-        if (!FInvalidated && Parent()) {
-            FInvalidated = true;
-            FPresenter->Timer.start();
-        }
-    };
+    Bitmap.OnChanging = [](TBitmapHandle& Pixels) { X11::WaitForSharedImage(static_cast<TQtBitmap&>(Pixels).Image); };
 }
 
-TImage::~TImage() = default;
-
-struct TTimer::THandle : QObject {
-    explicit THandle(TTimer& Owner) : Timer(Owner) {}
-    void timerEvent(QTimerEvent* Event) override
-    {
-        if (Event->timerId() == Id)
-            DispatchEvent(Timer.OnTimer, &Timer);
+void Backend::PresentSoon(TImage& Image)
+{
+    std::unique_ptr<QTimer>& timer = Presenters()[&Image];
+    if (!timer) {
+        timer = std::make_unique<QTimer>();
+        timer->setSingleShot(true);
+        timer->setInterval(0);
+        QObject::connect(timer.get(), &QTimer::timeout, [&Image] { Image.Present(); });
     }
-    TTimer& Timer;
-    int Id = 0;
-};
-
-TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), FHandle(std::make_unique<THandle>(*this))
-{
-    UpdateTimer();
+    if (!timer->isActive())
+        timer->start();
 }
 
-TTimer::~TTimer() = default;
-
-void TTimer::UpdateTimer()
+void Backend::ReleaseImage(TImage& Image)
 {
-    if (FHandle->Id != 0)
-        FHandle->killTimer(std::exchange(FHandle->Id, 0));
-    if (FEnabled && FInterval > 0)
-        FHandle->Id = FHandle->startTimer(static_cast<int>(FInterval), Qt::PreciseTimer);
+    Presenters().erase(&Image);
+}
+
+void Backend::SetTimer(TTimer& Timer, unsigned Interval)
+{
+    std::unique_ptr<TQtTimer>& timer = Timers()[&Timer];
+    if (!timer)
+        timer = std::make_unique<TQtTimer>(Timer);
+    timer->Start(Interval);
+}
+
+void Backend::ReleaseTimer(TTimer& Timer)
+{
+    Timers().erase(&Timer);
 }

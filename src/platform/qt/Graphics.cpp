@@ -38,7 +38,7 @@ const QImage& QtImage(const TBitmap& Bitmap)
     return ImageOf(Bitmap.Handle());
 }
 
-TFont::THandle& TFont::Handle() const
+std::shared_ptr<TFont::THandle> Backend::CreateFontHandle(const TFont& Font)
 {
     // The dialog font's nearest installed kin; other names go to fontconfig as they are.
     static const bool substituted = [] {
@@ -46,27 +46,24 @@ TFont::THandle& TFont::Handle() const
         return true;
     }();
     (void)substituted;
-    if (!FHandle) {
-        QFont font(ToQString(FName));
-        font.setBold(FStyle & fsBold);
-        font.setItalic(FStyle & fsItalic);
-        const int height = FHeight != 0 ? FHeight : DefaultHeight;
-        if (height < 0) {
-            font.setPixelSize(-height);
-        } else {
-            // A cell height: scale the em so that ascent plus descent fill it.
-            constexpr int probe = 1000;
-            font.setPixelSize(probe);
-            const QFontMetricsF metrics(font);
-            const qreal cell = metrics.ascent() + metrics.descent();
-            font.setPixelSize(std::max(1, static_cast<int>(std::lround(height * probe / cell))));
-        }
-        FHandle = std::make_shared<THandle>(THandle{font});
+    QFont font(ToQString(Font.Name()));
+    font.setBold(Font.Style() & fsBold);
+    font.setItalic(Font.Style() & fsItalic);
+    const int height = Font.Height() != 0 ? Font.Height() : TFont::DefaultHeight;
+    if (height < 0) {
+        font.setPixelSize(-height);
+    } else {
+        // A cell height: scale the em so that ascent plus descent fill it.
+        constexpr int probe = 1000;
+        font.setPixelSize(probe);
+        const QFontMetricsF metrics(font);
+        const qreal cell = metrics.ascent() + metrics.descent();
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(height * probe / cell))));
     }
-    return *FHandle;
+    return std::make_shared<TFont::THandle>(TFont::THandle{font});
 }
 
-std::unique_ptr<TBitmapHandle> TBitmap::CreateHandle(int Width, int Height)
+std::unique_ptr<TBitmapHandle> Backend::CreateBitmapPixels(int Width, int Height)
 {
     return std::make_unique<TQtBitmap>(QImage(Width, Height, QImage::Format_RGB32));
 }
@@ -86,11 +83,14 @@ QImage TransparentImage(const TBitmap& Bitmap)
     return image;
 }
 
-TDeviceHandle TCanvas::Handle()
+std::shared_ptr<TCanvas::THandle> Backend::CreateCanvasHandle()
 {
-    if (!FHandle)
-        FHandle = std::make_shared<THandle>();
-    return reinterpret_cast<TDeviceHandle>(FHandle.get());
+    return std::make_shared<TCanvas::THandle>();
+}
+
+TDeviceHandle Backend::CanvasDevice(TCanvas::THandle& Canvas)
+{
+    return reinterpret_cast<TDeviceHandle>(&Canvas);
 }
 
 namespace {
@@ -134,49 +134,57 @@ std::uint32_t Backend::SystemColor(int Index)
     return Index >= 0 && Index < static_cast<int>(kSysColors.size()) ? kSysColors[Index] : 0;
 }
 
-void TCanvas::EndPaint()
+void Backend::EndCanvasPaint(TCanvas::THandle& Canvas)
 {
-    if (FHandle && FHandle->Painter.isActive())
-        FHandle->Painter.end();
+    if (Canvas.Painter.isActive())
+        Canvas.Painter.end();
 }
 
 namespace {
 
-// The painter on the bitmap's picture, begun when first needed.
-QPainter* BeginPaint(std::shared_ptr<TCanvas::THandle>& Handle, TBitmapHandle* Bitmap);
+// The painter on the pixels, begun when first needed.
+QPainter& BeginPaint(TCanvas::THandle& Canvas, TBitmapHandle& Pixels)
+{
+    QPainter& painter = Canvas.Painter;
+    if (!painter.isActive()) {
+        painter.begin(&ImageOf(&Pixels));
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::NoBrush);
+    }
+    return painter;
+}
 
 }   // namespace
 
-void TCanvas::PolygonOutlined(std::span<const TPoint> Points, std::uint32_t Brush, std::uint32_t Pen)
+void Backend::DrawPolygon(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, std::span<const TPoint> Points,
+                          std::uint32_t Brush, std::uint32_t Pen)
 {
-    QPainter* painter = BeginPaint(FHandle, FBitmap.FHandle.get());
-    if (!painter)
-        return;
+    QPainter& painter = BeginPaint(Canvas, Pixels);
     QVarLengthArray<QPoint, 8> points;
     for (const TPoint& p : Points)
         points.append(QPoint(p.x, p.y));
-    if (painter->brush().style() != Qt::SolidPattern || painter->brush().color().rgb() != Brush)
-        painter->setBrush(QColor(Brush));
-    if (painter->pen().style() != Qt::SolidLine || painter->pen().color().rgb() != Pen)
-        painter->setPen(QPen(QColor(Pen), 0));
-    painter->drawPolygon(points.constData(), static_cast<int>(points.size()), Qt::OddEvenFill);
+    if (painter.brush().style() != Qt::SolidPattern || painter.brush().color().rgb() != Brush)
+        painter.setBrush(QColor(Brush));
+    if (painter.pen().style() != Qt::SolidLine || painter.pen().color().rgb() != Pen)
+        painter.setPen(QPen(QColor(Pen), 0));
+    painter.drawPolygon(points.constData(), static_cast<int>(points.size()), Qt::OddEvenFill);
 }
 
-int TCanvas::TextWidth(const UnicodeString& Text)
+int Backend::TextWidth(TCanvas::THandle& Canvas, const TFont& Font, const UnicodeString& Text)
 {
-    if (!FHandle)
-        FHandle = std::make_shared<THandle>();
-    return FHandle->Glyphs.Width(QtFont(FFont), ToQStringView(Text));
+    return Canvas.Glyphs.Width(QtFont(Font), ToQStringView(Text));
 }
 
-void TCanvas::PaintText(int X, int Y, const UnicodeString& Text)
+void Backend::DrawText(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background, int X,
+                       int Y, const UnicodeString& Text)
 {
-    QPainter* painter = BeginPaint(FHandle, FBitmap.FHandle.get());
-    const QFont& font = QtFont(FFont);
+    QPainter& painter = BeginPaint(Canvas, Pixels);
+    const QFont& font = QtFont(Font);
     const QStringView text = ToQStringView(Text);
     const QFontMetrics metrics(font);
-    const int width = FHandle->Glyphs.Width(font, text);
-    const UINT align = FHandle->TextAlign;
+    const int width = Canvas.Glyphs.Width(font, text);
+    const UINT align = Canvas.TextAlign;
     int left = X;
     switch (align & (TA_CENTER | TA_RIGHT)) {
     case TA_RIGHT: left = X - width; break;
@@ -189,29 +197,9 @@ void TCanvas::PaintText(int X, int Y, const UnicodeString& Text)
     case TA_BOTTOM: top = Y - metrics.ascent() - metrics.descent(); break;
     default: break;
     }
-    if (FHandle->BkMode == OPAQUE)
-        painter->fillRect(QRect(left, top, width, metrics.ascent() + metrics.descent()),
-                          QColor(ColorToPixel(FBrush.Color())));
+    if (Canvas.BkMode == OPAQUE)
+        painter.fillRect(QRect(left, top, width, metrics.ascent() + metrics.descent()),
+                         QColor(ColorToPixel(Background)));
     const QPoint baseline(left, top + metrics.ascent());
-    FHandle->Glyphs.Draw(*painter, font, text, ColorToPixel(FFont.Color()), baseline);
+    Canvas.Glyphs.Draw(painter, font, text, ColorToPixel(Font.Color()), baseline);
 }
-
-namespace {
-
-QPainter* BeginPaint(std::shared_ptr<TCanvas::THandle>& Handle, TBitmapHandle* Bitmap)
-{
-    if (!Bitmap)
-        return nullptr;
-    if (!Handle)
-        Handle = std::make_shared<TCanvas::THandle>();
-    QPainter& painter = Handle->Painter;
-    if (!painter.isActive()) {
-        painter.begin(&ImageOf(Bitmap));
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::NoBrush);
-    }
-    return &painter;
-}
-
-}   // namespace

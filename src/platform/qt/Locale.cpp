@@ -1,5 +1,5 @@
 // The day and month names and the separators of a locale, from Qt's locale data.
-#include "platform/SysUtils.h"
+#include "platform/Backend.h"
 #include "QtString.h"
 
 #include <QLocale>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-TFormatSettings TFormatSettings::Create(const UnicodeString& LocaleName)
+TFormatSettings Backend::LocaleFormats(const UnicodeString& LocaleName)
 {
     const QLocale Locale(ToQString(LocaleName));
     TFormatSettings fs;
@@ -38,7 +38,7 @@ TFormatSettings TFormatSettings::Create(const UnicodeString& LocaleName)
     return fs;
 }
 
-TFormatSettings TFormatSettings::CreateFromEnvironment()
+UnicodeString Backend::UserLocaleName()
 {
     std::string name;
     for (const char* var : {"LC_ALL", "LC_TIME", "LANG"}) {
@@ -51,5 +51,5 @@ TFormatSettings TFormatSettings::CreateFromEnvironment()
     const std::size_t cut = name.find('.') != std::string::npos ? name.find('.') : name.find('@');
     if (cut != std::string::npos)
         name.resize(cut);
-    return Create(name.empty() || name == "POSIX" ? UnicodeString(u"C") : UnicodeString::FromUtf8(name));
+    return name.empty() || name == "POSIX" ? UnicodeString(u"C") : UnicodeString::FromUtf8(name);
 }

@@ -1,5 +1,6 @@
 // Windowed controls on windows of the system: our own window class for plain
 // controls and forms, the system's button class for check boxes and buttons.
+#include "platform/Backend.h"
 #include "platform/Buttons.h"
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
@@ -204,158 +205,142 @@ TWinControlHandle::~TWinControlHandle()
     }
 }
 
-TWinControl::TWinControl(TComponent* AOwner, TWindowKind Kind)
-    : TComponent(AOwner), FHandle(std::make_unique<TWinControlHandle>(*this, Kind))
+TWinControlHandle* Backend::CreateControlWindow(TWinControl& Control, TWindowKind Kind)
 {
-    FHandle->TabStop = Kind == TWindowKind::CheckBox || Kind == TWindowKind::Button;
+    auto* handle = new TWinControlHandle(Control, Kind);
+    handle->TabStop = Kind == TWindowKind::CheckBox || Kind == TWindowKind::Button;
+    return handle;
 }
 
-TWinControl::~TWinControl()
+void Backend::DestroyControlWindow(TWinControlHandle* Window)
 {
-    // Controls still placed here outlive it only as parentless controls.
-    for (TControl* control : FControls)
-        control->FParent = nullptr;
-    FHandle.reset();
+    delete Window;
 }
 
-void TWinControl::SetParent(TWinControl* Value)
+void Backend::SetControlParent(TWinControl& Control, TWinControl* Parent)
 {
-    FParent = Value;
-    if (!Value) {
-        if (FHandle->Created())
-            ShowWindow(FHandle->Window(), SW_HIDE);
+    TWinControlHandle& handle = *Control.WindowHandle();
+    if (!Parent) {
+        if (handle.Created())
+            ShowWindow(handle.Window(), SW_HIDE);
         return;
     }
-    const HWND parent = Value->FHandle->Window();
-    const HWND window = FHandle->Window(parent);
+    const HWND parent = Parent->WindowHandle()->Window();
+    const HWND window = handle.Window(parent);
     if (GetParent(window) != parent)
         ::SetParent(window, parent);
     ShowWindow(window, SW_SHOW);
 }
 
-void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+void Backend::SetControlBounds(TWinControl& Control, const TRect& Bounds)
 {
-    FHandle->Bounds = Rect(ALeft, ATop, ALeft + std::max(0, AWidth), ATop + std::max(0, AHeight));
-    if (FHandle->Created())
-        MoveWindow(FHandle->Window(), ALeft, ATop, std::max(0, AWidth), std::max(0, AHeight), TRUE);
+    TWinControlHandle& handle = *Control.WindowHandle();
+    handle.Bounds = Bounds;
+    if (handle.Created())
+        MoveWindow(handle.Window(), Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height(), TRUE);
     else
-        AlignControls();
+        Control.AlignControls();   // no window yet to report its new size
 }
 
-int TWinControl::Left() const
+TRect Backend::ControlBounds(const TWinControl& Control)
 {
-    return FHandle->Bounds.Left;
+    // Where it was placed, at the size of its client area.
+    const TWinControlHandle& handle = *Control.WindowHandle();
+    const TRect& b = handle.Bounds;
+    if (!handle.Created())
+        return b;
+    RECT r;
+    GetClientRect(const_cast<TWinControlHandle&>(handle).Window(), &r);
+    return Rect(b.Left, b.Top, b.Left + r.right, b.Top + r.bottom);
 }
 
-int TWinControl::Top() const
+bool Backend::ControlVisible(const TWinControl& Control)
 {
-    return FHandle->Bounds.Top;
+    TWinControlHandle& handle = *Control.WindowHandle();
+    return handle.Created() && IsWindowVisible(handle.Window());
 }
 
-int TWinControl::Width() const
+bool Backend::ControlEnabled(const TWinControl& Control)
 {
-    if (FHandle->Created()) {
-        RECT r;
-        GetClientRect(FHandle->Window(), &r);
-        return r.right;
-    }
-    return FHandle->Bounds.Width();
+    TWinControlHandle& handle = *Control.WindowHandle();
+    return !handle.Created() || IsWindowEnabled(handle.Window());
 }
 
-int TWinControl::Height() const
+bool Backend::ControlFocused(const TWinControl& Control)
 {
-    if (FHandle->Created()) {
-        RECT r;
-        GetClientRect(FHandle->Window(), &r);
-        return r.bottom;
-    }
-    return FHandle->Bounds.Height();
+    TWinControlHandle& handle = *Control.WindowHandle();
+    return handle.Created() && GetFocus() == handle.Window();
 }
 
-bool TWinControl::Visible() const
+void Backend::FocusControl(TWinControl& Control)
 {
-    return FHandle->Created() && IsWindowVisible(FHandle->Window());
+    if (Control.WindowHandle()->Created())
+        ::SetFocus(Control.WindowHandle()->Window());
 }
 
-bool TWinControl::Enabled() const
-{
-    return !FHandle->Created() || IsWindowEnabled(FHandle->Window());
-}
-
-bool TWinControl::Focused() const
-{
-    return FHandle->Created() && GetFocus() == FHandle->Window();
-}
-
-void TWinControl::SetFocus()
-{
-    if (FHandle->Created())
-        ::SetFocus(FHandle->Window());
-}
-
-void TWinControl::FontChanged()
+void Backend::SetControlFont(TWinControl& Control, const TFont& Font)
 {
     // This window and every window inside it, all with one font object; a
     // window made later takes its parent's.
-    FFont.Handle();
-    FHandle->Font = FFont;
-    if (!FHandle->Created())
+    Font.Handle();
+    TWinControlHandle& handle = *Control.WindowHandle();
+    handle.Font = Font;
+    if (!handle.Created())
         return;
     const auto apply = [](HWND window, LPARAM font) -> BOOL {
         if (TWinControl* control = ControlOf(window)) {
-            control->FHandle->Font = *reinterpret_cast<const TFont*>(font);
-            SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(control->FHandle->FontHandle()), TRUE);
+            control->WindowHandle()->Font = *reinterpret_cast<const TFont*>(font);
+            SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(control->WindowHandle()->FontHandle()), TRUE);
         }
         return TRUE;
     };
-    apply(FHandle->Window(), reinterpret_cast<LPARAM>(&FFont));
-    EnumChildWindows(FHandle->Window(), apply, reinterpret_cast<LPARAM>(&FFont));
+    apply(handle.Window(), reinterpret_cast<LPARAM>(&Font));
+    EnumChildWindows(handle.Window(), apply, reinterpret_cast<LPARAM>(&Font));
 }
 
-void TWinControl::SetCursor(TCursor Value)
+void Backend::SetControlCursor(TWinControl& /*Control*/, TCursor /*Cursor*/)
 {
-    FCursor = Value;
+    // WM_SETCURSOR asks the control for its cursor each time.
 }
 
-void TWinControl::SetTabStop(bool Value)
+void Backend::SetControlTabStop(TWinControl& Control, bool TabStop)
 {
-    FHandle->TabStop = Value;
-    if (FHandle->Created()) {
-        const LONG_PTR style = GetWindowLongPtrW(FHandle->Window(), GWL_STYLE);
-        SetWindowLongPtrW(FHandle->Window(), GWL_STYLE, Value ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+    TWinControlHandle& handle = *Control.WindowHandle();
+    handle.TabStop = TabStop;
+    if (handle.Created()) {
+        const LONG_PTR style = GetWindowLongPtrW(handle.Window(), GWL_STYLE);
+        SetWindowLongPtrW(handle.Window(), GWL_STYLE, TabStop ? style | WS_TABSTOP : style & ~WS_TABSTOP);
     }
 }
 
-void TWinControl::Invalidate()
+void Backend::InvalidateControl(TWinControl& Control, const TRect* Rect)
 {
-    if (FHandle->Created())
-        InvalidateRect(FHandle->Window(), nullptr, FALSE);
-}
-
-void TWinControl::InvalidateControl(TControl* Control)
-{
-    if (!FHandle->Created())
+    TWinControlHandle& handle = *Control.WindowHandle();
+    if (!handle.Created())
         return;
-    const TRect b = Control->BoundsRect();
-    const RECT r{b.Left, b.Top, b.Right, b.Bottom};
-    InvalidateRect(FHandle->Window(), &r, FALSE);
+    if (!Rect) {
+        InvalidateRect(handle.Window(), nullptr, FALSE);
+        return;
+    }
+    const RECT r{Rect->Left, Rect->Top, Rect->Right, Rect->Bottom};
+    InvalidateRect(handle.Window(), &r, FALSE);
 }
 
-bool TWinControl::PutImage(TControl* Control, const TBitmap& Bitmap)
+bool Backend::PresentBitmap(TWinControl& Control, const TRect& Place, const TBitmap& Bitmap)
 {
     // Straight into the window: the system reads the DIB section as it is.
+    TWinControlHandle& handle = *Control.WindowHandle();
     const HBITMAP dib = DibOf(Bitmap);
-    if (!dib || !FHandle->Created() || !IsWindowVisible(FHandle->Window()))
+    if (!dib || !handle.Created() || !IsWindowVisible(handle.Window()))
         return false;
-    const HDC window = GetDC(FHandle->Window());
+    const HDC window = GetDC(handle.Window());
     const HDC memory = CreateCompatibleDC(window);
     const HGDIOBJ old = SelectObject(memory, dib);
-    const TRect r = Control->BoundsRect();
-    BitBlt(window, r.Left, r.Top, std::min(r.Width(), Bitmap.Width()), std::min(r.Height(), Bitmap.Height()), memory, 0,
-           0, SRCCOPY);
+    BitBlt(window, Place.Left, Place.Top, std::min(Place.Width(), Bitmap.Width()),
+           std::min(Place.Height(), Bitmap.Height()), memory, 0, 0, SRCCOPY);
     SelectObject(memory, old);
     DeleteDC(memory);
-    ReleaseDC(FHandle->Window(), window);
+    ReleaseDC(handle.Window(), window);
     return true;
 }
 

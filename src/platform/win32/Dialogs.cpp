@@ -1,28 +1,26 @@
 // The colour picker on the system's colour dialog in its basic form.
-#include "platform/Dialogs.h"
+#include "platform/Backend.h"
 
 #include "Win32Controls.h"
 
 #include <commdlg.h>
 
-bool TColorDialog::Execute()
+bool Backend::PickColor(TWinControl* Owner, std::uint32_t& Color, std::array<std::uint32_t, 16>& CustomColors)
 {
-    // TColor's RGB values have the system's COLORREF layout; the picker's own
-    // custom colours change only when the user confirmed.
+    // The layer's RGB values have the system's COLORREF layout.
     COLORREF custom[16];
     for (std::size_t i = 0; i < 16; ++i)
-        custom[i] = static_cast<COLORREF>(ColorToRGB(FCustomColors[i]));
-    auto* owner = dynamic_cast<TWinControl*>(Owner());
+        custom[i] = CustomColors[i];
     CHOOSECOLORW cc{};
     cc.lStructSize = sizeof cc;
-    cc.hwndOwner = owner && owner->WindowHandle()->Created() ? owner->WindowHandle()->Window() : nullptr;
-    cc.rgbResult = static_cast<COLORREF>(ColorToRGB(FColor));
+    cc.hwndOwner = Owner && Owner->WindowHandle()->Created() ? Owner->WindowHandle()->Window() : nullptr;
+    cc.rgbResult = Color;
     cc.lpCustColors = custom;
     cc.Flags = CC_RGBINIT;
     if (!ChooseColorW(&cc))
         return false;
     for (std::size_t i = 0; i < 16; ++i)
-        FCustomColors[i] = static_cast<TColor>(custom[i]);
-    FColor = static_cast<TColor>(cc.rgbResult & 0xFFFFFF);
+        CustomColors[i] = custom[i] & 0xFFFFFF;
+    Color = cc.rgbResult & 0xFFFFFF;
     return true;
 }

@@ -1,4 +1,5 @@
-// The image control's presentation and the timer, on the system's thread timers.
+// The image control's presentation and the timers, on the system's thread timers.
+#include "platform/Backend.h"
 #include "platform/ExtCtrls.h"
 
 #include "Win32.h"
@@ -20,77 +21,67 @@ std::map<UINT_PTR, TTimer*>& Timers()
     return timers;
 }
 
-}   // namespace
+template <class T>
+void Forget(std::map<UINT_PTR, T*>& Map, T* Owner)
+{
+    for (auto it = Map.begin(); it != Map.end();) {
+        if (it->second == Owner) {
+            KillTimer(nullptr, it->first);
+            it = Map.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
 
 // One presentation once the frame's drawing calls are done: a timer of the
 // shortest interval, which fires when the message loop next waits.
-struct TImage::TPresenter {
-    UINT_PTR Id = 0;
-    static void CALLBACK Fire(HWND, UINT, UINT_PTR Id, DWORD)
-    {
-        KillTimer(nullptr, Id);
-        const auto it = Presenters().find(Id);
-        if (it == Presenters().end())
+void CALLBACK PresentNow(HWND, UINT, UINT_PTR Id, DWORD)
+{
+    KillTimer(nullptr, Id);
+    const auto it = Presenters().find(Id);
+    if (it == Presenters().end())
+        return;
+    TImage* image = it->second;
+    Presenters().erase(it);
+    image->Present();
+}
+
+void CALLBACK Tick(HWND, UINT, UINT_PTR Id, DWORD)
+{
+    const auto it = Timers().find(Id);
+    if (it != Timers().end())
+        DispatchEvent(it->second->OnTimer, it->second);
+}
+
+}   // namespace
+
+void Backend::ShareImagePixels(TBitmap& /*Bitmap*/)
+{
+    // Every bitmap's pixels are a DIB section, which BitBlt reads as it is.
+}
+
+void Backend::PresentSoon(TImage& Image)
+{
+    for (const auto& [id, image] : Presenters())
+        if (image == &Image)
             return;
-        TImage* image = it->second;
-        Presenters().erase(it);
-        image->FPresenter->Id = 0;
-        image->Present();
-    }
-};
-
-TImage::TImage(TComponent* AOwner) : TControl(AOwner), FPresenter(std::make_unique<TPresenter>())
-{
-    FPicture.Bitmap()->OnChange = [this] {
-        if (!FInvalidated && Parent()) {
-            FInvalidated = true;
-            if (FPresenter->Id == 0) {
-                FPresenter->Id = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, TPresenter::Fire);
-                Presenters()[FPresenter->Id] = this;
-            }
-        }
-    };
+    Presenters()[::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, PresentNow)] = &Image;
 }
 
-TImage::~TImage()
+void Backend::ReleaseImage(TImage& Image)
 {
-    if (FPresenter->Id != 0) {
-        KillTimer(nullptr, FPresenter->Id);
-        Presenters().erase(FPresenter->Id);
-    }
+    Forget(Presenters(), &Image);
 }
 
-struct TTimer::THandle {
-    UINT_PTR Id = 0;
-    static void CALLBACK Fire(HWND, UINT, UINT_PTR Id, DWORD)
-    {
-        const auto it = Timers().find(Id);
-        if (it != Timers().end())
-            DispatchEvent(it->second->OnTimer, it->second);
-    }
-};
-
-TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), FHandle(std::make_unique<THandle>())
+void Backend::SetTimer(TTimer& Timer, unsigned Interval)
 {
-    UpdateTimer();
+    Forget(Timers(), &Timer);
+    if (Interval > 0)
+        Timers()[::SetTimer(nullptr, 0, Interval, Tick)] = &Timer;
 }
 
-TTimer::~TTimer()
+void Backend::ReleaseTimer(TTimer& Timer)
 {
-    if (FHandle->Id != 0) {
-        KillTimer(nullptr, FHandle->Id);
-        Timers().erase(FHandle->Id);
-    }
-}
-
-void TTimer::UpdateTimer()
-{
-    if (FHandle->Id != 0) {
-        KillTimer(nullptr, FHandle->Id);
-        Timers().erase(std::exchange(FHandle->Id, 0));
-    }
-    if (FEnabled && FInterval > 0) {
-        FHandle->Id = SetTimer(nullptr, 0, FInterval, THandle::Fire);
-        Timers()[FHandle->Id] = this;
-    }
+    Forget(Timers(), &Timer);
 }

@@ -11,7 +11,7 @@ struct TSystemFile {
     UnicodeString NewName;   // the new file beside the old one, until it is put in place
 };
 
-void TSystemFileCloser::operator()(TSystemFile* File) const
+void Backend::DiscardFile(TSystemFile* File)
 {
     if (File->Handle != INVALID_HANDLE_VALUE)
         CloseHandle(File->Handle);

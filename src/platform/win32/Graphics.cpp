@@ -57,21 +57,20 @@ private:
     int FWidth;
 };
 
-// The canvas's device context with the bitmap's pixels selected into it, or null without pixels.
-HDC BeginPaint(std::shared_ptr<TCanvas::THandle>& Handle, TBitmapHandle* Bitmap)
+// The canvas's device context with the pixels selected into it, or null for
+// pixels not of a DIB section.
+HDC BeginPaint(TCanvas::THandle& Canvas, TBitmapHandle& Pixels)
 {
-    auto* dib = dynamic_cast<TDibBitmap*>(Bitmap);
+    auto* dib = dynamic_cast<TDibBitmap*>(&Pixels);
     if (!dib)
         return nullptr;
-    if (!Handle)
-        Handle = std::make_shared<TCanvas::THandle>();
-    if (Handle->Selected != dib->Bitmap) {
-        HGDIOBJ previous = SelectObject(Handle->DC, dib->Bitmap);
-        if (!Handle->Original)
-            Handle->Original = previous;
-        Handle->Selected = dib->Bitmap;
+    if (Canvas.Selected != dib->Bitmap) {
+        HGDIOBJ previous = SelectObject(Canvas.DC, dib->Bitmap);
+        if (!Canvas.Original)
+            Canvas.Original = previous;
+        Canvas.Selected = dib->Bitmap;
     }
-    return Handle->DC;
+    return Canvas.DC;
 }
 
 }   // namespace
@@ -87,30 +86,31 @@ HBITMAP DibOf(const TBitmap& Bitmap)
     return dib ? dib->Bitmap : nullptr;
 }
 
-TFont::THandle& TFont::Handle() const
+std::shared_ptr<TFont::THandle> Backend::CreateFontHandle(const TFont& Font)
 {
-    if (!FHandle) {
-        FHandle = std::make_shared<THandle>();
-        // The system's own conventions: a negative height is the character
-        // height, a positive one the cell.
-        FHandle->Font =
-            CreateFontW(FHeight != 0 ? FHeight : DefaultHeight, 0, 0, 0, (FStyle & fsBold) ? FW_BOLD : FW_NORMAL,
-                        (FStyle & fsItalic) ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Wide(FName));
-    }
-    return *FHandle;
+    auto handle = std::make_shared<TFont::THandle>();
+    // The system's own conventions: a negative height is the character
+    // height, a positive one the cell.
+    handle->Font = CreateFontW(Font.Height() != 0 ? Font.Height() : TFont::DefaultHeight, 0, 0, 0,
+                               (Font.Style() & fsBold) ? FW_BOLD : FW_NORMAL, (Font.Style() & fsItalic) ? TRUE : FALSE,
+                               FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                               DEFAULT_PITCH | FF_DONTCARE, Wide(Font.Name()));
+    return handle;
 }
 
-std::unique_ptr<TBitmapHandle> TBitmap::CreateHandle(int Width, int Height)
+std::unique_ptr<TBitmapHandle> Backend::CreateBitmapPixels(int Width, int Height)
 {
     return std::make_unique<TDibBitmap>(Width, Height);
 }
 
-TDeviceHandle TCanvas::Handle()
+std::shared_ptr<TCanvas::THandle> Backend::CreateCanvasHandle()
 {
-    if (!FHandle)
-        FHandle = std::make_shared<THandle>();
-    return reinterpret_cast<TDeviceHandle>(FHandle->DC);
+    return std::make_shared<TCanvas::THandle>();
+}
+
+TDeviceHandle Backend::CanvasDevice(TCanvas::THandle& Canvas)
+{
+    return reinterpret_cast<TDeviceHandle>(Canvas.DC);
 }
 
 namespace {
@@ -147,20 +147,21 @@ std::uint32_t Backend::SystemColor(int Index)
     return ::GetSysColor(Index);
 }
 
-void TCanvas::EndPaint()
+void Backend::EndCanvasPaint(TCanvas::THandle& Canvas)
 {
     // The bitmap leaves the device context, with what was drawn written to it.
-    if (FHandle && FHandle->Original) {
+    if (Canvas.Original) {
         GdiFlush();
-        SelectObject(FHandle->DC, FHandle->Original);
-        FHandle->Selected = nullptr;
-        FHandle->Original = nullptr;
+        SelectObject(Canvas.DC, Canvas.Original);
+        Canvas.Selected = nullptr;
+        Canvas.Original = nullptr;
     }
 }
 
-void TCanvas::PolygonOutlined(std::span<const TPoint> Points, std::uint32_t Brush, std::uint32_t Pen)
+void Backend::DrawPolygon(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, std::span<const TPoint> Points,
+                          std::uint32_t Brush, std::uint32_t Pen)
 {
-    const HDC dc = BeginPaint(FHandle, FBitmap.FHandle.get());
+    const HDC dc = BeginPaint(Canvas, Pixels);
     if (!dc)
         return;
     std::vector<POINT> points;
@@ -179,28 +180,29 @@ void TCanvas::PolygonOutlined(std::span<const TPoint> Points, std::uint32_t Brus
     DeleteObject(pen);
     // A bitmap can be selected into one device context only: it leaves this
     // one, so that a window can show it.
-    EndPaint();
+    EndCanvasPaint(Canvas);
 }
 
-int TCanvas::TextWidth(const UnicodeString& Text)
+int Backend::TextWidth(TCanvas::THandle& Canvas, const TFont& Font, const UnicodeString& Text)
 {
-    if (!FHandle)
-        FHandle = std::make_shared<THandle>();
-    const HGDIOBJ old = SelectObject(FHandle->DC, FFont.Handle().Font);
+    const HGDIOBJ old = SelectObject(Canvas.DC, Font.Handle().Font);
     SIZE size{};
-    GetTextExtentPoint32W(FHandle->DC, Wide(Text), Text.Length(), &size);
-    SelectObject(FHandle->DC, old);
+    GetTextExtentPoint32W(Canvas.DC, Wide(Text), Text.Length(), &size);
+    SelectObject(Canvas.DC, old);
     return size.cx;
 }
 
-void TCanvas::PaintText(int X, int Y, const UnicodeString& Text)
+void Backend::DrawText(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background, int X,
+                       int Y, const UnicodeString& Text)
 {
-    const HDC dc = BeginPaint(FHandle, FBitmap.FHandle.get());
+    const HDC dc = BeginPaint(Canvas, Pixels);
+    if (!dc)
+        return;
     // The background mode and the alignment are the device context's own.
-    const HGDIOBJ old = SelectObject(dc, FFont.Handle().Font);
-    SetTextColor(dc, ToColorRef(FFont.Color()));
-    SetBkColor(dc, ToColorRef(FBrush.Color()));
+    const HGDIOBJ old = SelectObject(dc, Font.Handle().Font);
+    SetTextColor(dc, ToColorRef(Font.Color()));
+    SetBkColor(dc, ToColorRef(Background));
     TextOutW(dc, X, Y, Wide(Text), Text.Length());
     SelectObject(dc, old);
-    EndPaint();
+    EndCanvasPaint(Canvas);
 }

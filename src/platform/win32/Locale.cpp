@@ -1,5 +1,5 @@
 // The day and month names and the separators of a locale, from the system's locale data.
-#include "platform/SysUtils.h"
+#include "platform/Backend.h"
 
 #include "Win32.h"
 
@@ -14,7 +14,7 @@ UnicodeString Info(const std::u16string& locale, LCTYPE type)
 
 }   // namespace
 
-TFormatSettings TFormatSettings::Create(const UnicodeString& LocaleName)
+TFormatSettings Backend::LocaleFormats(const UnicodeString& LocaleName)
 {
     // "de_DE" is "de-DE" here; "C" is the invariant locale, with the English names.
     std::u16string locale = LocaleName == u"C" ? std::u16string() : LocaleName.Text();
@@ -39,10 +39,10 @@ TFormatSettings TFormatSettings::Create(const UnicodeString& LocaleName)
     return fs;
 }
 
-TFormatSettings TFormatSettings::CreateFromEnvironment()
+UnicodeString Backend::UserLocaleName()
 {
     wchar_t name[LOCALE_NAME_MAX_LENGTH];
     if (GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) == 0)
-        return Create(u"C");
-    return Create(UnicodeString(reinterpret_cast<const char16_t*>(name)));
+        return u"C";
+    return UnicodeString(reinterpret_cast<const char16_t*>(name));
 }

@@ -15,6 +15,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#undef DrawText
 #undef GetEnvironmentVariable
 #undef SendMessage
 #undef SystemParametersInfo

@@ -11,21 +11,22 @@ else()
   set(KESTRUNE_GTEST GTest::gtest)
 endif()
 
+set(KESTRUNE_TESTS ${CMAKE_SOURCE_DIR}/tests)
 add_executable(kestrune_portable_tests
-  test_main.cpp
-  StringsTest.cpp
-  DatesTest.cpp
-  FileStreamTest.cpp
-  SettingsTest.cpp
-  SpiralFrameTest.cpp
-  SpiralGeometryTest.cpp
-  SpiralLimitsTest.cpp
-  CanvasTest.cpp
-  RasterTest.cpp
-  TickerTest.cpp
-  CommandLineTest.cpp)
+  ${KESTRUNE_TESTS}/common/portable_main.cpp
+  ${KESTRUNE_TESTS}/layer/StringsTest.cpp
+  ${KESTRUNE_TESTS}/layer/DatesTest.cpp
+  ${KESTRUNE_TESTS}/layer/FileStreamTest.cpp
+  ${KESTRUNE_TESTS}/layer/CanvasTest.cpp
+  ${KESTRUNE_TESTS}/layer/RasterTest.cpp
+  ${KESTRUNE_TESTS}/settings/SettingsTest.cpp
+  ${KESTRUNE_TESTS}/engine/SpiralFrameTest.cpp
+  ${KESTRUNE_TESTS}/engine/SpiralGeometryTest.cpp
+  ${KESTRUNE_TESTS}/engine/SpiralLimitsTest.cpp
+  ${KESTRUNE_TESTS}/engine/TickerTest.cpp
+  ${KESTRUNE_TESTS}/app/CommandLineTest.cpp)
 target_link_libraries(kestrune_portable_tests PRIVATE kestrune_app ${KESTRUNE_GTEST})
-target_include_directories(kestrune_portable_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/..)
+target_include_directories(kestrune_portable_tests PRIVATE ${KESTRUNE_TESTS})
 kestrune_target_options(kestrune_portable_tests)
 
 if(CMAKE_CROSSCOMPILING)
@@ -35,7 +36,7 @@ if(CMAKE_CROSSCOMPILING)
   # to the next program that has a screen.
   add_test(NAME Wine.PortableUnitTests COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/on-xvfb.sh
                                                ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kestrune_portable_tests>)
-  set_tests_properties(Wine.PortableUnitTests PROPERTIES LABELS unit TIMEOUT 600)
+  set_tests_properties(Wine.PortableUnitTests PROPERTIES LABELS unit TIMEOUT 600 RESOURCE_LOCK wine-prefix)
 else()
   include(GoogleTest)
   gtest_discover_tests(kestrune_portable_tests PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)

@@ -1,7 +1,7 @@
 // Drawing a frame: the colour wheel, the ribbon's geometry, the surface and the ticker line.
 #include "engine/Spiral.h"
 
-#include "PortableSupport.h"
+#include "common/Scratch.h"
 #include "common/EngineSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // gives them, the metric-compatible face and the cell height.
 #include "platform/Graphics.h"
 
-#include "TestSupport.h"
+#include "common/UnitSupport.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

@@ -3,7 +3,7 @@
 #include "engine/Spiral.h"
 #include "platform/Raster.h"
 
-#include "PortableSupport.h"
+#include "common/Scratch.h"
 #include "common/EngineSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "engine/Spiral.h"
 #include "platform/WinApi.h"
 
-#include "PortableSupport.h"
+#include "common/Scratch.h"
 #include "common/EngineSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The settings file: what it holds and how it is read back, on every system.
 #include "engine/Spiral.h"
 
-#include "PortableSupport.h"
+#include "common/Scratch.h"
 #include "common/EngineSupport.h"
 
 #include <fstream>

@@ -1,6 +1,6 @@
 // The file stream on the system's own calls: a new file replaces the old one
 // only when committed, and what cannot be opened is named in the error.
-#include "PortableSupport.h"
+#include "common/Scratch.h"
 
 #include "platform/Classes.h"
 

@@ -3,7 +3,7 @@
 #include "platform/SysUtils.h"
 #include "platform/posix/LocalTime.h"
 
-#include "TestSupport.h"
+#include "common/UnitSupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 #include "engine/Spiral.h"
 #include "platform/Raster.h"
 
-#include "TestSupport.h"
+#include "common/UnitSupport.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 #include "platform/Graphics.h"
 #include "platform/WinApi.h"
 
-#include "PortableSupport.h"
+#include "common/Scratch.h"
 #include "common/EngineSupport.h"
 
 #include <gtest/gtest.h>

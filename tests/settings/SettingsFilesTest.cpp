@@ -2,8 +2,9 @@
 #include "engine/Spiral.h"
 #include "platform/Classes.h"
 
-#include "TestSupport.h"
+#include "common/UnitSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 

@@ -1,5 +1,5 @@
 // Strings, numbers, paths and the generator.
-#include "PortableSupport.h"
+#include "common/Scratch.h"
 
 #include <optional>
 

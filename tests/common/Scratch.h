@@ -1,18 +1,17 @@
-// Shared by the core's tests: printing the layer's strings, and a scratch folder.
+// The tests' scratch folders: one of the system's temporary folders each, and
+// a program file in one, beside which its settings go.
 #pragma once
 
 #include "platform/SysUtils.h"
 
+#include "common/Printers.h"
+
 #include <filesystem>
+#include <initializer_list>
 #include <iterator>
-#include <ostream>
 #include <random>
 #include <string>
-
-inline void PrintTo(const UnicodeString& s, std::ostream* os)
-{
-    *os << '"' << s.ToUtf8() << '"';
-}
+#include <vector>
 
 // A fresh folder of the system's temporary ones, removed with everything in it.
 class TScratchFolder {
@@ -43,11 +42,17 @@ private:
 };
 
 // Points ParamStr(0) at an executable inside a fresh scratch folder, where its
-// settings file goes.
+// settings file goes; the arguments follow it on the command line.
 class TScratchProgram {
 public:
-    TScratchProgram() { SetCommandLine({FFolder / u"Kestrune.scr"}); }
+    explicit TScratchProgram(std::initializer_list<UnicodeString> Arguments = {})
+    {
+        std::vector<UnicodeString> line{FFolder / u"Kestrune.scr"};
+        line.insert(line.end(), Arguments);
+        SetCommandLine(line);
+    }
     UnicodeString IniPath() const { return FFolder / u"Kestrune.ini"; }
+    const std::filesystem::path& Folder() const { return FFolder.Path(); }
     // How many files and folders its folder holds.
     std::size_t Entries() const
     {

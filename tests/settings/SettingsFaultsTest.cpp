@@ -3,7 +3,7 @@
 #include "engine/Spiral.h"
 #include "platform/Classes.h"
 
-#include "TestSupport.h"
+#include "common/UnitSupport.h"
 
 #include <QDir>
 #include <QFile>

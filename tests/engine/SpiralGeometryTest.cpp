@@ -7,7 +7,7 @@
 // pinned corners, and a faster frame must not move them.
 #include "engine/Spiral.h"
 
-#include "PortableSupport.h"
+#include "common/Scratch.h"
 #include "common/EngineSupport.h"
 
 #include <gtest/gtest.h>

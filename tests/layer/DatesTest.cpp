@@ -1,5 +1,5 @@
 // The day of the week and date formatting with a locale's names.
-#include "PortableSupport.h"
+#include "common/Scratch.h"
 
 #include <gtest/gtest.h>
 
