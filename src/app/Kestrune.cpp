@@ -27,6 +27,8 @@ int KestruneMain()
     try {
         Application->Initialize();
         Application->SetTitle(u"Kestrune XE");
+        // Inside a host's window the host's log is where a report is read.
+        Application->SetReportsToStandardError(mode == smPreview);
         Application->Icon()->LoadFromXpm(kestrune_xpm);
         switch (mode) {
         case smFullScreen: {

@@ -19,9 +19,12 @@ constexpr const char* kUsage =
     "  anything else        the settings dialog\n"
     "  --help, --version    this text, the version\n"
     "\n"
-    "Only the first argument chooses the mode. The settings are Kestrune.ini beside the\n"
-    "program when its folder may be written, else $XDG_CONFIG_HOME/kestrune/Kestrune.ini\n"
-    "(~/.config/kestrune/Kestrune.ini).\n";
+    "Only the first argument chooses the mode. Installed with the system (under /usr,\n"
+    "/opt, /etc, /bin, /sbin or /lib*), the settings are $XDG_CONFIG_HOME/kestrune/\n"
+    "Kestrune.ini (~/.config/kestrune/Kestrune.ini), with the defaults from the first\n"
+    "kestrune/Kestrune.ini in $XDG_CONFIG_DIRS (/etc/xdg), else from Kestrune.ini beside\n"
+    "the program. Elsewhere they are Kestrune.ini beside the program when its folder\n"
+    "or that file may be written, else the user's own file.\n";
 
 }   // namespace
 

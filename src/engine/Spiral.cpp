@@ -37,12 +37,24 @@ std::array<std::uint8_t, 4> BytesFromColor(TColor c)
 TSpiral::TSpiral(TImage* Image) : FImage(Image)
 {
     const UnicodeString name = IniFileName;
-    FIniPath = IncludeTrailingPathDelimiter(ExtractFileDir(ParamStr(0))) + name;
-    // Installed where its user may not write (a system folder): the user's own
-    // file, with the program folder's file as the default until the first save.
-    if (!DirectoryWritable(ExtractFileDir(FIniPath)) && !FileWritable(FIniPath)) {
-        FSharedIniPath = FIniPath;
-        FIniPath = IncludeTrailingPathDelimiter(UserConfigDir(u"kestrune")) + name;
+    const UnicodeString folder = ExtractFileDir(ParamStr(0));
+    const UnicodeString beside = IncludeTrailingPathDelimiter(folder) + name;
+    const UnicodeString own = IncludeTrailingPathDelimiter(UserConfigDir(u"kestrune")) + name;
+    if (InSystemFolder(folder)) {
+        // Installed with the system: its folders are the administrator's, for
+        // root too. The user's own file, with the administrator's defaults
+        // until the first save.
+        FIniPath = own;
+        for (const UnicodeString& dir : SystemConfigDirs(u"kestrune"))
+            FDefaultIniPaths.push_back(IncludeTrailingPathDelimiter(dir) + name);
+        FDefaultIniPaths.push_back(beside);
+    } else if (!DirectoryWritable(folder) && !FileWritable(beside)) {
+        // Where its user may not write: the user's own file, with the program
+        // folder's file as the default until the first save.
+        FIniPath = own;
+        FDefaultIniPaths.push_back(beside);
+    } else {
+        FIniPath = beside;
     }
     LoadSettings();
     ResizeSurface();
@@ -58,11 +70,13 @@ void TSpiral::LoadSettings()
     FEffects = false;
     FInvert = false;
     FShowDateTime = true;
-    const UnicodeString& path = FileExists(FIniPath) || FSharedIniPath.IsEmpty() ? FIniPath : FSharedIniPath;
-    if (!FileExists(path))
+    const UnicodeString* path = &FIniPath;
+    for (auto it = FDefaultIniPaths.begin(); !FileExists(*path) && it != FDefaultIniPaths.end(); ++it)
+        path = &*it;
+    if (!FileExists(*path))
         return;
 
-    TFileStream stream(path, fmOpenRead);
+    TFileStream stream(*path, fmOpenRead);
     // A short file leaves the fields it does not cover at their defaults.
     std::array<std::uint8_t, 4> color;
     if (stream.Read(color.data(), 4) == 4)
@@ -78,7 +92,7 @@ void TSpiral::LoadSettings()
 
 void TSpiral::SaveSettings()
 {
-    if (!FSharedIniPath.IsEmpty())
+    if (!FDefaultIniPaths.empty())
         ForceDirectories(ExtractFileDir(FIniPath));
     TFileStream stream(FIniPath, fmCreate);
     stream.WriteBuffer(BytesFromColor(FColor1).data(), 4);

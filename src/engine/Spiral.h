@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // Frames drawn by this process, by every spiral together. Wide enough that
 // neither it nor the colour wheel's 3 x FrameCount ever overflows.
@@ -33,9 +34,10 @@ public:
     bool GetShowDateTime() const { return FShowDateTime; }
     // Where the settings are saved, and where they are read from first.
     const UnicodeString& GetIniPath() const { return FIniPath; }
-    // The program folder's file, read when the user's own file does not exist
-    // yet; empty when the settings live in the program folder.
-    const UnicodeString& GetSharedIniPath() const { return FSharedIniPath; }
+    // The files read, first first, while the user's own file does not exist
+    // yet: the administrator's, then the program folder's; none when the
+    // settings live in the program folder.
+    const std::vector<UnicodeString>& GetDefaultIniPaths() const { return FDefaultIniPaths; }
     int GetTextX() const { return FTextX; }
     int GetTextY() const { return FTextY; }
 
@@ -73,7 +75,7 @@ private:
     int FTextX{};
     int FTextY{};
     UnicodeString FIniPath;
-    UnicodeString FSharedIniPath;
+    std::vector<UnicodeString> FDefaultIniPaths;
     TColor FColor1{};
     TColor FColor2{};
     TImage* FImage;

@@ -146,8 +146,12 @@ public:
     void Terminate();
     bool Terminated() const { return FTerminated; }
 
-    // The error report: a message box with the error icon, captioned with the title.
+    // The error report: a message box with the error icon, captioned with the
+    // title; with ReportsToStandardError, also one line on standard error.
     void ShowException(const Exception& E);
+    // For a program inside another program's window, whose log is its standard
+    // error and whose windows may cover the message box.
+    void SetReportsToStandardError(bool Value) { FReportsToStandardError = Value; }
     // A request to stop from outside, as a host sends it: a report waiting for
     // OK closes and none follows, and the main form gets a close message.
     void StopRequest();
@@ -168,6 +172,7 @@ private:
 
     TBitmap FIcon;
     bool FStopRequested = false;   // a close signal came
+    bool FReportsToStandardError = false;
     UnicodeString FTitle;
     std::vector<TForm*> FForms;
     TForm* FMainForm = nullptr;

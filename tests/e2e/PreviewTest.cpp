@@ -1,6 +1,9 @@
 // The preview inside a host's window, and the program without a display.
 #include "XSession.h"
 
+#include "common/SocketFile.h"
+
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -113,6 +116,31 @@ TEST_F(Preview, AHandleThatNamesNoWindowIsReportedTwiceAndNothingShows)
     DismissReport(QStringLiteral("second-report"));
     EXPECT_EQ(Saver.WaitForExit(), 0);
     EXPECT_FALSE(X.FindWindow(QStringLiteral("Form2")));
+}
+
+// Inside a host's window a report is also one line on standard error, the
+// host's log; full screen's reports are the message box only.
+TEST_F(Preview, InAHostsWindowAReportIsAlsoALineOnStandardError)
+{
+    const TSocketFile socket(Saver.IniPath());   // exists, but cannot be opened
+    const QString line = QStringLiteral("Kestrune XE: Cannot open file \"%1\". No such device or address.\n")
+                             .arg(QFileInfo(Saver.IniPath()).canonicalFilePath());
+    XHostWindow host(X, QRect(50, 60, 320, 200), 0, qRgb(255, 0, 255));
+    Saver.Start({QStringLiteral("--window-id"), QString::number(host.Id())}, true);
+    DismissReport(QStringLiteral("in-host"));
+    Saver.Signal(SIGTERM);
+    EXPECT_EQ(Saver.WaitForExit(), 0);
+    const QString errors = Saver.Errors();
+    EXPECT_EQ(errors.count(line), 1) << errors.toStdString();
+
+    SaverProcess fullScreen(X);
+    const TSocketFile other(fullScreen.IniPath());
+    fullScreen.Start({QStringLiteral("/s")}, true);
+    DismissReport(QStringLiteral("full-screen"));
+    EXPECT_TRUE(WaitUntil([&] { return X.FindWindow(QStringLiteral("Form1")).has_value(); }));
+    X.Key(QStringLiteral("Escape"));
+    EXPECT_EQ(fullScreen.WaitForExit(), 0);
+    EXPECT_FALSE(fullScreen.Errors().contains(QStringLiteral("Kestrune XE:")));
 }
 
 // How the Linux hosts start a saver: XSecureLock and MATE with -root and the

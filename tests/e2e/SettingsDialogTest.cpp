@@ -1,6 +1,7 @@
 // The settings dialog, driven with real clicks and keys.
 #include "XSession.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,36 @@ TEST_F(SettingsDialog, EffectsTicksGradualAndTheItalianFlagChangesTheCaption)
     X.Key(QStringLiteral("Return"));
     EXPECT_EQ(Saver.WaitForExit(), 0);
     EXPECT_EQ(Settings().toHex(' '), QByteArray("00 00 80 00 c0 c0 c0 00 01 01 00 01"));
+}
+
+// OK stops the preview before saving; when the save fails, the report's box
+// lies over the stopped preview, which is painted again from its picture once
+// the box closes (only the credits' text is white).
+TEST_F(SettingsDialog, APreviewUnderAReportIsPaintedAgainWhenTheReportCloses)
+{
+    ASSERT_TRUE(QDir().mkdir(Saver.IniPath()));   // a folder in the settings file's place
+    const QRect dialog = Start();
+    ASSERT_FALSE(dialog.isEmpty());
+    X.Key(QStringLiteral("Return"));
+    std::optional<QString> box;
+    ASSERT_TRUE(WaitUntil([&] { return (box = X.FindWindow(QStringLiteral("Kestrune XE"))).has_value(); }))
+        << "no report of the failed save";
+    X.Screenshot(QStringLiteral("report"));
+    X.Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), *box});
+    X.Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitUntil([&] { return !X.FindWindow(QStringLiteral("Kestrune XE")).has_value(); }));
+
+    const QRect preview = QRect(12, 40, 330, 190).translated(dialog.topLeft());
+    double white = 1;
+    EXPECT_TRUE(WaitUntil([&] {
+        const QImage shot = X.Screenshot(QStringLiteral("after")).copy(preview);
+        white = double(Histogram(shot).value(0xFFFFFFFFu)) / (shot.width() * shot.height());
+        return white < 0.1;
+    })) << "white over "
+        << white * 100 << " % of the preview";
+    EXPECT_TRUE(Saver.Running());
+    X.Key(QStringLiteral("Escape"));
+    EXPECT_EQ(Saver.WaitForExit(), 0);
 }
 
 TEST_F(SettingsDialog, EscapeWritesNothing)

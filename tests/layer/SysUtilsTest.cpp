@@ -97,3 +97,36 @@ TEST(SysUtils, TheZoneIsReadAgainEachSecond)
     EXPECT_EQ(next.UtcOffset, -3 * 3600);
     EXPECT_EQ(next, (TDateTime{2027, 1, 15, 5, 0, 1, 250, -3 * 3600}));
 }
+
+// The system's own folders, by whole folder names; /lib* takes every lib folder.
+TEST(SysUtils, SystemFoldersAndTheAdministratorsDefaults)
+{
+    const struct {
+        const char16_t* dir;
+        bool system;
+    } folders[] = {
+        {u"/usr/libexec/xscreensaver", true},
+        {u"/usr/local/bin", true},
+        {u"/opt/kestrune", true},
+        {u"/usr", true},
+        {u"/lib64", true},
+        {u"/lib/x86_64-linux-gnu", true},
+        {u"/usrlocal/bin", false},
+        {u"/home/ann/usr", false},
+        {u"/tmp/opt", false},
+        {u"/", false},
+        {u"C:\\Windows\\System32", false},
+    };
+    for (const auto& f : folders)
+        EXPECT_EQ(InSystemFolder(f.dir), f.system) << UnicodeString(f.dir).ToUtf8();
+
+    const QByteArray saved = qgetenv("XDG_CONFIG_DIRS");
+    qputenv("XDG_CONFIG_DIRS", "/etc/xdg/xfce4:relative:/etc/xdg/");
+    EXPECT_EQ(SystemConfigDirs(u"kestrune"),
+              (std::vector<UnicodeString>{u"/etc/xdg/xfce4/kestrune", u"/etc/xdg/kestrune"}));
+    for (const char* none : {"", "relative:also"}) {
+        qputenv("XDG_CONFIG_DIRS", none);
+        EXPECT_EQ(SystemConfigDirs(u"kestrune"), std::vector<UnicodeString>{u"/etc/xdg/kestrune"}) << none;
+    }
+    saved.isNull() ? qunsetenv("XDG_CONFIG_DIRS") : qputenv("XDG_CONFIG_DIRS", saved);
+}

@@ -6,6 +6,7 @@
 #include "common/UnitSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -307,6 +308,97 @@ TEST_F(SettingsFaults, TheProgramFolderOrElseTheUsersOwnFile)
                                                   : 1)
             << c.name;
         ::chmod(Local(dir).constData(), 0755);
+    }
+}
+
+// A program installed with the system never writes in the system's folders,
+// for root neither: it saves the user's own file, and until there is one it
+// reads the administrator's defaults (the first in $XDG_CONFIG_DIRS), then the
+// file beside the program, then its own.
+TEST_F(SettingsFaults, AProgramOfTheSystemSavesOnlyTheUsersOwnFile)
+{
+    const QByteArray kUser("\x07\x07\x07\x00\x08\x08\x08\x00\x00\x00\x00\x00", 12);
+    const QByteArray kAdmin("\x0a\x0a\x0a\x00\x08\x08\x08\x00\x00\x00\x00\x00", 12);
+    const struct {
+        const char* name;
+        bool asRoot;   // else as an ordinary user (nobody, when the tests run as root)
+        bool besideFile, adminFile, userFile;
+        TColor firstRead;
+    } cases[] = {
+        {"root, no file", true, false, false, false, 0x800000},
+        {"root, a file beside the program", true, true, false, false, 0x090909},
+        {"root, the administrator's file first", true, true, true, false, 0x0A0A0A},
+        {"root, the user's own file first", true, true, true, true, 0x070707},
+        {"user, no file", false, false, false, false, 0x800000},
+        {"user, a file beside the program", false, true, false, false, 0x090909},
+        {"user, the administrator's file first", false, true, true, false, 0x0A0A0A},
+        {"user, the user's own file first", false, true, true, true, 0x070707},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        const QString system = Dir.Path() + QStringLiteral("/usr%1").arg(row);
+        const QString program = system + QStringLiteral("/libexec/xscreensaver");
+        // Two folders of defaults: the first holds none, the second the administrator's.
+        const QString xdg = system + QStringLiteral("/xdg-empty:") + system + QStringLiteral("/xdg");
+        const QString config = Dir.Path() + QStringLiteral("/home%1").arg(row++);
+        const QString user = config + QStringLiteral("/kestrune/Kestrune.ini");
+        ASSERT_TRUE(QDir().mkpath(program));
+        ASSERT_TRUE(QDir().mkpath(system + QStringLiteral("/xdg-empty/kestrune")));
+        ASSERT_TRUE(QDir().mkpath(system + QStringLiteral("/xdg/kestrune")));
+        ASSERT_TRUE(QDir().mkpath(config));
+        if (c.besideFile) {
+            ASSERT_TRUE(WriteAll(program + QStringLiteral("/Kestrune.ini"), kOld));
+        }
+        if (c.adminFile) {
+            ASSERT_TRUE(WriteAll(system + QStringLiteral("/xdg/kestrune/Kestrune.ini"), kAdmin));
+        }
+        if (c.userFile) {
+            ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/kestrune")));
+            ASSERT_TRUE(WriteAll(user, kUser));
+        }
+        if (::geteuid() == 0 && !c.asRoot)
+            for (const QString& path : {config, config + QStringLiteral("/kestrune"), user})
+                ::chown(Local(path).constData(), kNobody, kNobody);
+        ::chmod(Local(Dir.Path()).constData(), 0755);
+        const auto snapshot = [&] {
+            QStringList files;
+            QDirIterator it(system, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                files << path + QLatin1Char('=') + QString::fromLatin1(ReadAll(path).toHex());
+            }
+            files.sort();
+            return files;
+        };
+        const QStringList before = snapshot();
+
+        const int code = InChild([&]() -> int {
+            if (!c.asRoot && !BecomeNobodyIfRoot())
+                return kNotNobody;
+            SetSystemFolders({U(system)});
+            qputenv("XDG_CONFIG_HOME", Local(config));
+            qputenv("XDG_CONFIG_DIRS", Local(xdg));
+            SetCommandLine({U(program + QStringLiteral("/Kestrune.scr"))});
+            TImage image(nullptr);
+            image.SetBounds(0, 0, 4, 4);
+            {
+                TSpiral spiral(&image);
+                if (spiral.GetColor1() != c.firstRead)
+                    return kFirstReadWrong;
+                spiral.SetColor1(0x010203);
+                try {
+                    spiral.SaveSettings();
+                } catch (...) {
+                    return kSaveFailed;
+                }
+            }
+            TSpiral next(&image);
+            return next.GetColor1() == 0x010203 ? kSaved : kNextReadWrong;
+        });
+        EXPECT_EQ(code, kSaved) << c.name;
+        EXPECT_EQ(ReadAll(user).left(4), QByteArray("\x03\x02\x01\x00", 4)) << c.name;
+        EXPECT_EQ(snapshot(), before) << c.name << ": a file under the system's folder changed";
     }
 }
 

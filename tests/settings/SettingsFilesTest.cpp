@@ -96,7 +96,8 @@ TEST_F(SettingsFile, TheRootDirectoryGetsNoDoubledSeparator)
     SetCommandLine({u"/Kestrune.scr", u"/s"});
     TSpiral spiral(&Image);
     // The root folder's file, whether it holds the settings or only their defaults.
-    const QString folderFile = Q(spiral.GetSharedIniPath().IsEmpty() ? spiral.GetIniPath() : spiral.GetSharedIniPath());
+    const QString folderFile =
+        Q(spiral.GetDefaultIniPaths().empty() ? spiral.GetIniPath() : spiral.GetDefaultIniPaths().back());
     EXPECT_EQ(folderFile, QStringLiteral("/Kestrune.ini"));
 }
 

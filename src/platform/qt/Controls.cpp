@@ -13,6 +13,8 @@ namespace {
 
 // Each widget of ours knows its control through this property.
 constexpr const char* kControlProperty = "kestrune.control";
+// Set on a widget that pictures are put into straight, and on its top-level widget.
+constexpr const char* kPresents = "kestrune.presents";
 
 }   // namespace
 
@@ -236,6 +238,24 @@ bool Backend::PresentBitmap(TWinControl& Control, const TRect& Place, const TBit
         return false;
     const QRect source = QRect(0, 0, Place.Width(), Place.Height())
                              .intersected(QRect(-Place.Left, -Place.Top, widget->width(), widget->height()));
-    return X11::PutSharedImage(static_cast<X11::Window>(top->winId()), QtImage(Bitmap), source,
-                               widget->mapTo(top, QPoint(Place.Left, Place.Top)) + source.topLeft());
+    const auto window = static_cast<X11::Window>(top->winId());
+    if (!X11::PutSharedImage(window, QtImage(Bitmap), source,
+                             widget->mapTo(top, QPoint(Place.Left, Place.Top)) + source.topLeft()))
+        return false;
+    // Qt's backing store never holds what went straight to the window: where
+    // it is exposed, each widget that shows pictures so paints them again.
+    widget->setProperty(kPresents, true);
+    if (!top->property(kPresents).toBool()) {
+        top->setProperty(kPresents, true);
+        X11::WatchExpose(window, [top = QPointer<QWidget>(top)](const QRect& Rect) {
+            if (!top)
+                return;
+            QList<QWidget*> widgets = top->findChildren<QWidget*>();
+            widgets.append(top);
+            for (QWidget* w : widgets)
+                if (w->property(kPresents).toBool())
+                    w->update(QRect(w->mapFrom(top, Rect.topLeft()), Rect.size()));
+        });
+    }
+    return true;
 }

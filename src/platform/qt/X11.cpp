@@ -34,6 +34,7 @@ public:
     std::map<Window, std::function<void()>> OnDestroy;
     std::map<Window, std::function<void()>> OnFocus;
     std::map<Window, std::function<void()>> OnResize;
+    std::map<Window, std::function<void(const QRect&)>> OnExpose;
     std::map<Window, std::pair<int, int>> Sizes;   // the last size told to OnResize
     std::map<Window, Window> Shields;   // covered window -> its shield
 
@@ -58,6 +59,7 @@ public:
             Shields.erase(e->window);
             OnFocus.erase(e->window);
             OnResize.erase(e->window);
+            OnExpose.erase(e->window);
             Sizes.erase(e->window);
             KnownDepths().erase(e->window);
             if (e->event == e->window)
@@ -80,6 +82,14 @@ public:
                     xcb_configure_window(c, it->second, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
                     xcb_flush(c);
                 }
+            }
+            return false;
+        }
+        case XCB_EXPOSE: {
+            const auto* e = reinterpret_cast<const xcb_expose_event_t*>(event);
+            if (auto it = OnExpose.find(e->window); it != OnExpose.end()) {
+                const auto handler = it->second;
+                handler(QRect(e->x, e->y, e->width, e->height));
             }
             return false;
         }
@@ -300,6 +310,12 @@ void RemoveInputShield(Window Shield)
     std::erase_if(Filter()->Shields, [Shield](const auto& entry) { return entry.second == Shield; });
     // The covered window may be gone, and the shield with it.
     Take(xcb_request_check(c, xcb_destroy_window_checked(c, Shield)));
+}
+
+void WatchExpose(Window W, std::function<void(const QRect&)> Handler)
+{
+    // Qt hears the exposures of its own windows already.
+    Filter()->OnExpose[W] = std::move(Handler);
 }
 
 void WatchFocus(Window W, std::function<void()> Handler)

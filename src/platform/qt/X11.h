@@ -45,6 +45,9 @@ void SetTransientFor(Window Dialog, Window Owner);
 // covering it while W moves or changes size; returns 0 where it cannot.
 Window CoverWithInputShield(Window W);
 void RemoveInputShield(Window Shield);
+// Calls Handler with the rectangle, from the event loop, whenever part of our
+// own window W is exposed, before Qt shows that part from its backing store.
+void WatchExpose(Window W, std::function<void(const QRect&)> Handler);
 // Calls Handler, from the event loop, whenever W gets the keyboard focus.
 void WatchFocus(Window W, std::function<void()> Handler);
 void UnwatchFocus(Window W);
