@@ -21,6 +21,14 @@ function(kestrune_target_options target)
                                             -fno-omit-frame-pointer)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
+  if(NOT WIN32 AND NOT KESTRUNE_SANITIZE AND NOT KESTRUNE_FUZZ)
+    # The distribution's hardening (dpkg-buildflags with hardening=+all):
+    # stack protector, checked string and memory calls, read-only relocations
+    # bound at start; and no compiler banner in the program.
+    target_compile_options(${target} PRIVATE -fstack-protector-strong -Wformat -Werror=format-security -fno-ident
+                                             $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+    target_link_options(${target} PUBLIC -Wl,-z,relro -Wl,-z,now)
+  endif()
   if(KESTRUNE_FUZZ)
     # Coverage for the fuzzer in everything it reaches; the fuzz programs add its main.
     target_compile_options(${target} PUBLIC -fsanitize=fuzzer-no-link)

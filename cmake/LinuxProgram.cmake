@@ -5,6 +5,11 @@ set_target_properties(kestrune_scr PROPERTIES OUTPUT_NAME Kestrune.scr SUFFIX ""
 target_link_libraries(kestrune_scr PRIVATE kestrune_app)
 target_compile_definitions(kestrune_scr PRIVATE KESTRUNE_VERSION="${PROJECT_VERSION}")
 kestrune_target_options(kestrune_scr)
+if(NOT KESTRUNE_SANITIZE AND NOT KESTRUNE_FUZZ)
+  # The start files' compiler banners too: nothing in the program that it does not use.
+  add_custom_command(TARGET kestrune_scr POST_BUILD
+                     COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:kestrune_scr>)
+endif()
 
 # Installed the way Debian lays out XScreenSaver's savers: the program in
 # libexec/xscreensaver (where XScreenSaver and MATE's screen saver look), a link
@@ -16,6 +21,12 @@ set(KESTRUNE_SAVER_DIR ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 install(TARGETS kestrune_scr RUNTIME DESTINATION ${KESTRUNE_SAVER_DIR})
 install(FILES packaging/kestrune.scr.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 install(FILES src/res/kestrune.xpm DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps)
+# The icon theme's sizes, drawn each at its own size (scripts/draw-glyphs.py).
+foreach(size 16 20 24 32 40 48 64 256)
+  install(FILES src/res/icons/kestrune-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME kestrune.png)
+endforeach()
+install(FILES src/res/icons/kestrune.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Manual pages and the changelog compressed as Debian wants them: best, no name or time.
 # The manual pages name the version.

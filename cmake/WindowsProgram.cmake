@@ -1,9 +1,14 @@
 # Kestrune.scr for Windows with its resources, its downloads (zip and
 # installer), and its tests under Wine.
-# The icon from the one the Linux build installs.
+# The icon file from the drawings the Linux build installs, one per size
+# (scripts/draw-glyphs.py); no dates, so that every build makes the same bytes.
+set(KESTRUNE_ICON_PNGS)
+foreach(size 16 20 24 32 40 48 64 256)
+  list(APPEND KESTRUNE_ICON_PNGS ${CMAKE_SOURCE_DIR}/src/res/icons/kestrune-${size}.png)
+endforeach()
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/kestrune.ico
-  COMMAND convert ${CMAKE_SOURCE_DIR}/src/res/kestrune.xpm ${CMAKE_BINARY_DIR}/kestrune.ico
-  DEPENDS src/res/kestrune.xpm VERBATIM)
+  COMMAND convert ${KESTRUNE_ICON_PNGS} -define png:exclude-chunks=date,time ${CMAKE_BINARY_DIR}/kestrune.ico
+  DEPENDS ${KESTRUNE_ICON_PNGS} VERBATIM)
 configure_file(packaging/windows/Kestrune.manifest.in ${CMAKE_BINARY_DIR}/Kestrune.manifest @ONLY)
 configure_file(packaging/windows/Kestrune.rc.in ${CMAKE_BINARY_DIR}/Kestrune.rc @ONLY)
 set_source_files_properties(${CMAKE_BINARY_DIR}/Kestrune.rc PROPERTIES

@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
-"""Draws the flag glyphs and the application icon as XPM files in src/res/.
+"""Draws the flag glyphs and the application icon as XPM files in src/res/,
+and the icon for the desktops in src/res/icons/: PNG at each size the Linux
+icon theme and the Windows icon file take, and SVG.
 
 The glyphs are drawn one pixel at a time from simple geometry. Their bottom row
 is the key colour that the buttons draw as transparent.
 """
 import math
 import os
+import struct
+import zlib
 
 KEY = (255, 0, 255)
 OUT = os.path.join(os.path.dirname(__file__), "..", "src", "res")
@@ -86,21 +90,88 @@ def portugal(u, v):
     return (0, 102, 0) if u < 0.4 else (255, 0, 0)
 
 
+RIBBON, BACKGROUND = (192, 192, 192), (0, 0, 128)
+# The ribbon's share of each turn, and the turns from the centre to the rim.
+RIBBON_SHARE, TURNS = 0.4, 16 / 6.0
+
+
+def spiral_colour(x, y, size):
+    """The icon's colour at a point of a size x size square, or None outside its disc."""
+    dx, dy = x - size / 2, y - size / 2
+    r = math.hypot(dx, dy)
+    if r > size / 2 - 0.5 * size / 32:
+        return None
+    turn = (r / (size / 2) * TURNS + math.atan2(dy, dx) / (2 * math.pi)) % 1.0
+    return RIBBON if turn < RIBBON_SHARE else BACKGROUND
+
+
 def icon():
     size = 32
-    rows = []
-    for y in range(size):
-        row = []
-        for x in range(size):
-            dx, dy = x + 0.5 - size / 2, y + 0.5 - size / 2
-            r = math.hypot(dx, dy)
-            if r > size / 2 - 0.5:
-                row.append(None)
-                continue
-            turn = (r / 6.0 + math.atan2(dy, dx) / (2 * math.pi)) % 1.0
-            row.append((192, 192, 192) if turn < 0.4 else (0, 0, 128))
-        rows.append(row)
+    rows = [[spiral_colour(x + 0.5, y + 0.5, size) for x in range(size)] for y in range(size)]
     write_xpm("kestrune", rows)
+
+
+def write_png(path, size, samples=4):
+    """The icon at one size, each pixel the mean of samples x samples points, with alpha."""
+    raw = bytearray()
+    for y in range(size):
+        raw.append(0)
+        for x in range(size):
+            total, inside = [0, 0, 0], 0
+            for sy in range(samples):
+                for sx in range(samples):
+                    c = spiral_colour(x + (sx + 0.5) / samples, y + (sy + 0.5) / samples, size)
+                    if c is not None:
+                        inside += 1
+                        for i in range(3):
+                            total[i] += c[i]
+            n = samples * samples
+            rgb = [round(t / inside) if inside else 0 for t in total]
+            raw += bytes(rgb + [round(255 * inside / n)])
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def write_svg(path, size=256, steps=720):
+    """The same drawing as a ribbon polygon clipped to the disc."""
+    k = size / 2 / TURNS   # how far a turn takes the ribbon out
+
+    def point(r, a):
+        return "%.2f,%.2f" % (size / 2 + r * math.cos(a), size / 2 + r * math.sin(a))
+
+    # Where the ribbon is, frac(r / k + a / 2pi) < share: between r = k * (t - a / 2pi) and
+    # k * (t + share - a / 2pi). Along t = 0, a runs down from where the ribbon
+    # starts at the centre, so r grows past the rim.
+    first, last = 2 * math.pi * RIBBON_SHARE, -2 * math.pi * (TURNS + 1)
+    angles = [first + (last - first) * i / steps for i in range(steps + 1)]
+    inner = [point(k * max(0.0, -a / (2 * math.pi)), a) for a in angles]
+    outer = [point(k * (RIBBON_SHARE - a / (2 * math.pi)), a) for a in angles]
+    radius = size / 2 - 0.5 * size / 32
+    with open(path, "w") as f:
+        f.write(
+            '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
+            '<clipPath id="disc"><circle cx="%g" cy="%g" r="%g"/></clipPath>\n'
+            '<circle cx="%g" cy="%g" r="%g" fill="#%02X%02X%02X"/>\n'
+            '<polygon clip-path="url(#disc)" fill="#%02X%02X%02X" points="%s"/>\n</svg>\n'
+            % ((size, size, size, size) + (size / 2, size / 2, radius) * 2 + BACKGROUND + RIBBON
+               + (" ".join(inner + outer[::-1]),)))
+
+
+ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
+
+
+def icons():
+    folder = os.path.join(OUT, "icons")
+    os.makedirs(folder, exist_ok=True)
+    for size in ICON_SIZES:
+        write_png(os.path.join(folder, "kestrune-%d.png" % size), size)
+    write_svg(os.path.join(folder, "kestrune.svg"))
 
 
 if __name__ == "__main__":
@@ -112,3 +183,4 @@ if __name__ == "__main__":
     flag("flag-italy", 17, italy)
     flag("flag-portugal", 18, portugal)
     icon()
+    icons()

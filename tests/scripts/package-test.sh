@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package: built from the build tree, its files where Debian's
-# savers live, no lintian errors, the program running from the package's own
-# tree, and the command that adds it to ~/.xscreensaver adding it once.
+# savers live, lintian with nothing to say but that it is a first upload, the
+# distribution's hardening in the program, the program running from the
+# package's own tree without starting a D-Bus daemon, and the command that
+# adds it to ~/.xscreensaver adding it once.
 set -euo pipefail
 source "$(dirname "$0")/screen-checks.sh"
 build=$(realpath "$1")
@@ -24,6 +26,15 @@ cat >"$work/expected" <<'LIST'
 ./usr/share/applications/screensavers/kestrune.desktop
 ./usr/share/doc/kestrune/changelog.Debian.gz
 ./usr/share/doc/kestrune/copyright
+./usr/share/icons/hicolor/16x16/apps/kestrune.png
+./usr/share/icons/hicolor/20x20/apps/kestrune.png
+./usr/share/icons/hicolor/24x24/apps/kestrune.png
+./usr/share/icons/hicolor/256x256/apps/kestrune.png
+./usr/share/icons/hicolor/32x32/apps/kestrune.png
+./usr/share/icons/hicolor/40x40/apps/kestrune.png
+./usr/share/icons/hicolor/48x48/apps/kestrune.png
+./usr/share/icons/hicolor/64x64/apps/kestrune.png
+./usr/share/icons/hicolor/scalable/apps/kestrune.svg
 ./usr/share/man/man6/Kestrune.scr.6.gz
 ./usr/share/man/man6/kestrune-xscreensaver-add.6.gz
 ./usr/share/pixmaps/kestrune.xpm
@@ -32,16 +43,32 @@ LIST
 diff -u "$work/expected" "$work/files" || fail "the package's files"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "dependencies not computed from the binary"
 
-# Lintian: warnings may stay, errors may not.
-lintian --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 || true
+# Lintian, informational tags too: only that this first upload closes no bug.
+lintian -I --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 || true
 cat "$work/lintian"
-! grep -q '^E:' "$work/lintian" || fail "lintian reports errors"
+grep -E '^[EWIP]:' "$work/lintian" | grep -v ' initial-upload-closes-no-bugs ' >"$work/tags" || true
+[ ! -s "$work/tags" ] || fail "lintian: $(cat "$work/tags")"
 
 # The tree: the link, the stripped program, the hosts' files naming it.
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 [ "$(readlink "$root/usr/bin/Kestrune.scr")" = ../libexec/xscreensaver/Kestrune.scr ] || fail "the link in /usr/bin"
-file -L "$root/usr/libexec/xscreensaver/Kestrune.scr" | grep -q ', stripped' || fail "the program is not stripped"
+program="$root/usr/libexec/xscreensaver/Kestrune.scr"
+file -L "$program" | grep -q ', stripped' || fail "the program is not stripped"
+# The distribution's hardening: stack protector, fortified calls, read-only
+# relocations bound at start; and no compiler banner.
+nm -D "$program" >"$work/symbols"
+readelf -lSdW "$program" >"$work/elf"
+grep -q ' U __stack_chk_fail' "$work/symbols" || fail "no stack protector"
+grep -q ' U __.*_chk@' "$work/symbols" || fail "no fortified calls"
+grep -q GNU_RELRO "$work/elf" || fail "no RELRO"
+grep -q 'BIND_NOW' "$work/elf" || fail "no BIND_NOW"
+! grep -q '\.comment' "$work/elf" || fail "a .comment section"
+for size in 16 20 24 32 40 48 64 256; do
+    [ "$(identify -format '%wx%h' "$root/usr/share/icons/hicolor/${size}x${size}/apps/kestrune.png")" = "${size}x${size}" ] ||
+        fail "the ${size}px icon is not ${size}x${size}"
+done
+grep -q '^Keywords=' "$root/usr/share/applications/kestrune.desktop" || fail "no Keywords in the desktop entry"
 grep -qx 'Exec=/usr/libexec/xscreensaver/Kestrune.scr -root' "$root/usr/share/applications/screensavers/kestrune.desktop" || fail "MATE's theme"
 grep -qx 'Categories=Screensaver;' "$root/usr/share/applications/screensavers/kestrune.desktop" || fail "MATE's theme category"
 grep -qx 'exec /usr/libexec/xscreensaver/Kestrune.scr -root' "$root/usr/libexec/xsecurelock/saver_kestrune" || fail "XSecureLock's saver"
@@ -55,15 +82,23 @@ version=$(dpkg-deb -f "$deb" Version)
 env -u DISPLAY "$root/usr/bin/Kestrune.scr" --help | grep -q '^Usage: Kestrune.scr' || fail "--help prints no usage"
 zcat "$root/usr/share/man/man6/Kestrune.scr.6.gz" | grep -q "\"Kestrune ${version%-*}\"" || fail "the manual page names another version"
 
-# The program runs from the package's tree: -root without a host window is full screen.
+# The program runs from the package's tree: -root without a host window is
+# full screen. Without a session bus it starts no D-Bus daemon of its own
+# (D-Bus would otherwise autolaunch one, tied to this display).
 start_xvfb 640x480 || fail "no virtual screen"
 xvfb=$xvfb_pid
-env -u XSCREENSAVER_WINDOW "$root/usr/bin/Kestrune.scr" -root &
+dbus_processes() { echo $(( $(pgrep -c -x dbus-daemon || true) + $(pgrep -c -x dbus-launch || true) )); }
+before=$(dbus_processes)
+env -u XSCREENSAVER_WINDOW -u DBUS_SESSION_BUS_ADDRESS "$root/usr/bin/Kestrune.scr" -root &
 saver=$!
 wait_for 30 xdotool search --name '^Form1$' >/dev/null 2>&1 ||
     fail "no full-screen window from the package's tree (the screen $(xdpyinfo >/dev/null 2>&1 && echo answers || echo is gone))"
+sleep 2
+during=$(dbus_processes)
 kill -TERM $saver
 wait $saver || fail "the packaged program did not end with 0"
+[ "$during" -le "$before" ] || fail "D-Bus processes: $before before the run, $during during it"
+[ "$(dbus_processes)" -le "$before" ] || fail "D-Bus processes: $before before the run, $(dbus_processes) after it"
 
 # Adding to ~/.xscreensaver: once, everything else kept byte for byte.
 export HOME="$work/home"

@@ -89,6 +89,14 @@ int InChild(const std::function<int()>& Body)
 
 constexpr uid_t kNobody = 65534;
 
+// What exists of the path becomes nobody's, for the checks run as nobody.
+void GiveToNobody(const QString& path)
+{
+    if (QFileInfo::exists(path)) {
+        EXPECT_EQ(::chown(Local(path).constData(), kNobody, kNobody), 0) << path.toStdString();
+    }
+}
+
 // Permissions bind root only in name: the checks run as nobody when we are root.
 bool BecomeNobodyIfRoot()
 {
@@ -266,7 +274,7 @@ TEST_F(SettingsFaults, TheProgramFolderOrElseTheUsersOwnFile)
         }
         if (::geteuid() == 0)
             for (const QString& path : {dir, ini, config, config + QStringLiteral("/kestrune"), user})
-                ::chown(Local(path).constData(), kNobody, kNobody);
+                GiveToNobody(path);
         ::chmod(Local(Dir.Path()).constData(), 0755);
         ::chmod(Local(ini).constData(), c.ini == Writable ? 0644 : 0444);
         ASSERT_EQ(::chmod(Local(dir).constData(), c.dirWritable ? 0755 : 0555), 0);
@@ -358,7 +366,7 @@ TEST_F(SettingsFaults, AProgramOfTheSystemSavesOnlyTheUsersOwnFile)
         }
         if (::geteuid() == 0 && !c.asRoot)
             for (const QString& path : {config, config + QStringLiteral("/kestrune"), user})
-                ::chown(Local(path).constData(), kNobody, kNobody);
+                GiveToNobody(path);
         ::chmod(Local(Dir.Path()).constData(), 0755);
         const auto snapshot = [&] {
             QStringList files;

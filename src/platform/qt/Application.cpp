@@ -80,6 +80,11 @@ bool TerminalOptions()
 
 void Backend::StartApplication(int& argc, char** argv)
 {
+    // Without a session bus, D-Bus would start one of its own for Qt's
+    // accessibility bridge (dbus-launch), which outlives the program for as
+    // long as the display: with no bus there is nothing to talk to.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     g_app = new QApplication(argc, argv);
     X11::ReleaseDisplayProbe();
     QApplication::setQuitOnLastWindowClosed(false);
