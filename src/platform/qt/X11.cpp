@@ -227,11 +227,21 @@ void WatchResize(Window W, std::function<void()> Handler)
     xcb_connection_t* c = Connection();
     if (!c || W == 0)
         return;
+    // Listening first: a size the window takes after the geometry is read
+    // comes as an event. One it took before (since the caller last looked)
+    // is caught by the one call made once the events before it are done.
+    SelectInput(c, W, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     auto geometry = Take(xcb_get_geometry_reply(c, xcb_get_geometry(c, W), nullptr));
     if (geometry)
         Filter()->Sizes[W] = {geometry->width, geometry->height};
-    Filter()->OnResize[W] = std::move(Handler);
-    SelectInput(c, W, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    Filter()->OnResize[W] = Handler;
+    QMetaObject::invokeMethod(
+        qGuiApp,
+        [W, Handler = std::move(Handler)] {
+            if (Filter()->OnResize.contains(W))
+                Handler();
+        },
+        Qt::QueuedConnection);
 }
 
 Window ActiveWindow()
