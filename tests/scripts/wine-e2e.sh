@@ -64,6 +64,9 @@ shows() { [ "$(geometry "$1")" = "$2" ]; }
 # focused NAME: the window has the keyboard focus, so that keys reach it.
 focused() { local id; id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) && [ -n "$id" ] &&
             [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ]; }
+# focus_named NAME: the window with the keyboard focus has that name (also
+# where a hidden window of the same name exists).
+focus_named() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ]; }
 covered() { import -window root "$work/$1.png" 2>/dev/null && navy_and_silver_only "$work/$1.png"; }
 
 # open_dialog [ARGS...]: starts the settings dialog and sets cx, cy to its
@@ -192,6 +195,26 @@ locked_program_folder() {
     [ "$(ls -A "$system" | tr '\n' ' ')" = "Kestrune.ini Kestrune.scr " ] || fail "the locked folder holds $(ls -A "$system")"
     unlock
     rm -f "$user_ini"
+}
+
+report_gives_back_the_keyboard() {
+    # A failed save's report belongs to the dialog: once it is closed, the
+    # dialog has the keyboard again and Escape closes it.
+    rm -rf "$work/Kestrune.ini"
+    mkdir "$work/Kestrune.ini"   # a folder in the file's place: OK cannot save
+    open_dialog
+    wait_for 30 focused "About Kestrune XE" || fail "the dialog did not take the keyboard focus"
+    xdotool key Return
+    report_shown() { [ -n "$(xdotool search --onlyvisible --name '^Kestrune XE$' 2>/dev/null)" ]; }
+    wait_for 30 report_shown || fail "no report of the failed save"
+    import -window root "$work/report.png"
+    wait_for 30 focus_named "Kestrune XE" || fail "the report does not have the keyboard"
+    xdotool key Return
+    wait_for 30 eval '! report_shown' || fail "the report did not close on Enter"
+    wait_for 30 focused "About Kestrune XE" || fail "the dialog did not get the keyboard back after the report"
+    xdotool key Escape
+    ended_with 0 || fail "Escape did not close the dialog after the report"
+    rmdir "$work/Kestrune.ini"
 }
 
 preview_in_host() {

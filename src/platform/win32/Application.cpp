@@ -102,7 +102,11 @@ void Backend::QuitMessageLoop()
 
 void Backend::ShowErrorBox(const UnicodeString& Caption, const UnicodeString& Text)
 {
-    MessageBoxW(nullptr, Wide(Text), Wide(Caption), MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
+    // Owned by our window that is active (the one whose action failed): it is
+    // disabled meanwhile and active again, with the keyboard, once OK is
+    // pressed. Without one, the box holds every window of the program.
+    const HWND owner = GetActiveWindow();
+    MessageBoxW(owner, Wide(Text), Wide(Caption), MB_OK | MB_ICONERROR | MB_TOPMOST | (owner ? 0 : MB_TASKMODAL));
 }
 
 void Backend::CloseErrorBox()
