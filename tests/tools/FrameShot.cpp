@@ -5,6 +5,8 @@
 #include "engine/Spiral.h"
 #include "platform/SysUtils.h"
 
+#include <QGuiApplication>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -16,6 +18,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s FOLDER WIDTH HEIGHT FRAME OUT.ppm\n", argv[0]);
         return 2;
     }
+    // The ticker's text needs the font system, which needs an application:
+    // one without a screen, whose resolution is the 96 pixels an inch the saver assumes.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     try {
         SetCommandLine({IncludeTrailingPathDelimiter(UnicodeString::FromUtf8(argv[1])) + u"Kestrune.scr"});
         const int w = std::atoi(argv[2]);
