@@ -106,6 +106,27 @@ bool BecomeNobodyIfRoot()
         && ::setresuid(kNobody, kNobody, kNobody) == 0;
 }
 
+// As the program at its start: the settings read (colour 1 as expected), a new
+// colour 1 saved, and read again by the next start. kSaved, or what went wrong.
+int ReadSaveAndReadAgain(TColor firstRead)
+{
+    TImage image(nullptr);
+    image.SetBounds(0, 0, 4, 4);
+    {
+        TSpiral spiral(&image);
+        if (spiral.GetColor1() != firstRead)
+            return kFirstReadWrong;
+        spiral.SetColor1(0x010203);
+        try {
+            spiral.SaveSettings();
+        } catch (...) {
+            return kSaveFailed;
+        }
+    }
+    TSpiral next(&image);
+    return next.GetColor1() == 0x010203 ? kSaved : kNextReadWrong;
+}
+
 // Saves with the settings changed to kNew: kSaved, kExpectedReport (the
 // error named, with the file and the reason), kOtherMessage or kOtherException.
 // Whatever is in the file's place is made by Obstacle, after the settings were loaded.
@@ -284,21 +305,7 @@ TEST_F(SettingsFaults, TheProgramFolderOrElseTheUsersOwnFile)
                 return kNotNobody;
             qputenv("XDG_CONFIG_HOME", Local(config));
             SetCommandLine({U(dir + QStringLiteral("/Kestrune.scr"))});
-            TImage image(nullptr);
-            image.SetBounds(0, 0, 4, 4);
-            {
-                TSpiral spiral(&image);
-                if (spiral.GetColor1() != c.firstRead)
-                    return kFirstReadWrong;
-                spiral.SetColor1(0x010203);
-                try {
-                    spiral.SaveSettings();
-                } catch (...) {
-                    return kSaveFailed;
-                }
-            }
-            TSpiral next(&image);
-            return next.GetColor1() == 0x010203 ? kSaved : kNextReadWrong;
+            return ReadSaveAndReadAgain(c.firstRead);
         });
         EXPECT_EQ(code, kSaved) << c.name;
         const QByteArray saved = ReadAll(c.savedToUser ? user : ini);
@@ -388,21 +395,7 @@ TEST_F(SettingsFaults, AProgramOfTheSystemSavesOnlyTheUsersOwnFile)
             qputenv("XDG_CONFIG_HOME", Local(config));
             qputenv("XDG_CONFIG_DIRS", Local(xdg));
             SetCommandLine({U(program + QStringLiteral("/Kestrune.scr"))});
-            TImage image(nullptr);
-            image.SetBounds(0, 0, 4, 4);
-            {
-                TSpiral spiral(&image);
-                if (spiral.GetColor1() != c.firstRead)
-                    return kFirstReadWrong;
-                spiral.SetColor1(0x010203);
-                try {
-                    spiral.SaveSettings();
-                } catch (...) {
-                    return kSaveFailed;
-                }
-            }
-            TSpiral next(&image);
-            return next.GetColor1() == 0x010203 ? kSaved : kNextReadWrong;
+            return ReadSaveAndReadAgain(c.firstRead);
         });
         EXPECT_EQ(code, kSaved) << c.name;
         EXPECT_EQ(ReadAll(user).left(4), QByteArray("\x03\x02\x01\x00", 4)) << c.name;
