@@ -62,6 +62,14 @@ add_test(NAME Wine.Win32Controls COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/
 # desktop state (work area, foreground) one test's program would change under
 # another's: they run one at a time.
 set_tests_properties(Wine.Win32Controls PROPERTIES LABELS ui TIMEOUT 600 RESOURCE_LOCK wine-prefix)
+# The dialog laid out at 150 % and 200 %, each in a prefix of its own at that resolution.
+foreach(dpi 144 192)
+  add_test(NAME Wine.DialogAt${dpi}Dpi COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/on-xvfb.sh
+           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kestrune_win32_ui_tests>
+           --gtest_filter=Win32Forms.TheDialogIsLaidOutAtTheScreensResolution)
+  set_tests_properties(Wine.DialogAt${dpi}Dpi PROPERTIES LABELS ui TIMEOUT 600 RESOURCE_LOCK wine-prefix-${dpi}
+    ENVIRONMENT "KESTRUNE_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix-${dpi};KESTRUNE_WINE_DPI=${dpi};KESTRUNE_EXPECTED_PPI=${dpi}")
+endforeach()
 set(KESTRUNE_FRAME_SHOT ${CMAKE_SOURCE_DIR}/build/tests/kestrune_frame_shot CACHE FILEPATH
     "The Linux build's one-frame renderer, which the pictures under Wine are compared with")
 # One test per scenario, each on a virtual screen of its own.

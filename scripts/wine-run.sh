@@ -6,6 +6,7 @@
 # window manager at exit, and Times New Roman answered by Liberation Serif.
 #
 #   scripts/wine-run.sh PROGRAM.exe [ARGS...]
+#   KESTRUNE_WINE_DPI=144 scripts/wine-run.sh ...   (the prefix at 150 %)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -37,6 +38,15 @@ REG
     wine regedit /S "$WINEPREFIX/kestrune.reg" >/dev/null 2>&1 </dev/null
     wineserver -w
     touch "$WINEPREFIX/.kestrune-ready"
+fi
+# KESTRUNE_WINE_DPI: the screen's resolution the prefix gives its programs
+# (96 unless set), as the display settings' scale does.
+if [ -n "${KESTRUNE_WINE_DPI:-}" ] && [ "$(cat "$WINEPREFIX/.kestrune-dpi" 2>/dev/null)" != "$KESTRUNE_WINE_DPI" ]; then
+    for key in 'HKCU\Control Panel\Desktop' 'HKCC\Software\Fonts'; do
+        wine reg add "$key" /v LogPixels /t REG_DWORD /d "$KESTRUNE_WINE_DPI" /f >/dev/null 2>&1 </dev/null
+    done
+    wineserver -w
+    echo "$KESTRUNE_WINE_DPI" >"$WINEPREFIX/.kestrune-dpi"
 fi
 flock -u 9
 # A server that stays ten seconds after its last program, so that runs in a row

@@ -47,9 +47,9 @@ int main(int argc, char** argv)
     InitCommandLine(argc, argv);
     ApplyHostCommandLine();
     // The saver fills the screen, or its host's window, pixel for pixel,
-    // whatever scale the desktop gives its windows.
-    if (SaverModeFromCommandLine() != smSettings)
-        TApplication::UseDevicePixels();
+    // whatever scale the desktop gives its windows; the settings dialog lays
+    // itself out at the desktop's resolution instead of being magnified.
+    TApplication::UseDevicePixels();
     TApplication application(argc, argv);
     return KestruneMain();
 }

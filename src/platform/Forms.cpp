@@ -5,6 +5,7 @@
 
 #include "Backend.h"
 #include "Buttons.h"
+#include "StdCtrls.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -243,6 +244,49 @@ LRESULT TForm::Perform(UINT Msg, WPARAM WParam, LPARAM LParam)
     return message.Result;
 }
 
+namespace {
+
+// The form's font is every control's: a label's caption is measured with it.
+void ScaleComponents(TComponent& Owner, int M, int D, const TFont& Font)
+{
+    const auto scaled = [M, D](int Value) { return ScaledBy(Value, M, D); };
+    for (int i = 0; i < Owner.ComponentCount(); ++i) {
+        TComponent* component = Owner.Components(i);
+        if (auto* windowed = dynamic_cast<TWinControl*>(component)) {
+            windowed->SetBounds(scaled(windowed->Left()), scaled(windowed->Top()), scaled(windowed->Width()),
+                                scaled(windowed->Height()));
+        } else if (auto* control = dynamic_cast<TControl*>(component)) {
+            control->SetBounds(scaled(control->Left()), scaled(control->Top()), scaled(control->Width()),
+                               scaled(control->Height()));
+            if (auto* button = dynamic_cast<TSpeedButton*>(control))
+                button->Glyph()->Stretch(scaled(button->Glyph()->Width()), scaled(button->Glyph()->Height()));
+            // Text does not grow in step with the scale: a caption that just
+            // fitted its label gets the width it needs now.
+            if (auto* label = dynamic_cast<TLabel*>(control)) {
+                TBitmap probe;
+                *probe.Canvas()->Font() = Font;
+                const int needed = probe.Canvas()->TextWidth(label->Caption());
+                if (needed > label->Width())
+                    label->SetBounds(label->Left(), label->Top(), needed, label->Height());
+            }
+        }
+        ScaleComponents(*component, M, D, Font);
+    }
+}
+
+}   // namespace
+
+void TForm::ScaleBy(int M, int D)
+{
+    const int width = Width(), height = Height();
+    SetClientSize(ScaledBy(width, M, D), ScaledBy(height, M, D));
+    // Rounded towards the smaller font: text a little wider than its share
+    // would no longer fit the controls it was laid out for.
+    Font()->SetHeight(Font()->Height() * M / D);
+    FontChanged();
+    ScaleComponents(*this, M, D, *Font());
+}
+
 void TForm::DoCreate()
 {
     FLoading = false;
@@ -396,6 +440,8 @@ void TApplication::StopRequest()
 void TApplication::AddForm(TForm* Form)
 {
     FForms.push_back(Form);
+    if (Form->Scaled() && ScreenPixelsPerInch() != TForm::DesignPixelsPerInch)
+        Form->ScaleBy(ScreenPixelsPerInch(), TForm::DesignPixelsPerInch);
     Form->DoCreate();
     if (!FMainForm)
         FMainForm = Form;

@@ -32,7 +32,14 @@ public:
     TWindowState WindowState() const { return FWindowState; }
     void SetClientWidth(int Value) { SetClientSize(Value, Height()); }
     void SetClientHeight(int Value) { SetClientSize(Width(), Value); }
+    // A scaled form is laid out at the screen's resolution when it is created:
+    // its design (at DesignPixelsPerInch) multiplied by the screen's pixels an inch.
     void SetScaled(bool Value) { FScaled = Value; }
+    bool Scaled() const { return FScaled; }
+    static constexpr int DesignPixelsPerInch = 96;
+    // Multiplies by M/D the client size, every control's place and size, the
+    // fonts given in pixels and the speed buttons' glyphs.
+    void ScaleBy(int M, int D);
     void SetPosition(TPosition Value) { FPosition = Value; }
     TPosition Position() const { return FPosition; }
 

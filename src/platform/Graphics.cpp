@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -32,6 +33,11 @@ int MulDiv(int number, int numerator, int denominator)
 }
 
 }   // namespace
+
+int ScaledBy(int Value, int M, int D)
+{
+    return MulDiv(Value, M, D);
+}
 
 std::uint32_t RGBToPixel(std::uint32_t ColorRef)
 {
@@ -286,6 +292,26 @@ void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
 }
 
 TBitmap::TBitmap() : FCanvas(*this) {}
+
+void TBitmap::Stretch(int Width, int Height)
+{
+    const int oldWidth = FWidth, oldHeight = FHeight;
+    std::vector<std::uint32_t> old;
+    old.reserve(static_cast<std::size_t>(oldWidth) * static_cast<std::size_t>(std::max(0, oldHeight)));
+    for (int y = 0; y < oldHeight; ++y)
+        old.insert(old.end(), ScanLine(y), ScanLine(y) + oldWidth);
+    SetSize(Width, Height);
+    if (!FHandle || old.empty())
+        return;
+    Changing();
+    for (int y = 0; y < FHeight; ++y) {
+        std::uint32_t* row = FHandle->Bits() + y * FHandle->PixelsPerLine();
+        const std::uint32_t* source = old.data() + static_cast<std::ptrdiff_t>(y * oldHeight / FHeight) * oldWidth;
+        for (int x = 0; x < FWidth; ++x)
+            row[x] = source[x * oldWidth / FWidth];
+    }
+    Changed();
+}
 
 std::unique_ptr<TBitmapHandle> TBitmap::CreateHandle(int Width, int Height)
 {

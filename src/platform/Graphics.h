@@ -52,6 +52,9 @@ std::int32_t ColorToRGB(TColor Color);
 // The pixel a drawing shows for any TColor value: 0xFFRRGGBB.
 std::uint32_t ColorToPixel(TColor Color);
 
+// Value * M / D, rounded half away from zero as the system rounds it.
+int ScaledBy(int Value, int M, int D);
+
 // The screen resolution that font sizes in points are converted with; read once at start-up.
 int ScreenPixelsPerInch();
 void SetScreenPixelsPerInch(int Ppi);
@@ -223,6 +226,8 @@ public:
     int Height() const { return FHeight; }
     void SetWidth(int Value) { SetSize(Value, FHeight); }
     void SetHeight(int Value) { SetSize(FWidth, Value); }
+    // The picture at another size, each pixel the nearest one of the old picture.
+    void Stretch(int Width, int Height);
     TCanvas* Canvas() { return &FCanvas; }
     // Takes the size and pixels of a picture compiled in as XPM: any number of
     // characters a pixel, colours as #RRGGBB; "None" and unknown pixels are black.

@@ -44,7 +44,8 @@ TForm3::TForm3(TComponent* AOwner) : TForm(AOwner)
     Font()->SetName(u"MS Sans Serif");
     Font()->SetHeight(-13);
     FontChanged();
-    SetScaled(false);
+    // Laid out at the screen's resolution: at 150 % every place, size and font half as large again.
+    SetScaled(true);
     SetVisible(true);
 
     const char* const* flags[] = {flag_uk_xpm,      flag_galicia_xpm, flag_spain_xpm,   flag_france_xpm,
@@ -324,15 +325,17 @@ void TForm3::DrawCredits()
     TCanvas* canvas = Image1->Canvas();
     TFont* font = canvas->Font();
     const int xc = Image1->Width() / 2;
-    constexpr int base = 60;
-    constexpr int pitch = 19;
+    // The lines' places, like the fonts' sizes in points, follow the screen's resolution.
+    const auto at = [](int y) { return ScaledBy(y, ScreenPixelsPerInch(), DesignPixelsPerInch); };
+    const int base = at(60);
+    const int pitch = at(19);
 
     font->SetName(u"Times New Roman");
     font->SetStyle(font->Style() | fsBold);
     font->SetSize(14);
     SetBkMode(canvas->Handle(), TRANSPARENT);
     SetTextAlign(canvas->Handle(), TA_CENTER);
-    canvas->TextOut(xc, 14, Application->Title());
+    canvas->TextOut(xc, at(14), Application->Title());
 
     font->SetStyle((font->Style() | fsBold) & ~TFontStyles{fsItalic});
     font->SetSize(10);

@@ -362,48 +362,64 @@ TEST_F(Dialog, TabCyclesThroughTheSixControlsBothWaysAndTheFormNeverHoldsFocus)
     EXPECT_EQ(W(Form)->focusPolicy(), Qt::NoFocus);
 }
 
-TEST_F(Dialog, EveryCaptionShowsWholeInItsControl)
+// Laid out at the screen's resolution: the 96-DPI design multiplied, and at
+// every scale each caption shows whole in its control.
+TEST_F(Dialog, EveryCaptionShowsWholeInItsControlAtEveryScale)
 {
-    Create();
-    const QFontMetrics metrics(W(Form->Panel1)->font());
-    const struct {
-        const char* name;
-        QString caption;
-        int room;
-    } captions[] = {
-        {"Label1", Q(Form->Label1->Caption()), Form->Label1->Width()},
-        {"Label2", Q(Form->Label2->Caption()), Form->Label2->Width()},
-        {"CheckBox1", Q(Form->CheckBox1->Caption()), W(Form->CheckBox1)->width() - TCheckBox::CaptionLeft},
-        {"CheckBox2", Q(Form->CheckBox2->Caption()), W(Form->CheckBox2)->width() - TCheckBox::CaptionLeft},
-        {"CheckBox3", Q(Form->CheckBox3->Caption()), W(Form->CheckBox3)->width() - TCheckBox::CaptionLeft},
-        {"CheckBox4", Q(Form->CheckBox4->Caption()), W(Form->CheckBox4)->width() - TCheckBox::CaptionLeft},
-    };
-    for (const auto& c : captions)
-        EXPECT_LE(metrics.horizontalAdvance(c.caption), c.room) << c.name << " " << c.caption.toStdString();
+    for (const int ppi : {96, 144, 192}) {
+        SCOPED_TRACE(ppi);
+        SetScreenPixelsPerInch(ppi);
+        const auto scaled = [ppi](int value) { return ScaledBy(value, ppi, 96); };
+        Create();
+        EXPECT_EQ(W(Form)->size(), QSize(scaled(353), scaled(400)));
+        EXPECT_EQ(Form->Image1->BoundsRect(),
+                  Rect(scaled(1), scaled(1), scaled(1) + scaled(335), scaled(1) + scaled(199)));
+        EXPECT_EQ(Form->Image1->Picture()->Bitmap()->Width(), scaled(335));
+        EXPECT_EQ(Form->SpeedButton2->Glyph()->Height(), scaled(18)) << "the flag glyph";
+        const int captionLeft = scaled(TCheckBox::CaptionLeft);
+        const QFontMetrics metrics(W(Form->Panel1)->font());
+        const struct {
+            const char* name;
+            QString caption;
+            int room;
+        } captions[] = {
+            {"Label1", Q(Form->Label1->Caption()), Form->Label1->Width()},
+            {"Label2", Q(Form->Label2->Caption()), Form->Label2->Width()},
+            {"CheckBox1", Q(Form->CheckBox1->Caption()), W(Form->CheckBox1)->width() - captionLeft},
+            {"CheckBox2", Q(Form->CheckBox2->Caption()), W(Form->CheckBox2)->width() - captionLeft},
+            {"CheckBox3", Q(Form->CheckBox3->Caption()), W(Form->CheckBox3)->width() - captionLeft},
+            {"CheckBox4", Q(Form->CheckBox4->Caption()), W(Form->CheckBox4)->width() - captionLeft},
+        };
+        for (const auto& c : captions)
+            EXPECT_LE(metrics.horizontalAdvance(c.caption), c.room) << c.name << " " << c.caption.toStdString();
 
-    // As drawn: as much ink after the box as the caption has when drawn with room to spare.
-    auto inkWidth = [](const QImage& image, int from) {
-        const QRgb face = image.pixel(image.width() - 1, 0);
-        int left = image.width();
-        int right = -1;
-        for (int x = from; x < image.width(); ++x)
-            for (int y = 0; y < image.height(); ++y)
-                if (qGray(image.pixel(x, y)) < qGray(face) - 64) {
-                    left = std::min(left, x);
-                    right = x;
-                }
-        return right - left + 1;
-    };
-    for (TCheckBox* control : {Form->CheckBox1, Form->CheckBox2, Form->CheckBox3, Form->CheckBox4}) {
-        auto* box = static_cast<QCheckBox*>(W(control));
-        QImage whole(300, box->height(), QImage::Format_RGB32);
-        whole.fill(box->palette().color(QPalette::Window));
-        QPainter painter(&whole);
-        painter.setFont(box->font());
-        painter.setPen(Qt::black);
-        painter.drawText(whole.rect(), Qt::AlignLeft | Qt::AlignVCenter, box->text());
-        painter.end();
-        EXPECT_GE(inkWidth(box->grab().toImage(), TCheckBox::CaptionLeft), inkWidth(whole, 0))
-            << box->text().toStdString() << " is cut";
+        // As drawn: as much ink after the box as the caption has when drawn with room to spare.
+        auto inkWidth = [](const QImage& image, int from) {
+            const QRgb face = image.pixel(image.width() - 1, 0);
+            int left = image.width();
+            int right = -1;
+            for (int x = from; x < image.width(); ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    if (qGray(image.pixel(x, y)) < qGray(face) - 64) {
+                        left = std::min(left, x);
+                        right = x;
+                    }
+            return right - left + 1;
+        };
+        for (TCheckBox* control : {Form->CheckBox1, Form->CheckBox2, Form->CheckBox3, Form->CheckBox4}) {
+            auto* box = static_cast<QCheckBox*>(W(control));
+            QImage whole(600, box->height(), QImage::Format_RGB32);
+            whole.fill(box->palette().color(QPalette::Window));
+            QPainter painter(&whole);
+            painter.setFont(box->font());
+            painter.setPen(Qt::black);
+            painter.drawText(whole.rect(), Qt::AlignLeft | Qt::AlignVCenter, box->text());
+            painter.end();
+            EXPECT_GE(inkWidth(box->grab().toImage(), captionLeft), inkWidth(whole, 0))
+                << box->text().toStdString() << " is cut";
+        }
+        Application->DestroyForms();
+        Form = nullptr;
     }
+    SetScreenPixelsPerInch(96);
 }

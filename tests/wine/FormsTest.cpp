@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -164,6 +165,56 @@ TEST_F(Win32Forms, TheDialogsFocusAndTabOrder)
     Pump(std::chrono::milliseconds(50));
     EXPECT_EQ(GetFocus(), WindowOf(order[3])) << "the focus did not come back to the control that had it";
     DestroyWindow(other);
+}
+
+// The dialog is laid out at the screen's resolution (the 96-DPI design
+// multiplied), and every caption shows whole: the check boxes' after the
+// system's box, the labels' in the form's font. KESTRUNE_EXPECTED_PPI names
+// the resolution the test's Wine prefix was given.
+TEST_F(Win32Forms, TheDialogIsLaidOutAtTheScreensResolution)
+{
+    const int ppi = ScreenPixelsPerInch();
+    if (const char* expected = std::getenv("KESTRUNE_EXPECTED_PPI")) {
+        ASSERT_EQ(ppi, std::atoi(expected)) << "the prefix's resolution";
+    }
+    const auto scaled = [ppi](int value) { return ScaledBy(value, ppi, 96); };
+    SetCommandLine({Program});
+    TForm3* Form3 = nullptr;
+    Application->CreateForm(Form3);
+    Pump(std::chrono::milliseconds(100));
+    RECT client;
+    GetClientRect(WindowOf(Form3), &client);
+    EXPECT_EQ(client.right, scaled(353));
+    EXPECT_EQ(client.bottom, scaled(400));
+    EXPECT_EQ(Form3->Image1->Width(), scaled(335));
+    EXPECT_EQ(Form3->Image1->Height(), scaled(199));
+
+    // The text's width in the window's font, and (Gap) half a digit's, which
+    // the system's check box leaves between its box and its caption.
+    const auto textWidth = [](HWND window, const std::wstring& text, bool gap = false) {
+        const HDC dc = GetDC(window);
+        const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        INT digit = 0;
+        GetCharWidth32W(dc, L'0', L'0', &digit);
+        SelectObject(dc, old);
+        ReleaseDC(window, dc);
+        return static_cast<int>(size.cx) + (gap ? digit / 2 : 0);
+    };
+    for (TCheckBox* box : {Form3->CheckBox1, Form3->CheckBox2, Form3->CheckBox3, Form3->CheckBox4}) {
+        const HWND window = WindowOf(box);
+        wchar_t text[64];
+        const int length = GetWindowTextW(window, text, 64);
+        RECT r;
+        GetClientRect(window, &r);
+        const int boxWidth = 12 * ppi / 96 + 1;
+        EXPECT_LE(boxWidth + textWidth(window, std::wstring(text, length), true), r.right)
+            << "cut: " << UnicodeString(reinterpret_cast<const char16_t*>(text)).ToUtf8();
+    }
+    for (TLabel* label : {Form3->Label1, Form3->Label2})
+        EXPECT_LE(textWidth(WindowOf(Form3->Panel1), std::wstring(Wide(label->Caption()))), label->Width())
+            << "cut: " << label->Caption().ToUtf8();
 }
 
 // A report is a message box with the error icon, captioned with the application's title.

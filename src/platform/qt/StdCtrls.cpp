@@ -2,6 +2,7 @@
 #include "QtControls.h"
 #include "QtString.h"
 #include "platform/Backend.h"
+#include "platform/Forms.h"
 #include "platform/StdCtrls.h"
 
 #include <QAbstractButton>
@@ -25,11 +26,13 @@ void TCheckBoxWindow::paintEvent(QPaintEvent* /*Event*/)
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    option.rect = QRect(0, (height() - TCheckBox::BoxSize) / 2, TCheckBox::BoxSize, TCheckBox::BoxSize);
+    // The system's box and gap, at the screen's resolution.
+    const int box = ScaledBy(TCheckBox::BoxSize, ScreenPixelsPerInch(), TForm::DesignPixelsPerInch);
+    option.rect = QRect(0, (height() - box) / 2, box, box);
     painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, option);
 
     // The caption is clipped at the right edge, never elided or wrapped.
-    const int left = TCheckBox::CaptionLeft;
+    const int left = ScaledBy(TCheckBox::CaptionLeft, ScreenPixelsPerInch(), TForm::DesignPixelsPerInch);
     const QRect text(left, 0, std::max(0, width() - left), height());
     painter.drawItemText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, palette(), isEnabled(),
                          this->text(), QPalette::WindowText);

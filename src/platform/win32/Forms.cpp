@@ -151,12 +151,11 @@ void Backend::MoveForm(TForm& Form, int X, int Y)
 
 void Backend::SetFormClientSize(TForm& Form, int Width, int Height)
 {
+    // Kept also for a window made plain before its styles: they are applied with this size.
     TWinControlHandle& handle = *Form.WindowHandle();
-    if (!handle.Created()) {
-        handle.Bounds =
-            Rect(handle.Bounds.Left, handle.Bounds.Top, handle.Bounds.Left + Width, handle.Bounds.Top + Height);
+    handle.Bounds = Rect(handle.Bounds.Left, handle.Bounds.Top, handle.Bounds.Left + Width, handle.Bounds.Top + Height);
+    if (!handle.Created())
         return;
-    }
     // The frame around the client area the caller asks for.
     const HWND window = handle.Window();
     RECT r{0, 0, Width, Height};
