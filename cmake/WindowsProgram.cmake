@@ -70,6 +70,12 @@ foreach(dpi 144 192)
   set_tests_properties(Wine.DialogAt${dpi}Dpi PROPERTIES LABELS ui TIMEOUT 600 RESOURCE_LOCK wine-prefix-${dpi}
     ENVIRONMENT "KESTRUNE_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix-${dpi};KESTRUNE_WINE_DPI=${dpi};KESTRUNE_EXPECTED_PPI=${dpi}")
 endforeach()
+# Two monitors, as Wine learns them from Xinerama, in a prefix of its own.
+add_test(NAME Wine.two_monitors COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/wine-e2e.sh two_monitors
+                                         $<TARGET_FILE:kestrune_scr> $<TARGET_FILE:kestrune_preview_host>
+                                         ${KESTRUNE_FRAME_SHOT})
+set_tests_properties(Wine.two_monitors PROPERTIES LABELS e2e TIMEOUT 600 RESOURCE_LOCK wine-prefix-monitors
+  ENVIRONMENT "KESTRUNE_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix-monitors;KESTRUNE_WINE_MONITORS=xinerama")
 set(KESTRUNE_FRAME_SHOT ${CMAKE_SOURCE_DIR}/build/tests/kestrune_frame_shot CACHE FILEPATH
     "The Linux build's one-frame renderer, which the pictures under Wine are compared with")
 # One test per scenario, each on a virtual screen of its own.

@@ -7,6 +7,8 @@
 #
 #   scripts/wine-run.sh PROGRAM.exe [ARGS...]
 #   KESTRUNE_WINE_DPI=144 scripts/wine-run.sh ...   (the prefix at 150 %)
+#   KESTRUNE_WINE_MONITORS=xinerama scripts/wine-run.sh ...   (monitors as Xinerama
+#   tells them, which follows xrandr --setmonitor on a virtual screen)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -47,6 +49,11 @@ if [ -n "${KESTRUNE_WINE_DPI:-}" ] && [ "$(cat "$WINEPREFIX/.kestrune-dpi" 2>/de
     done
     wineserver -w
     echo "$KESTRUNE_WINE_DPI" >"$WINEPREFIX/.kestrune-dpi"
+fi
+if [ "${KESTRUNE_WINE_MONITORS:-}" = xinerama ] && [ ! -f "$WINEPREFIX/.kestrune-xinerama" ]; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /t REG_SZ /d N /f >/dev/null 2>&1 </dev/null
+    wineserver -w
+    touch "$WINEPREFIX/.kestrune-xinerama"
 fi
 flock -u 9
 # A server that stays ten seconds after its last program, so that runs in a row

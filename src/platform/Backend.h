@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 class TForm;
 class TImage;
@@ -37,6 +38,8 @@ struct TMonitor {
     TRect WorkArea;
 };
 TMonitor PrimaryMonitor();
+// Every monitor's whole rectangle, the primary's first.
+std::vector<TRect> MonitorRects();
 
 // A form's window, made when first needed, carries out the form's properties
 // (BorderStyle, FormStyle, ParentWindow, WindowState): it calls back the form's

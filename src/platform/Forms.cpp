@@ -106,6 +106,11 @@ void TForm::Show()
     Backend::ShowForm(*this, true);
 }
 
+std::vector<TRect> MonitorRects()
+{
+    return Backend::MonitorRects();
+}
+
 void TForm::Place()
 {
     const Backend::TMonitor monitor = Backend::PrimaryMonitor();

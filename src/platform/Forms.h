@@ -17,6 +17,9 @@ using TWndMethod = std::function<void(TMessage& Message)>;
 
 // A top-level window. Its windowless controls are painted by it and get their
 // mouse input from it; every event handler runs through event().
+// Every monitor's whole rectangle in screen coordinates, the primary's first.
+std::vector<TRect> MonitorRects();
+
 class TForm : public TWinControl {
 public:
     explicit TForm(TComponent* AOwner = nullptr);

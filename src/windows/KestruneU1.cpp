@@ -53,6 +53,37 @@ void TForm1::FormDestroy(TObject* /*Sender*/)
 void TForm1::FormShow(TObject* /*Sender*/)
 {
     ShowWindow(Application->Handle(), SW_HIDE);
+    CoverOtherMonitors();
+}
+
+void TForm1::CoverOtherMonitors()
+{
+    // No desktop stays in view while the saver runs: every other monitor gets
+    // a black window of the saver's own that its input ends as this one's does.
+    const std::vector<TRect> monitors = MonitorRects();
+    for (std::size_t i = 1; i < monitors.size(); ++i) {
+        const TRect& m = monitors[i];
+        const TRect& primary = monitors[0];
+        // A monitor that shows part of the primary's picture (a mirror) needs none.
+        if (m.Left < primary.Right && primary.Left < m.Right && m.Top < primary.Bottom && primary.Top < m.Bottom)
+            continue;
+        auto* cover = new TForm(this);
+        cover->SetBorderStyle(bsNone);
+        cover->SetFormStyle(fsStayOnTop);
+        cover->SetColor(clBlack);
+        cover->SetCursor(crNone);
+        cover->SetBounds(m.Left, m.Top, m.Width(), m.Height());
+        auto* input = new TImage(cover);
+        input->SetAlign(alClient);
+        input->SetCursor(crNone);
+        input->SetParent(cover);
+        input->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+            Image1MouseDown(s, b, sh, x, y);
+        };
+        input->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { Image1MouseMove(s, sh, x, y); };
+        cover->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { FormKeyDown(s, k, sh); };
+        cover->Show();
+    }
 }
 
 void TForm1::FormResize(TObject* /*Sender*/)

@@ -26,6 +26,7 @@ private:
     void FormDestroy(TObject* Sender);
     void FormShow(TObject* Sender);
     void FormResize(TObject* Sender);
+    void CoverOtherMonitors();
     void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
     void Image1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void Image1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);

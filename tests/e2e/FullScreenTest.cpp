@@ -248,3 +248,33 @@ TEST(FullScreenScaled, DrawsAtTheScreensOwnPixels)
     saver.Signal(SIGTERM);
     EXPECT_EQ(saver.WaitForExit(), 0);
 }
+
+// Two monitors side by side: the spiral on the primary, the other covered in
+// black (the desktop under it magenta), and a click on either ends the saver.
+TEST(FullScreenTwoMonitors, EveryOtherMonitorIsCoveredAndItsInputEndsTheSaver)
+{
+    XSession x(1440, 600);
+    x.Run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("magenta")});
+    x.Run(QStringLiteral("xrandr"),
+          {QStringLiteral("--setmonitor"), QStringLiteral("LEFT"), QStringLiteral("800/212x600/159+0+0"),
+           QStringLiteral("screen")});
+    x.Run(QStringLiteral("xrandr"),
+          {QStringLiteral("--setmonitor"), QStringLiteral("RIGHT"), QStringLiteral("640/170x480/127+800+0"),
+           QStringLiteral("none")});
+    const QRgb navy = qRgb(0, 0, 128), silver = qRgb(192, 192, 192);
+    for (const QPoint click : {QPoint(1000, 200), QPoint(300, 300)}) {
+        SaverProcess saver(x);
+        saver.WriteSettings(SettingsRecord(navy, silver, false, false, false, false));
+        saver.Start({QStringLiteral("/s")});
+        EXPECT_TRUE(WaitUntil([&] {
+            const QImage shot = x.Screenshot(QStringLiteral("two-monitors"));
+            const QHash<QRgb, int> primary = Histogram(shot.copy(0, 0, 800, 600));
+            const QHash<QRgb, int> other = Histogram(shot.copy(800, 0, 640, 480));
+            return primary.size() == 2 && primary.contains(navy) && primary.contains(silver) && other.size() == 1
+                && other.contains(qRgb(0, 0, 0));
+        })) << "the primary does not show the spiral, or the other monitor is not black";
+        x.MouseMove(click.x(), click.y());
+        x.Click(1);
+        EXPECT_EQ(saver.WaitForExit(), 0) << "a click at " << click.x() << "," << click.y();
+    }
+}

@@ -30,7 +30,8 @@ trap 'for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null
 shots=${KESTRUNE_ARTIFACTS:-$(dirname "$saver")/e2e-artifacts}/Wine.$scenario
 fail() { echo "FAIL: $*" >&2; mkdir -p "$shots"; cp "$work"/*.png "$shots"/ 2>/dev/null || true; exit 1; }
 
-start_xvfb 800x600 || fail "no virtual screen"
+# Two monitors side by side on one wide screen for that scenario.
+if [ "$scenario" = two_monitors ]; then start_xvfb 1440x600; else start_xvfb 800x600; fi || fail "no virtual screen"
 pids+=("$xvfb_pid")
 cp "$saver" "$work/Kestrune.scr"
 
@@ -215,6 +216,32 @@ report_gives_back_the_keyboard() {
     xdotool key Escape
     ended_with 0 || fail "Escape did not close the dialog after the report"
     rmdir "$work/Kestrune.ini"
+}
+
+two_monitors() {
+    # Full screen on the primary monitor, the other covered in black (the
+    # desktop under it magenta); a click on the other monitor ends it with 0,
+    # and so does a key.
+    xsetroot -solid magenta
+    xrandr --setmonitor LEFT 800/212x600/159+0+0 screen >/dev/null
+    xrandr --setmonitor RIGHT 640/170x480/127+800+0 none
+    printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$work/Kestrune.ini"
+    primary_spiral() {
+        import -window root "$work/two.png" 2>/dev/null && convert "$work/two.png" -crop 800x600+0+0 +repage "$work/primary.png" &&
+            navy_and_silver_only "$work/primary.png"
+    }
+    other_black() {
+        import -window root "$work/two.png" 2>/dev/null &&
+            [ "$(convert "$work/two.png" -crop 640x480+800+0 -format %c histogram:info:- | tr -d ' ')" = "307200:(0,0,0)#000000black" ]
+    }
+    for end in click key; do
+        start /s
+        wait_for 60 shows Form1 "0 0 800 600" || fail "full screen did not cover the primary monitor: $(geometry Form1)"
+        wait_for 30 primary_spiral || fail "the primary monitor does not show the stored colours only"
+        wait_for 30 other_black || fail "the other monitor is not covered in black"
+        if [ $end = click ]; then xdotool mousemove 1000 200 click 1; else xdotool key a; fi
+        ended_with 0 || fail "a $end did not end full screen on two monitors with 0"
+    done
 }
 
 preview_in_host() {

@@ -70,6 +70,18 @@ Backend::TMonitor Backend::PrimaryMonitor()
     return {rect(screen->geometry()), rect(screen->availableGeometry())};
 }
 
+std::vector<TRect> Backend::MonitorRects()
+{
+    std::vector<TRect> rects;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect r = screen->geometry();
+        const TRect rect = Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+        rects.insert(screen == primary ? rects.begin() : rects.end(), rect);
+    }
+    return rects;
+}
+
 void Backend::CreateFormWindow(TForm& Form)
 {
     // A top-level form's window is Qt's to make when it is shown.

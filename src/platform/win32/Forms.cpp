@@ -90,6 +90,24 @@ Backend::TMonitor Backend::PrimaryMonitor()
     return {rect(info.rcMonitor), rect(info.rcWork)};
 }
 
+std::vector<TRect> Backend::MonitorRects()
+{
+    std::vector<TRect> rects;
+    const auto add = [](HMONITOR monitor, HDC, LPRECT, LPARAM list) -> BOOL {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (GetMonitorInfoW(monitor, &info)) {
+            auto& found = *reinterpret_cast<std::vector<TRect>*>(list);
+            const RECT& r = info.rcMonitor;
+            const TRect rect = Rect(r.left, r.top, r.right, r.bottom);
+            found.insert(info.dwFlags & MONITORINFOF_PRIMARY ? found.begin() : found.end(), rect);
+        }
+        return TRUE;
+    };
+    EnumDisplayMonitors(nullptr, nullptr, add, reinterpret_cast<LPARAM>(&rects));
+    return rects;
+}
+
 void Backend::CreateFormWindow(TForm& Form)
 {
     TWinControlHandle& handle = *Form.WindowHandle();
