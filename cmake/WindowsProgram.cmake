@@ -81,7 +81,7 @@ set(KESTRUNE_FRAME_SHOT ${CMAKE_SOURCE_DIR}/build/tests/kestrune_frame_shot CACH
 # One test per scenario, each on a virtual screen of its own.
 foreach(scenario full_screen colour_wheel_matches_linux dialog_enter_saves colour_picker
                  dialog_escape_and_other_arguments locked_program_folder report_gives_back_the_keyboard
-                 preview_in_host)
+                 locked_settings_at_start preview_in_host)
   add_test(NAME Wine.${scenario} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/wine-e2e.sh ${scenario}
                                           $<TARGET_FILE:kestrune_scr> $<TARGET_FILE:kestrune_preview_host>
                                           ${KESTRUNE_FRAME_SHOT})

@@ -218,6 +218,28 @@ report_gives_back_the_keyboard() {
     rmdir "$work/Kestrune.ini"
 }
 
+locked_settings_at_start() {
+    # Another program holds the settings file without sharing it: the report
+    # at start, then the dialog with the keyboard, Escape closes it, and the
+    # file is as it was.
+    printf '\x00\x80\x00\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$work/Kestrune.ini"
+    cp "$work/Kestrune.ini" "$work/before.ini"
+    exec {hold}> >(wine_run "$preview_host" "Z:$(echo "$work/Kestrune.ini" | tr / '\\')" hold >"$work/hold.log" 2>&1)
+    wait_for 60 grep -q held "$work/hold.log" || fail "the helper did not hold the file: $(cat "$work/hold.log")"
+    start
+    report_shown() { [ -n "$(xdotool search --onlyvisible --name '^Kestrune XE$' 2>/dev/null)" ]; }
+    wait_for 60 report_shown || fail "no report of the locked file at start"
+    import -window root "$work/report.png"
+    wait_for 30 focus_named "Kestrune XE" || fail "the report at start does not have the keyboard"
+    xdotool key Return
+    wait_for 30 focus_named "About Kestrune XE" || fail "the dialog did not get the keyboard after the report at start"
+    import -window root "$work/dialog.png"
+    xdotool key Escape
+    ended_with 0 || fail "Escape did not close the dialog after the report at start"
+    exec {hold}>&-
+    cmp -s "$work/Kestrune.ini" "$work/before.ini" || fail "the locked file changed"
+}
+
 two_monitors() {
     # Full screen on the primary monitor, the other covered in black (the
     # desktop under it magenta); a click on the other monitor ends it with 0,

@@ -8,6 +8,9 @@
 // Exit code 0 when all held; otherwise 1, with the reason on standard error.
 //   PreviewHost.exe - flag
 // Exit code 0 when the system's flag says that a screen saver runs, else 3.
+//   PreviewHost.exe <file> hold
+// Keeps the file open without sharing it, as another program that locked it
+// would, until its standard input ends; exit code 0, or 1 when it cannot.
 #include <windows.h>
 
 #include <cstdio>
@@ -79,7 +82,19 @@ int OwnerTest(HWND host, const char* saver)
 int main(int argc, char** argv)
 {
     if (argc != 3)
-        return Fail("usage: PreviewHost.exe Kestrune.scr syscommand|destroy|owner, or PreviewHost.exe - flag");
+        return Fail("usage: PreviewHost.exe Kestrune.scr syscommand|destroy|owner, PreviewHost.exe - flag, or "
+                    "PreviewHost.exe FILE hold");
+    if (std::strcmp(argv[2], "hold") == 0) {
+        const HANDLE file = CreateFileA(argv[1], GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return Fail("cannot open the file to hold");
+        std::puts("held");
+        std::fflush(stdout);
+        while (std::getchar() != EOF) {}
+        CloseHandle(file);
+        return 0;
+    }
     if (std::strcmp(argv[2], "flag") == 0) {
         BOOL running = FALSE;
         SystemParametersInfoW(SPI_GETSCREENSAVERRUNNING, 0, &running, 0);
