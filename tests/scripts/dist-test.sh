@@ -34,6 +34,12 @@ done
 ! grep -q ' \.debug' "$work/sections" || fail "the program carries debug sections"
 [ "$(identify -format '%w ' "$(dirname "$scr")/kestrune.ico")" = "16 20 24 32 40 48 64 256 " ] ||
     fail "the icon's sizes: $(identify -format '%w ' "$(dirname "$scr")/kestrune.ico")"
+# The version information: the version from the one place it is set, and the licence.
+strings -el -n 3 "$scr" >"$work/texts"
+for field in FileVersion ProductVersion; do
+    [ "$(grep -A1 -x "$field" "$work/texts" | tail -1)" = "$version" ] || fail "$field is not $version"
+done
+grep -A1 -x LegalCopyright "$work/texts" | tail -1 | grep -q 'MIT licence' || fail "no LegalCopyright naming the licence"
 manifest=$(strings -el "$scr" | tr -d '\n'; strings "$scr" | tr -d '\n')
 for want in 8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a 35138b9a-5d96-4fbd-8e2d-a2440225f93a '<longPathAware'; do
     grep -q -- "$want" <<<"$manifest" || fail "the manifest lacks $want"
