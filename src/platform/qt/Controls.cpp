@@ -180,8 +180,9 @@ void Backend::SetControlBounds(TWinControl& Control, const TRect& Bounds)
 
 TRect Backend::ControlBounds(const TWinControl& Control)
 {
-    const QRect r = QtWidget(&Control)->geometry();
-    return Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    // The position as x() gives it, frame included for a top-level window.
+    const QWidget* widget = QtWidget(&Control);
+    return Rect(widget->x(), widget->y(), widget->x() + widget->width(), widget->y() + widget->height());
 }
 
 bool Backend::ControlVisible(const TWinControl& Control)
