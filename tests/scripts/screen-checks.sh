@@ -8,8 +8,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 # their own screen.
 end_wine() {
     local prefix=${KESTRUNE_WINEPREFIX:-$(dirname "${BASH_SOURCE[0]}")/../../build-win/wine-prefix}
-    [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 </dev/null
-    return 0
+    # No server running is no failure: the caller's cleanup goes on either way.
+    if [ -d "$prefix" ]; then
+        WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 </dev/null || true
+    fi
 }
 
 # wait_for SECONDS COMMAND...: polls until the command succeeds.
