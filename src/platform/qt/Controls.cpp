@@ -245,7 +245,9 @@ bool Backend::PresentBitmap(TWinControl& Control, const TRect& Place, const TBit
         return false;
     // Qt's backing store never holds what went straight to the window: where
     // it is exposed, each widget that shows pictures so paints them again.
-    widget->setProperty(kPresents, true);
+    // Set once: setting a dynamic property sends the widget an event each time.
+    if (!widget->property(kPresents).toBool())
+        widget->setProperty(kPresents, true);
     if (!top->property(kPresents).toBool()) {
         top->setProperty(kPresents, true);
         X11::WatchExpose(window, [top = QPointer<QWidget>(top)](const QRect& Rect) {
