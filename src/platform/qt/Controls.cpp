@@ -182,7 +182,7 @@ TRect Backend::ControlBounds(const TWinControl& Control)
 {
     // The position as x() gives it, frame included for a top-level window.
     const QWidget* widget = QtWidget(&Control);
-    return Rect(widget->x(), widget->y(), widget->x() + widget->width(), widget->y() + widget->height());
+    return FromQRect(QRect(widget->pos(), widget->size()));
 }
 
 bool Backend::ControlVisible(const TWinControl& Control)

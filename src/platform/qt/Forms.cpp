@@ -2,6 +2,7 @@
 // another program's window, activation and keys.
 #include "MessageEvent.h"
 #include "QtControls.h"
+#include "QtGraphics.h"
 #include "QtString.h"
 #include "VirtualKeys.h"
 #include "X11.h"
@@ -64,10 +65,7 @@ Backend::TMonitor Backend::PrimaryMonitor()
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return {};
-    const auto rect = [](const QRect& r) {
-        return Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
-    };
-    return {rect(screen->geometry()), rect(screen->availableGeometry())};
+    return {FromQRect(screen->geometry()), FromQRect(screen->availableGeometry())};
 }
 
 std::vector<TRect> Backend::MonitorRects()
@@ -75,9 +73,7 @@ std::vector<TRect> Backend::MonitorRects()
     std::vector<TRect> rects;
     const QScreen* primary = QGuiApplication::primaryScreen();
     for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect r = screen->geometry();
-        const TRect rect = Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
-        rects.insert(screen == primary ? rects.begin() : rects.end(), rect);
+        rects.insert(screen == primary ? rects.begin() : rects.end(), FromQRect(screen->geometry()));
     }
     return rects;
 }
@@ -150,7 +146,7 @@ TRect Backend::FormFrame(const TForm& Form)
     TFormWindow& window = WindowOf(Form);
     const QRect r = window.frameGeometry();
     window.PlacedFrame = r.size();
-    return Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    return FromQRect(r);
 }
 
 void Backend::MoveForm(TForm& Form, int X, int Y)

@@ -5,6 +5,13 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRect>
+
+// A Qt rectangle as the layer's, right and bottom exclusive.
+inline TRect FromQRect(const QRect& R)
+{
+    return Rect(R.left(), R.top(), R.left() + R.width(), R.top() + R.height());
+}
 
 struct TFont::THandle {
     QFont Font;

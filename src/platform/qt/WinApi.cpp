@@ -1,5 +1,6 @@
 // The backend's windows by handle, on Qt and X11, and the screen-saver flag.
 #include "MessageEvent.h"
+#include "QtGraphics.h"
 #include "X11.h"
 #include "platform/Backend.h"
 
@@ -74,8 +75,7 @@ bool Backend::IsWindow(TWindowHandle Window)
 bool Backend::GetWindowRect(TWindowHandle Window, TRect& Rect)
 {
     if (const QWidget* widget = OurWindow(Window); widget && !X11::Available()) {
-        const QRect r = widget->frameGeometry();
-        Rect = ::Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+        Rect = FromQRect(widget->frameGeometry());
         return true;
     }
     return X11::GetWindowRect(static_cast<X11::Window>(Window), Rect);
