@@ -102,9 +102,10 @@ void SetControlCursor(TWinControl& Control, TCursor Cursor);
 void SetControlTabStop(TWinControl& Control, bool TabStop);
 // Paints the rectangle of the window again once the events before are done; null for all of it.
 void InvalidateControl(TWinControl& Control, const TRect* Rect);
-// Puts the bitmap's top-left part on screen at Place in the shown window at
-// once, from the bitmap's own memory; false where it cannot.
-bool PresentBitmap(TWinControl& Control, const TRect& Place, const TBitmap& Bitmap);
+// Puts the parts (in the bitmap's coordinates) of the bitmap's top-left part
+// on screen at Place in the shown window at once, from the bitmap's own
+// memory; false where it cannot.
+bool PresentBitmap(TWinControl& Control, const TRect& Place, const TBitmap& Bitmap, std::span<const TRect> Parts);
 
 // A check box's or a button's caption, and a check box's state (set without a click).
 UnicodeString ControlText(const TWinControl& Control);
@@ -180,9 +181,10 @@ void DrawPolygon(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, std::span<cons
                  std::uint32_t Pen);
 int TextWidth(TCanvas::THandle& Canvas, const TFont& Font, const UnicodeString& Text);
 // At X, Y with the device context's alignment and background mode (an opaque
-// background in Background's colour), in the font's colour.
-void DrawText(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background, int X, int Y,
-              const UnicodeString& Text);
+// background in Background's colour), in the font's colour. Returns a
+// rectangle that holds every pixel it wrote, clipped to the pixels.
+TRect DrawText(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background, int X, int Y,
+               const UnicodeString& Text);
 
 // Timers and later calls.
 // Starts (or restarts) the timer's system timer, which calls its OnTimer every

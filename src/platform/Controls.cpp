@@ -157,9 +157,9 @@ void TWinControl::InvalidateControl(TControl* Control)
     Backend::InvalidateControl(*this, &r);
 }
 
-bool TWinControl::PutImage(TControl* Control, const TBitmap& Bitmap)
+bool TWinControl::PutImage(TControl* Control, const TBitmap& Bitmap, std::span<const TRect> Parts)
 {
-    return Backend::PresentBitmap(*this, Control->BoundsRect(), Bitmap);
+    return Backend::PresentBitmap(*this, Control->BoundsRect(), Bitmap, Parts);
 }
 
 void TWinControl::SetColor(TColor Value)

@@ -6,6 +6,7 @@
 #include "Graphics.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 class TControl;
@@ -47,9 +48,13 @@ public:
     virtual void InsertControl(TControl* Control) = 0;
     virtual void RemoveControl(TControl* Control) = 0;
     virtual void InvalidateControl(TControl* Control) = 0;
-    // Shows the bitmap at the control's place straight on screen, where the
-    // window system can take it from our memory; false asks for the usual repaint.
-    virtual bool PutImage(TControl* /*Control*/, const TBitmap& /*Bitmap*/) { return false; }
+    // Shows the parts of the bitmap at the control's place straight on screen,
+    // where the window system can take it from our memory; false asks for the
+    // usual repaint.
+    virtual bool PutImage(TControl* /*Control*/, const TBitmap& /*Bitmap*/, std::span<const TRect> /*Parts*/)
+    {
+        return false;
+    }
 };
 
 class TControl : public TComponent {
@@ -142,7 +147,7 @@ public:
     void InsertControl(TControl* Control) override;
     void RemoveControl(TControl* Control) override;
     void InvalidateControl(TControl* Control) override;
-    bool PutImage(TControl* Control, const TBitmap& Bitmap) override;
+    bool PutImage(TControl* Control, const TBitmap& Bitmap, std::span<const TRect> Parts) override;
     // The windowless controls placed here, bottom first.
     const std::vector<TControl*>& Controls() const { return FControls; }
     // Gives the controls aligned to the client area its whole size.

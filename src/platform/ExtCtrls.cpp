@@ -25,8 +25,12 @@ void TImage::Present()
     if (!FInvalidated || !Parent())
         return;
     FInvalidated = false;
-    if (!Parent()->PutImage(this, *FPicture.Bitmap()))
+    // Only what changed since the last presentation; a repaint shows it all.
+    TBitmap& bitmap = *FPicture.Bitmap();
+    const TDamage& damage = bitmap.Damage();
+    if (!damage.Empty() && !Parent()->PutImage(this, bitmap, damage.Rects()))
         Invalidate();
+    bitmap.ClearDamage();
 }
 
 void TImage::Paint(TControlCanvas& Canvas)

@@ -254,7 +254,9 @@ void TCanvas::EndMask()
     if (FRaster.Empty())
         FRaster.Reset(FBitmap.FWidth, FBitmap.FHeight);
     FBitmap.Changing();
-    FRaster.Fill(Bits(), PixelsPerLine(), FRasterPixel, TakeBackground(), mask);
+    const std::uint32_t* background = TakeBackground();
+    FRaster.Fill(Bits(), PixelsPerLine(), FRasterPixel, background, mask);
+    Shows(*mask, FRasterPixel, background);
 }
 
 bool TCanvas::FillMask(const TPolygonMask& Mask)
@@ -265,10 +267,32 @@ bool TCanvas::FillMask(const TPolygonMask& Mask)
         return false;
     if (!FRaster.Empty())
         FlushPolygons();
-    FBitmap.Changing();
-    Mask.Fill(Bits(), PixelsPerLine(), ColorToPixel(FBrush.Color()), TakeBackground());
+    const std::uint32_t pixel = ColorToPixel(FBrush.Color());
+    const std::uint32_t* background = TakeBackground();
+    FBitmap.ChangingPart();
+    if (background && FShown.Valid() && FShownPixel == pixel && FShownBackground == *background
+        && FShown.Width() == Mask.Width() && FShown.Height() == Mask.Height()) {
+        Mask.Repaint(FShown, FStray, Bits(), PixelsPerLine(), pixel, *background, FBitmap.FDamage);
+    } else {
+        Mask.Fill(Bits(), PixelsPerLine(), pixel, background);
+        FBitmap.FDamage.AddAll();
+    }
+    Shows(Mask, pixel, background);
     FBitmap.Changed();
     return true;
+}
+
+void TCanvas::Shows(const TPolygonMask& Mask, std::uint32_t Pixel, const std::uint32_t* Background)
+{
+    // Without a background the gaps hold whatever was there.
+    if (!Background || !Mask.Valid()) {
+        ForgetShown();
+        return;
+    }
+    FShown = Mask;
+    FShownPixel = Pixel;
+    FShownBackground = *Background;
+    FStray = {};
 }
 
 TColor TCanvas::Pixels(int X, int Y) const
@@ -286,8 +310,14 @@ void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
         FObserver->TextOut(X, Y, Text);
     if (!FBitmap.FHandle)
         return;
-    FBitmap.Changing();
-    Backend::DrawText(Context(), *FBitmap.FHandle, FFont, FBrush.Color(), X, Y, Text);
+    FBitmap.ChangingPart();
+    const TRect drawn = Backend::DrawText(Context(), *FBitmap.FHandle, FFont, FBrush.Color(), X, Y, Text);
+    FBitmap.FDamage.Add(drawn);
+    if (drawn.Width() > 0 && drawn.Height() > 0)
+        FStray = FStray.Width() > 0 && FStray.Height() > 0
+            ? Rect(std::min(FStray.Left, drawn.Left), std::min(FStray.Top, drawn.Top),
+                   std::max(FStray.Right, drawn.Right), std::max(FStray.Bottom, drawn.Bottom))
+            : drawn;
     FBitmap.Changed();
 }
 
@@ -391,5 +421,7 @@ void TBitmap::SetSize(int Width, int Height)
     FHandle = std::move(handle);
     FWidth = Width;
     FHeight = Height;
+    FDamage.Reset(Width, Height);
+    FCanvas.ForgetShown();
     Changed();
 }

@@ -2,6 +2,7 @@
 // by our own code, text by the window system.
 #pragma once
 
+#include "Damage.h"
 #include "Raster.h"
 #include "SysUtils.h"
 #include "Types.h"
@@ -157,6 +158,8 @@ public:
     // Paints a recorded shape again with the brush colour, as its polygons
     // would. Draws nothing and returns false for a mask not recorded at this
     // size, and while an observer watches, since it sees no polygons.
+    // On a cleared surface that shows another shape in the same two colours,
+    // it writes only the pixels that differ (and those text was drawn on).
     bool FillMask(const TPolygonMask& Mask);
 
     void SetObserver(TCanvasObserver* Observer) { FObserver = Observer; }
@@ -182,6 +185,9 @@ private:
     std::ptrdiff_t PixelsPerLine() const;
     // The held-back background, for the pass that writes the whole surface.
     const std::uint32_t* TakeBackground();
+    // The pixels now hold the mask painted in Pixel on Background.
+    void Shows(const TPolygonMask& Mask, std::uint32_t Pixel, const std::uint32_t* Background);
+    void ForgetShown() { FShown.Clear(); }
 
     TBitmap& FBitmap;
     TPen FPen;
@@ -201,6 +207,13 @@ private:
     bool FHasBackground = false;
     std::uint32_t FBackground = 0;
     TPolygonMask* FRecording = nullptr;
+    // What the pixels hold where it is known: FShown painted in FShownPixel on
+    // FShownBackground, except inside FStray, where text was drawn since.
+    // Anything else that writes the pixels forgets it.
+    TPolygonMask FShown;
+    std::uint32_t FShownPixel = 0;
+    std::uint32_t FShownBackground = 0;
+    TRect FStray;
     TCanvasObserver* FObserver = nullptr;
     std::uint64_t FPolygonCount = 0;
 };
@@ -239,6 +252,15 @@ public:
         return FHandle.get();
     }
     const std::uint32_t* ScanLine(int Y) const;
+    // What changed since ClearDamage, every drawing call so far applied; all
+    // of it after a change of size.
+    const TDamage& Damage() const
+    {
+        const_cast<TCanvas&>(FCanvas).FlushPolygons();
+        return FDamage;
+    }
+    // The changes are on screen.
+    void ClearDamage() { FDamage.Clear(); }
 
     // Called with the pixels before any change of them, and after every change.
     std::function<void(TBitmapHandle& Pixels)> OnChanging;
@@ -251,7 +273,16 @@ private:
     // Ordinary memory, from the window system.
     static std::unique_ptr<TBitmapHandle> CreateHandle(int Width, int Height);
     void SetSize(int Width, int Height);
+    // Before a change of the pixels the canvas does not follow: all of the
+    // picture is changed, and what it shows is no longer known.
     void Changing()
+    {
+        FDamage.AddAll();
+        FCanvas.ForgetShown();
+        ChangingPart();
+    }
+    // Before a change whose pixels the caller adds to FDamage itself.
+    void ChangingPart()
     {
         if (OnChanging && FHandle)
             OnChanging(*FHandle);
@@ -265,5 +296,6 @@ private:
     int FWidth = 0;
     int FHeight = 0;
     std::unique_ptr<TBitmapHandle> FHandle;
+    TDamage FDamage;
     TCanvas FCanvas;   // declared after the pixels it paints on
 };

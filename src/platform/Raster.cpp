@@ -6,6 +6,7 @@
 // outline lights the pixel holding that point of the line, end points included.
 #include "Raster.h"
 
+#include "Damage.h"
 #include "Graphics.h"
 
 #include <algorithm>
@@ -75,15 +76,13 @@ void InsertionSort(std::vector<T>& v, Key key)
 
 std::size_t TPolygonMask::Bytes() const
 {
-    return FRowEnd.capacity() * sizeof(std::uint32_t) + FSpans.capacity() * sizeof(TSpan);
+    return FRows ? FRows->RowEnd.capacity() * sizeof(std::uint32_t) + FRows->Spans.capacity() * sizeof(TSpan) : 0;
 }
 
 void TPolygonMask::Clear()
 {
     FValid = false;
-    FWidth = FHeight = 0;
-    FRowEnd.clear();
-    FSpans.clear();
+    FRows.reset();
 }
 
 void TPolygonMask::Fill(std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine, std::uint32_t Pixel,
@@ -91,14 +90,59 @@ void TPolygonMask::Fill(std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine, std::
 {
     if (!FValid)
         return;
+    const TRows& rows = *FRows;
     std::size_t i = 0;
-    for (int y = 0; y < FHeight; ++y) {
+    for (int y = 0; y < rows.Height; ++y) {
         std::uint32_t* row = Bits + static_cast<std::ptrdiff_t>(y) * PixelsPerLine;
         int x = 0;
-        for (const std::size_t end = FRowEnd[static_cast<std::size_t>(y)]; i < end; ++i)
-            x = PaintRun(row, x, FSpans[i].Lo, FSpans[i].Hi, Pixel, Background);
-        if (Background && x < FWidth)
-            FillRun(row + x, FWidth - x, *Background);
+        for (const std::size_t end = rows.RowEnd[static_cast<std::size_t>(y)]; i < end; ++i)
+            x = PaintRun(row, x, rows.Spans[i].Lo, rows.Spans[i].Hi, Pixel, Background);
+        if (Background && x < rows.Width)
+            FillRun(row + x, rows.Width - x, *Background);
+    }
+}
+
+void TPolygonMask::Repaint(const TPolygonMask& Shown, const TRect& Stray, std::uint32_t* Bits,
+                           std::ptrdiff_t PixelsPerLine, std::uint32_t Pixel, std::uint32_t Background,
+                           TDamage& Damage) const
+{
+    if (!FValid || !Shown.FValid || Shown.Width() != Width() || Shown.Height() != Height())
+        return;
+    const TRows& now = *FRows;
+    const TRows& was = *Shown.FRows;
+    const int w = now.Width;
+    const int strayLeft = std::max(Stray.Left, 0), strayRight = std::min(Stray.Right, w);
+    std::size_t i = 0, j = 0;   // the first span of the row, shown and new, not wholly left of x
+    for (int y = 0; y < now.Height; ++y) {
+        std::uint32_t* row = Bits + static_cast<std::ptrdiff_t>(y) * PixelsPerLine;
+        const std::size_t wasEnd = was.RowEnd[static_cast<std::size_t>(y)];
+        const std::size_t nowEnd = now.RowEnd[static_cast<std::size_t>(y)];
+        const bool stray = y >= Stray.Top && y < Stray.Bottom && strayLeft < strayRight;
+        // Runs of pixels alike in being inside the shown shape, the new one and
+        // the stray part; a run is written where the shapes differ or it is stray.
+        for (int x = 0; x < w;) {
+            while (i < wasEnd && was.Spans[i].Hi < x)
+                ++i;
+            while (j < nowEnd && now.Spans[j].Hi < x)
+                ++j;
+            const bool inWas = i < wasEnd && was.Spans[i].Lo <= x;
+            const bool inNow = j < nowEnd && now.Spans[j].Lo <= x;
+            int end = w;
+            if (i < wasEnd)
+                end = std::min(end, inWas ? was.Spans[i].Hi + 1 : int{was.Spans[i].Lo});
+            if (j < nowEnd)
+                end = std::min(end, inNow ? now.Spans[j].Hi + 1 : int{now.Spans[j].Lo});
+            const bool inStray = stray && x >= strayLeft && x < strayRight;
+            if (stray)
+                end = std::min(end, x < strayLeft ? strayLeft : (inStray ? strayRight : w));
+            if (inWas != inNow || inStray) {
+                FillRun(row + x, end - x, inNow ? Pixel : Background);
+                Damage.AddRun(y, x, end);
+            }
+            x = end;
+        }
+        i = wasEnd;
+        j = nowEnd;
     }
 }
 
@@ -200,7 +244,7 @@ void TPolygonRaster::Fill(std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine, std
     FLastCount = 0;
     if (Record) {
         // Kept for long: no room to spare.
-        Record->FSpans.shrink_to_fit();
+        Record->FRows->Spans.shrink_to_fit();
         Record->FValid = true;
     }
 }
@@ -212,9 +256,11 @@ TPolygonMask* TPolygonRaster::StartRecord(TPolygonMask* Record) const
     Record->Clear();
     if (FWidth > UINT16_MAX)
         return nullptr;   // too wide for its columns: stays invalid
-    Record->FWidth = FWidth;
-    Record->FHeight = FHeight;
-    Record->FRowEnd.reserve(static_cast<std::size_t>(FHeight));
+    // Rows of its own: a copy of the old record may still be in use.
+    Record->FRows = std::make_shared<TPolygonMask::TRows>();
+    Record->FRows->Width = FWidth;
+    Record->FRows->Height = FHeight;
+    Record->FRows->RowEnd.reserve(static_cast<std::size_t>(FHeight));
     return Record;
 }
 
@@ -319,10 +365,10 @@ void TPolygonRaster::WriteRow(std::uint32_t* Row, std::uint32_t Pixel, const std
             continue;
         x = PaintRun(Row, x, lo, hi, Pixel, Background);
         if (Record)
-            Record->FSpans.push_back({static_cast<std::uint16_t>(lo), static_cast<std::uint16_t>(hi)});
+            Record->FRows->Spans.push_back({static_cast<std::uint16_t>(lo), static_cast<std::uint16_t>(hi)});
     }
     if (Background && x < w)
         FillRun(Row + x, w - x, *Background);
     if (Record)
-        Record->FRowEnd.push_back(static_cast<std::uint32_t>(Record->FSpans.size()));
+        Record->FRows->RowEnd.push_back(static_cast<std::uint32_t>(Record->FRows->Spans.size()));
 }

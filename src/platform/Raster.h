@@ -4,36 +4,49 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
+class TDamage;
 struct TPoint;
+struct TRect;
 
 // The pixels one filled run of polygons covered, row by row, so that the same
 // shape can be painted again, in any colour, without its polygons. Kept as
-// 16-bit columns: X11 surfaces are never wider than 32,767 pixels.
+// 16-bit columns: X11 surfaces are never wider than 32,767 pixels. Copies
+// share the rows, which a new recording never changes: a copy goes on telling
+// what was painted from it.
 class TPolygonMask {
 public:
     // Empty until a whole run has been recorded into it.
     bool Valid() const { return FValid; }
-    int Width() const { return FWidth; }
-    int Height() const { return FHeight; }
+    int Width() const { return FRows ? FRows->Width : 0; }
+    int Height() const { return FRows ? FRows->Height : 0; }
     std::size_t Bytes() const;
     void Clear();
     // Paints the shape as TPolygonRaster::Fill painted it.
     void Fill(std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine, std::uint32_t Pixel,
               const std::uint32_t* Background = nullptr) const;
+    // Paints the shape over pixels that hold Shown, a shape of the same size,
+    // both in Pixel on Background, except inside Stray: writes only the pixels
+    // that differ, and all of Stray, and adds what it wrote to Damage.
+    void Repaint(const TPolygonMask& Shown, const TRect& Stray, std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine,
+                 std::uint32_t Pixel, std::uint32_t Background, TDamage& Damage) const;
 
 private:
     friend class TPolygonRaster;
     struct TSpan {
         std::uint16_t Lo, Hi;   // inclusive
     };
+    struct TRows {
+        int Width = 0;
+        int Height = 0;
+        std::vector<std::uint32_t> RowEnd;   // one past each row's last span
+        std::vector<TSpan> Spans;
+    };
     bool FValid = false;
-    int FWidth = 0;
-    int FHeight = 0;
-    std::vector<std::uint32_t> FRowEnd;   // one past each row's last span
-    std::vector<TSpan> FSpans;
+    std::shared_ptr<TRows> FRows;
 };
 
 // Collects polygons of one colour and fills their union, each outlined with a

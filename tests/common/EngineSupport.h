@@ -13,6 +13,11 @@ inline void PrintTo(const TPoint& p, std::ostream* os)
     *os << "(" << p.x << ", " << p.y << ")";
 }
 
+inline void PrintTo(const TRect& r, std::ostream* os)
+{
+    *os << "[" << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << ")";
+}
+
 struct TRecordedPolygon {
     std::vector<TPoint> Points;
     TColor Brush;

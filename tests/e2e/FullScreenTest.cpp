@@ -2,10 +2,12 @@
 #include "XSession.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include "common/SocketFile.h"
@@ -14,6 +16,21 @@ namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
+
+// The same colours at every pixel; the byte above them is left out.
+bool SamePixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if ((la[x] ^ lb[x]) & 0xFFFFFF)
+                return false;
+    }
+    return true;
+}
 
 // The bounding box of the pure white pixels.
 QRect WhiteBox(const QImage& image)
@@ -277,4 +294,49 @@ TEST(FullScreenTwoMonitors, EveryOtherMonitorIsCoveredAndItsInputEndsTheSaver)
         x.Click(1);
         EXPECT_EQ(saver.WaitForExit(), 0) << "a click at " << click.x() << "," << click.y();
     }
+}
+
+// In stored colours a frame sends only what changed since the one before; the
+// screen still shows whole frames, each one of the turn's 60 as drawn afresh.
+TEST(FullScreenStoredColours, TheScreenShowsWholeFramesOnly)
+{
+    constexpr int w = 480, h = 360;
+    XSession x(w, h);
+    SaverProcess saver(x);
+    saver.WriteSettings(SettingsRecord(qRgb(0, 90, 60), qRgb(240, 240, 200), false, false, false, false));
+    const QString frames = saver.Directory() + QStringLiteral("/turn.ppm");
+    ASSERT_EQ(QProcess::execute(QStringLiteral(KESTRUNE_FRAME_SHOT),
+                                {saver.Directory(), QString::number(w), QString::number(h), QStringLiteral("0"), frames,
+                                 QStringLiteral("60")}),
+              0);
+    QFile file(frames);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray all = file.readAll();
+    const QByteArray header = QStringLiteral("P6\n%1 %2\n255\n").arg(w).arg(h).toLatin1();
+    const qsizetype size = header.size() + qsizetype{w} * h * 3;
+    ASSERT_EQ(all.size(), 60 * size);
+    std::vector<QImage> turn;
+    for (int i = 0; i < 60; ++i)
+        turn.push_back(QImage::fromData(all.mid(i * size, size), "PPM").convertToFormat(QImage::Format_RGB32));
+    file.remove();
+
+    x.MouseMove(3, 3);
+    QElapsedTimer clock;
+    clock.start();
+    saver.Start({QStringLiteral("/s")});
+    // From the second turn (2.4 s) on, each frame is painted over the one before.
+    int whole = 0;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const QImage shot = x.Screenshot(QStringLiteral("stored")).convertToFormat(QImage::Format_RGB32);
+            if (clock.elapsed() > 4000
+                && std::any_of(turn.begin(), turn.end(), [&](const QImage& frame) { return SamePixels(shot, frame); }))
+                ++whole;
+            return whole >= 3;
+        },
+        60000, 300))
+        << "screenshots that were whole frames: " << whole;
+    x.KeepArtifactsOnFailure(::testing::Test::HasFailure());
+    x.Key(QStringLiteral("Escape"));
+    EXPECT_EQ(saver.WaitForExit(), 0);
 }

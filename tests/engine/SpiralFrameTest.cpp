@@ -220,6 +220,65 @@ TEST(SpiralFrame, RepeatedTurnsLookLikeTheFirst)
     }
 }
 
+// A screen that receives only what each frame reports as changed shows, after
+// every frame of two turns, the frame itself, and that frame is the one wound
+// afresh; with the ticker and without, in stored colours and on the colour
+// wheel. On the wheel every pixel changes and is sent; in stored colours a turn
+// from the records sends under half of a full-HD screen.
+TEST(SpiralFrame, WhatIsSentMakesTheScreenOfWholeFrames)
+{
+    SetNowFunction([] { return TDateTime{2026, 12, 15, 5, 23, 38}; });
+    struct TCase {
+        int w, h;
+        bool ticker, gradual;
+        bool compare;   // with the screen and with wound frames
+    };
+    std::vector<TCase> cases;
+    for (const bool ticker : {false, true}) {
+        for (const bool gradual : {false, true})
+            cases.push_back({320, 200, ticker, gradual, true});
+        cases.push_back({1920, 1080, ticker, false, false});
+    }
+    for (const TCase& c : cases) {
+        // The same ticker line for both.
+        RandSeed(1);
+        TFrameFixture f(c.w, c.h, c.gradual);
+        RandSeed(1);
+        TFrameFixture fresh(c.compare ? c.w : 1, c.compare ? c.h : 1, c.gradual);
+        f.Image.Canvas()->SetObserver(nullptr);
+        for (TFrameFixture* side : {&f, &fresh})
+            side->Spiral->SetShowDateTime(c.ticker);
+        TBitmap& bitmap = *f.Image.Picture()->Bitmap();
+        std::vector<std::uint32_t> screen(static_cast<std::size_t>(c.w * c.h));
+        double sent = 0;
+        for (std::int64_t frame = 0; frame < 120; ++frame) {
+            f.DrawAt(frame);
+            for (const TRect& r : bitmap.Damage().Rects()) {
+                for (int y = r.Top; y < r.Bottom && c.compare; ++y)
+                    for (int x = r.Left; x < r.Right; ++x)
+                        screen[static_cast<std::size_t>(y * c.w + x)] = bitmap.ScanLine(y)[x] & 0xFFFFFF;
+                if (frame >= 60)
+                    sent += static_cast<double>(r.Width()) * r.Height();
+            }
+            bitmap.ClearDamage();
+            if (!c.compare)
+                continue;
+            fresh.DrawAt(frame);
+            const std::vector<std::uint32_t> pixels = PixelsOf(bitmap);
+            ASSERT_TRUE(screen == pixels) << "ticker " << c.ticker << " gradual " << c.gradual << " frame " << frame;
+            ASSERT_TRUE(pixels == PixelsOf(*fresh.Image.Picture()->Bitmap()))
+                << "ticker " << c.ticker << " gradual " << c.gradual << " frame " << frame;
+        }
+        sent /= 60.0 * c.w * c.h;
+        if (c.gradual) {
+            EXPECT_DOUBLE_EQ(sent, 1.0) << "ticker " << c.ticker;
+        } else if (!c.compare) {
+            EXPECT_LT(sent, 0.5) << "ticker " << c.ticker;
+        }
+    }
+    SetNowFunction(nullptr);
+}
+
 // The first turn winds each of the 60 shapes; the turns after it paint them from
 // the records and wind no polygon, at the dialog's size and at full HD alike.
 TEST(SpiralFrame, ASecondTurnWindsNoPolygons)

@@ -7,6 +7,7 @@
 
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QVarLengthArray>
 #include <QVariant>
 
 namespace {
@@ -57,7 +58,7 @@ Qt::CursorShape CursorShape(TCursor Cursor)
 
 void TQtCanvas::FillRect(const TRect& Rect, TColor Color)
 {
-    FPainter.fillRect(QRect(Rect.Left, Rect.Top, Rect.Width(), Rect.Height()), QColor(ColorToPixel(Color)));
+    FPainter.fillRect(ToQRect(Rect), QColor(ColorToPixel(Color)));
 }
 
 void TQtCanvas::Draw(int X, int Y, const TBitmap& Bitmap, int Width, int Height)
@@ -76,8 +77,7 @@ void TQtCanvas::DrawTransparent(int X, int Y, const TBitmap& Bitmap)
 
 void TQtCanvas::TextRect(const TRect& Rect, const UnicodeString& Text)
 {
-    FPainter.drawText(QRect(Rect.Left, Rect.Top, Rect.Width(), Rect.Height()),
-                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ToQString(Text));
+    FPainter.drawText(ToQRect(Rect), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ToQString(Text));
 }
 
 TQtControlWindow::TQtControlWindow(TWinControl& Control) : FControl(Control)
@@ -101,7 +101,7 @@ void TQtControlWindow::paintEvent(QPaintEvent* Event)
     for (const TControl* control : FControl.Controls()) {
         if (control->Opaque()) {
             const TRect r = control->BoundsRect();
-            uncovered -= QRect(r.Left, r.Top, r.Width(), r.Height());
+            uncovered -= ToQRect(r);
         }
     }
     const QColor color(ColorToPixel(FControl.Color()));
@@ -231,17 +231,25 @@ void Backend::InvalidateControl(TWinControl& Control, const TRect* Rect)
         widget->update();
 }
 
-bool Backend::PresentBitmap(TWinControl& Control, const TRect& Place, const TBitmap& Bitmap)
+bool Backend::PresentBitmap(TWinControl& Control, const TRect& Place, const TBitmap& Bitmap,
+                            std::span<const TRect> Parts)
 {
     QWidget* widget = QtWidget(&Control);
     QWidget* top = widget->window();
     if (!X11::Available() || !widget->isVisible() || top->devicePixelRatio() != 1.0)
         return false;
-    const QRect source = QRect(0, 0, Place.Width(), Place.Height())
-                             .intersected(QRect(-Place.Left, -Place.Top, widget->width(), widget->height()));
+    // In the bitmap's coordinates: what of the place the control's window shows.
+    const QRect shown = QRect(0, 0, Place.Width(), Place.Height())
+                            .intersected(QRect(-Place.Left, -Place.Top, widget->width(), widget->height()));
+    QVarLengthArray<QRect, 64> sources;
+    for (const TRect& part : Parts) {
+        const QRect source = ToQRect(part).intersected(shown);
+        if (!source.isEmpty())
+            sources.append(source);
+    }
     const auto window = static_cast<X11::Window>(top->winId());
-    if (!X11::PutSharedImage(window, QtImage(Bitmap), source,
-                             widget->mapTo(top, QPoint(Place.Left, Place.Top)) + source.topLeft()))
+    if (!X11::PutSharedImage(window, QtImage(Bitmap), {sources.constData(), static_cast<std::size_t>(sources.size())},
+                             widget->mapTo(top, QPoint(Place.Left, Place.Top))))
         return false;
     // Qt's backing store never holds what went straight to the window: where
     // it is exposed, each widget that shows pictures so paints them again.

@@ -33,10 +33,15 @@ QRect InkBounds(const QImage& image)
 
 }   // namespace
 
-void TGlyphCache::Draw(QPainter& Painter, const QFont& Font, QStringView Text, QRgb Color, QPoint Origin)
+QRect TGlyphCache::Draw(QPainter& Painter, const QFont& Font, QStringView Text, QRgb Color, QPoint Origin)
 {
-    for (const TPlaced& placed : Line(Font, Text, Color).Glyphs)
-        Painter.drawImage(Origin + placed.At + placed.Glyph->Offset, placed.Glyph->Image);
+    QRect drawn;
+    for (const TPlaced& placed : Line(Font, Text, Color).Glyphs) {
+        const QPoint at = Origin + placed.At + placed.Glyph->Offset;
+        Painter.drawImage(at, placed.Glyph->Image);
+        drawn |= QRect(at, placed.Glyph->Image.size());
+    }
+    return drawn;
 }
 
 int TGlyphCache::Width(const QFont& Font, QStringView Text)

@@ -14,8 +14,9 @@
 
 class TGlyphCache {
 public:
-    // Draws Text in Font and Color with its baseline starting at Origin.
-    void Draw(QPainter& Painter, const QFont& Font, QStringView Text, QRgb Color, QPoint Origin);
+    // Draws Text in Font and Color with its baseline starting at Origin;
+    // returns the rectangle of its glyphs' pixels.
+    QRect Draw(QPainter& Painter, const QFont& Font, QStringView Text, QRgb Color, QPoint Origin);
     // The advance of Text in Font, as QFontMetrics gives it, measured once.
     int Width(const QFont& Font, QStringView Text);
 

@@ -176,8 +176,8 @@ int Backend::TextWidth(TCanvas::THandle& Canvas, const TFont& Font, const Unicod
     return Canvas.Glyphs.Width(QtFont(Font), ToQStringView(Text));
 }
 
-void Backend::DrawText(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background, int X,
-                       int Y, const UnicodeString& Text)
+TRect Backend::DrawText(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background, int X,
+                        int Y, const UnicodeString& Text)
 {
     QPainter& painter = BeginPaint(Canvas, Pixels);
     const QFont& font = QtFont(Font);
@@ -197,9 +197,12 @@ void Backend::DrawText(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, const TF
     case TA_BOTTOM: top = Y - metrics.ascent() - metrics.descent(); break;
     default: break;
     }
-    if (Canvas.BkMode == OPAQUE)
-        painter.fillRect(QRect(left, top, width, metrics.ascent() + metrics.descent()),
-                         QColor(ColorToPixel(Background)));
+    QRect drawn;
+    if (Canvas.BkMode == OPAQUE) {
+        drawn = QRect(left, top, width, metrics.ascent() + metrics.descent());
+        painter.fillRect(drawn, QColor(ColorToPixel(Background)));
+    }
     const QPoint baseline(left, top + metrics.ascent());
-    Canvas.Glyphs.Draw(painter, font, text, ColorToPixel(Font.Color()), baseline);
+    drawn |= Canvas.Glyphs.Draw(painter, font, text, ColorToPixel(Font.Color()), baseline);
+    return FromQRect(drawn.intersected(ImageOf(&Pixels).rect()));
 }

@@ -13,6 +13,11 @@ inline TRect FromQRect(const QRect& R)
     return Rect(R.left(), R.top(), R.left() + R.width(), R.top() + R.height());
 }
 
+inline QRect ToQRect(const TRect& R)
+{
+    return QRect(R.Left, R.Top, R.Width(), R.Height());
+}
+
 struct TFont::THandle {
     QFont Font;
 };

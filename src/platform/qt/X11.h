@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 namespace X11 {
 
@@ -55,9 +56,9 @@ void UnwatchFocus(Window W);
 // An RGB32 image whose pixels the X server reads straight from our memory
 // (MIT-SHM), or a null image where the server cannot do that.
 QImage CreateSharedImage(int Width, int Height);
-// Puts part of such an image into W at Target, without a copy on our side.
-// False for any other image.
-bool PutSharedImage(Window W, const QImage& Image, const QRect& Source, const QPoint& Target);
+// Puts parts of such an image into W, each at its place in the image moved
+// by Offset, without a copy on our side. False for any other image.
+bool PutSharedImage(Window W, const QImage& Image, std::span<const QRect> Sources, const QPoint& Offset);
 // Returns once the server has read what was last put from the image: its
 // pixels may then change.
 void WaitForSharedImage(const QImage& Image);

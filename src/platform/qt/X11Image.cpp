@@ -120,15 +120,12 @@ QImage CreateSharedImage(int Width, int Height)
     return QImage(data, Width, Height, static_cast<qsizetype>(Width) * 4, QImage::Format_RGB32, &ReleaseSegment, data);
 }
 
-bool PutSharedImage(Window W, const QImage& Image, const QRect& Source, const QPoint& Target)
+bool PutSharedImage(Window W, const QImage& Image, std::span<const QRect> Sources, const QPoint& Offset)
 {
     xcb_connection_t* c = Connection();
     const auto it = Segments().find(Image.constBits());
     if (!c || it == Segments().end() || Image.format() != QImage::Format_RGB32)
         return false;
-    const QRect source = Source.intersected(Image.rect());
-    if (source.isEmpty())
-        return true;
     // Only into windows of the picture's depth.
     auto known = KnownDepths().find(W);
     if (known == KnownDepths().end()) {
@@ -148,14 +145,24 @@ bool PutSharedImage(Window W, const QImage& Image, const QRect& Source, const QP
                 xcb_free_gc(connection, std::exchange(gc, 0));
         });
     }
-    xcb_shm_put_image(c, W, gc, static_cast<std::uint16_t>(Image.width()), static_cast<std::uint16_t>(Image.height()),
-                      static_cast<std::uint16_t>(source.x()), static_cast<std::uint16_t>(source.y()),
-                      static_cast<std::uint16_t>(source.width()), static_cast<std::uint16_t>(source.height()),
-                      static_cast<std::int16_t>(Target.x()), static_cast<std::int16_t>(Target.y()), 24,
-                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, it->second.Seg, 0);
-    // Answered once the server has read the pixels. The answer is awaited
-    // only before the pixels change again, by when it has long arrived, so
-    // no frame waits on the server.
+    bool put = false;
+    for (const QRect& part : Sources) {
+        const QRect source = part.intersected(Image.rect());
+        if (source.isEmpty())
+            continue;
+        const QPoint target = source.topLeft() + Offset;
+        xcb_shm_put_image(c, W, gc, static_cast<std::uint16_t>(Image.width()),
+                          static_cast<std::uint16_t>(Image.height()), static_cast<std::uint16_t>(source.x()),
+                          static_cast<std::uint16_t>(source.y()), static_cast<std::uint16_t>(source.width()),
+                          static_cast<std::uint16_t>(source.height()), static_cast<std::int16_t>(target.x()),
+                          static_cast<std::int16_t>(target.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, it->second.Seg, 0);
+        put = true;
+    }
+    if (!put)
+        return true;
+    // Answered once the server has read the pixels of every part, as it takes
+    // requests in order. The answer is awaited only before the pixels change
+    // again, by when it has long arrived, so no frame waits on the server.
     ForgetPendingPut(c, it->second);
     it->second.Sequence = xcb_get_input_focus(c).sequence;
     it->second.Pending = true;

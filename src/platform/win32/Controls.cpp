@@ -326,7 +326,8 @@ void Backend::InvalidateControl(TWinControl& Control, const TRect* Rect)
     InvalidateRect(handle.Window(), &r, FALSE);
 }
 
-bool Backend::PresentBitmap(TWinControl& Control, const TRect& Place, const TBitmap& Bitmap)
+bool Backend::PresentBitmap(TWinControl& Control, const TRect& Place, const TBitmap& Bitmap,
+                            std::span<const TRect> Parts)
 {
     // Straight into the window: the system reads the DIB section as it is.
     TWinControlHandle& handle = *Control.WindowHandle();
@@ -336,8 +337,13 @@ bool Backend::PresentBitmap(TWinControl& Control, const TRect& Place, const TBit
     const HDC window = GetDC(handle.Window());
     const HDC memory = CreateCompatibleDC(window);
     const HGDIOBJ old = SelectObject(memory, dib);
-    BitBlt(window, Place.Left, Place.Top, std::min(Place.Width(), Bitmap.Width()),
-           std::min(Place.Height(), Bitmap.Height()), memory, 0, 0, SRCCOPY);
+    const int width = std::min(Place.Width(), Bitmap.Width()), height = std::min(Place.Height(), Bitmap.Height());
+    for (const TRect& part : Parts) {
+        const int left = std::max(part.Left, 0), top = std::max(part.Top, 0);
+        const int right = std::min(part.Right, width), bottom = std::min(part.Bottom, height);
+        if (left < right && top < bottom)
+            BitBlt(window, Place.Left + left, Place.Top + top, right - left, bottom - top, memory, left, top, SRCCOPY);
+    }
     SelectObject(memory, old);
     DeleteDC(memory);
     ReleaseDC(handle.Window(), window);

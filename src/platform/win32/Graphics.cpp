@@ -5,6 +5,7 @@
 
 #include "Win32Controls.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -192,17 +193,29 @@ int Backend::TextWidth(TCanvas::THandle& Canvas, const TFont& Font, const Unicod
     return size.cx;
 }
 
-void Backend::DrawText(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background, int X,
-                       int Y, const UnicodeString& Text)
+TRect Backend::DrawText(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background, int X,
+                        int Y, const UnicodeString& Text)
 {
     const HDC dc = BeginPaint(Canvas, Pixels);
     if (!dc)
-        return;
+        return {};
     // The background mode and the alignment are the device context's own.
     const HGDIOBJ old = SelectObject(dc, Font.Handle().Font);
     SetTextColor(dc, ToColorRef(Font.Color()));
     SetBkColor(dc, ToColorRef(Background));
+    // GDI collects the rectangle of what it draws.
+    SetBoundsRect(dc, nullptr, DCB_ENABLE | DCB_RESET);
     TextOutW(dc, X, Y, Wide(Text), Text.Length());
+    RECT bounds{};
+    const UINT collected = GetBoundsRect(dc, &bounds, DCB_RESET);
+    SetBoundsRect(dc, nullptr, DCB_DISABLE);
     SelectObject(dc, old);
     EndCanvasPaint(Canvas);
+    BITMAP size{};
+    GetObjectW(static_cast<TDibBitmap&>(Pixels).Bitmap, sizeof size, &size);
+    // Where GDI cannot say, all of the pixels.
+    if (!(collected & DCB_SET))
+        bounds = {0, 0, size.bmWidth, size.bmHeight};
+    return Rect(std::max<LONG>(0, bounds.left), std::max<LONG>(0, bounds.top),
+                std::min<LONG>(size.bmWidth, bounds.right), std::min<LONG>(size.bmHeight, bounds.bottom));
 }
