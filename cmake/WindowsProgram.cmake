@@ -79,7 +79,7 @@ set_tests_properties(Wine.two_monitors PROPERTIES LABELS e2e TIMEOUT 600 RESOURC
 set(KESTRUNE_FRAME_SHOT ${CMAKE_SOURCE_DIR}/build/tests/kestrune_frame_shot CACHE FILEPATH
     "The Linux build's one-frame renderer, which the pictures under Wine are compared with")
 # One test per scenario, each on a virtual screen of its own.
-foreach(scenario full_screen colour_wheel_matches_linux dialog_enter_saves colour_picker
+foreach(scenario full_screen colour_wheel_matches_linux stored_colours_match_linux dialog_enter_saves colour_picker
                  dialog_escape_and_other_arguments locked_program_folder report_gives_back_the_keyboard
                  locked_settings_at_start preview_in_host)
   add_test(NAME Wine.${scenario} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/wine-e2e.sh ${scenario}

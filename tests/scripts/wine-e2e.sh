@@ -2,7 +2,8 @@
 # The Windows build under Wine on a virtual X server, driven by real input:
 # full screen covers the screen in the stored colours and ends on a key (not
 # Tab) or on the sixth mouse move with exit code 0, and its picture is the
-# Linux build's picture of the same frame; the settings dialog writes
+# Linux build's picture of the same frame, also where a frame sends only what
+# changed (stored colours); the settings dialog writes
 # the record its clicks ask for on Enter, and nothing on Escape; a colour
 # picker's choice reaches the swatch and the file; the preview is
 # its host's only child, as large as the host, and ends with 0 on the host's
@@ -120,6 +121,37 @@ colour_wheel_matches_linux() {
     wait_for 60 shows Form1 "0 0 800 600" || fail "full screen did not cover 800x600: $(geometry Form1)"
     wait_for 30 same_frame_as_linux || fail "the picture is not the Linux build's picture of its frame"
     wait_for 30 focused Form1 || fail "full screen did not take the keyboard focus"
+    xdotool key a
+    ended_with 0 || fail "a key did not end full screen with 0"
+}
+
+stored_colours_match_linux() {
+    # In stored colours a frame sends only what changed since the one before;
+    # the screen still shows whole frames, each one of the turn's 60 as the
+    # Linux build draws it afresh. Compared by the digests of their pixels.
+    printf '\x00\x5a\x3c\x00\xf0\xf0\xc8\x00\x00\x00\x00\x00' >"$work/Kestrune.ini"
+    "$frame_shot" "$work" 800 600 0 "$work/turn.ppm" 60 || fail "the Linux build drew no frames"
+    local size=$(( 800 * 600 * 3 )) header=15   # "P6\n800 600\n255\n"
+    for i in $(seq 0 59); do
+        dd if="$work/turn.ppm" bs=1M iflag=skip_bytes,count_bytes skip=$(( i * (size + header) + header )) \
+           count="$size" status=none | md5sum | cut -d' ' -f1
+    done >"$work/turn.md5"
+    rm "$work/turn.ppm"
+    start /s
+    local started=$SECONDS
+    wait_for 60 shows Form1 "0 0 800 600" || fail "full screen did not cover 800x600: $(geometry Form1)"
+    # From the second turn (2.4 s) on, each frame is painted over the one before.
+    # A screenshot taken while a frame's parts arrive may mix two frames.
+    whole=0
+    whole_frames() {
+        import -window root "$work/stored.png" 2>/dev/null || return 1
+        if (( SECONDS - started > 4 )) &&
+           convert "$work/stored.png" -depth 8 rgb:- | md5sum | cut -d' ' -f1 | grep -qxFf "$work/turn.md5"; then
+            whole=$(( whole + 1 ))
+        fi
+        [ "$whole" -ge 3 ]
+    }
+    wait_for 60 whole_frames || fail "only $whole screenshots were whole frames of the turn"
     xdotool key a
     ended_with 0 || fail "a key did not end full screen with 0"
 }
