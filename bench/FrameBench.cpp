@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -101,6 +102,27 @@ void BM_DrawFrameWound(benchmark::State& state)
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
 }
 
+// A frame in stored colours from the second turn on: painted over the frame
+// before, it writes only the pixels that differ and sends only the changed tiles.
+void BM_DrawFrameStored(benchmark::State& state)
+{
+    TSurface s(Arg(state, 0), Arg(state, 1), state.range(2) != 0);
+    s.Spiral->SetGradual(false);
+    TBitmap& bitmap = *s.Image.Picture()->Bitmap();
+    for (int i = 0; i < 60; ++i) {
+        s.Spiral->DrawFrame();
+        bitmap.ClearDamage();
+    }
+    double sent = 0;
+    for (auto _ : state) {
+        s.Spiral->DrawFrame();
+        for (const TRect& r : bitmap.Damage().Rects())
+            sent += static_cast<double>(r.Width()) * r.Height();
+        bitmap.ClearDamage();
+    }
+    state.counters["sent %"] = 100 * sent / (static_cast<double>(state.iterations()) * Arg(state, 0) * Arg(state, 1));
+}
+
 void BM_Clear(benchmark::State& state)
 {
     TSurface s(Arg(state, 0), Arg(state, 1), false);
@@ -111,6 +133,20 @@ void BM_Clear(benchmark::State& state)
         canvas->Brush()->SetColor(c++ & 0xFFFFFF);
         canvas->FillRect(all);
         benchmark::DoNotOptimize(s.Picture().constBits());
+    }
+}
+
+// The least a clear can cost: the C library's memset over the same pixels.
+void BM_Memset(benchmark::State& state)
+{
+    TSurface s(Arg(state, 0), Arg(state, 1), false);
+    TBitmapHandle& pixels = *s.Image.Picture()->Bitmap()->Handle();
+    const std::size_t bytes =
+        static_cast<std::size_t>(pixels.PixelsPerLine()) * static_cast<std::size_t>(Arg(state, 1)) * 4;
+    int c = 0;
+    for (auto _ : state) {
+        std::memset(pixels.Bits(), c++ & 0xFF, bytes);
+        benchmark::DoNotOptimize(pixels.Bits());
     }
 }
 
@@ -178,9 +214,15 @@ void PrintRatio(const TRatioReporter& r, const std::string& what, const std::str
 
 }   // namespace
 
+BENCHMARK(BM_Memset)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Clear)->Args({335, 199})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawFrame)
     ->Args({335, 199, 0})
+    ->Args({1920, 1080, 0})
+    ->Args({3840, 2160, 0})
+    ->Args({1920, 1080, 1})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawFrameStored)
     ->Args({1920, 1080, 0})
     ->Args({3840, 2160, 0})
     ->Args({1920, 1080, 1})
@@ -198,6 +240,13 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     std::printf("\n%-44s %8s   %s\n", "ratio", "value", "goal");
+    for (const char* size : {"1920/1080", "3840/2160"})
+        PrintRatio(reporter, std::string("clear / memset at ") + size, std::string("BM_Clear/") + size,
+                   std::string("BM_Memset/") + size, "at most 1.1");
+    for (const char* size : {"1920/1080", "3840/2160"})
+        PrintRatio(reporter, std::string("stored colours / wheel frame at ") + size,
+                   std::string("BM_DrawFrameStored/") + size + "/0", std::string("BM_DrawFrame/") + size + "/0",
+                   "for reference");
     for (const char* size : {"1920/1080", "3840/2160"})
         PrintRatio(reporter, std::string("frame / clear at ") + size, std::string("BM_DrawFrame/") + size + "/0",
                    std::string("BM_Clear/") + size, "at most 2");

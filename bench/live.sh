@@ -6,8 +6,10 @@
 #
 #   bench/live.sh [--wine] KESTRUNE_SCR FLOOR [SECONDS] [WxH ...]
 #
-# Both run with the default settings (no settings file). The two programs take
-# turns on the same server, twice each, so a noisy machine hits both alike.
+# The saver runs with the default settings (no settings file: the colour wheel
+# and the ticker), then as "stored" in stored colours with neither, where a
+# frame sends only what changed. The programs take turns on the same server,
+# twice each, so a noisy machine hits all alike.
 # Frames are counted from the colour wheel: the background advances 3 steps of
 # the wheel per frame and repeats every 510 frames (20.4 s), so two screenshots
 # 17 s apart tell how many frames passed between them.
@@ -36,8 +38,12 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-# A copy of its own, so that no settings file beside the build is read.
+# A copy of its own, so that no settings file beside the build is read; and
+# one beside the stored colours' settings (navy and silver, nothing on).
 cp "$scr" "$work/Kestrune.scr"
+mkdir "$work/stored"
+cp "$scr" "$work/stored/Kestrune.scr"
+printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$work/stored/Kestrune.ini"
 hz=$(getconf CLK_TCK)
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -106,18 +112,27 @@ row size program "cpu %" "wineserver %" "X cpu %" "total %" fps
 for size in "${sizes[@]}"; do
   start_xvfb "$size" || { echo "no virtual screen of $size" >&2; exit 1; }
   server=$xvfb_pid
-  floor_total=0 saver_total=0
+  floor_total=0 saver_total=0 stored_total=0
   for round in 1 2; do
-    for name in floor kestrune; do
-      if [ "$name" = floor ]; then line=$(measure floor "$floor"); else line=$(measure kestrune "$work/Kestrune.scr" /s); fi
+    for name in floor kestrune stored; do
+      case $name in
+        floor) line=$(measure floor "$floor") ;;
+        kestrune) line=$(measure kestrune "$work/Kestrune.scr" /s) ;;
+        stored) line=$(measure stored "$work/stored/Kestrune.scr" /s) ;;
+      esac
       read -r _ cpu wcpu xcpu fps <<<"$line"
       total=$(awk -v a="$cpu" -v b="$wcpu" -v c="$xcpu" 'BEGIN { printf "%.1f", a + b + c }')
       row "$size" "$name" "$cpu" "$wcpu" "$xcpu" "$total" "$fps"
-      if [ "$name" = floor ]; then floor_total=$(awk -v a="$floor_total" -v b="$total" 'BEGIN { print a + b }')
-      else saver_total=$(awk -v a="$saver_total" -v b="$total" 'BEGIN { print a + b }'); fi
+      case $name in
+        floor) floor_total=$(awk -v a="$floor_total" -v b="$total" 'BEGIN { print a + b }') ;;
+        kestrune) saver_total=$(awk -v a="$saver_total" -v b="$total" 'BEGIN { print a + b }') ;;
+        stored) stored_total=$(awk -v a="$stored_total" -v b="$total" 'BEGIN { print a + b }') ;;
+      esac
     done
   done
   awk -v s="$saver_total" -v f="$floor_total" -v z="$size" -v r="$ratio" \
+    'BEGIN { printf "%-10s %s: %.2f\n", z, r, s / f }'
+  awk -v s="$stored_total" -v f="$floor_total" -v z="$size" -v r="${ratio/kestrune/stored colours}" \
     'BEGIN { printf "%-10s %s: %.2f\n", z, r, s / f }'
   kill "$server"
   wait "$server" 2>/dev/null || true

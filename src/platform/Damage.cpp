@@ -14,20 +14,6 @@ void TDamage::Reset(int Width, int Height)
     FAll = true;
 }
 
-void TDamage::AddRun(int Y, int X0, int X1)
-{
-    X0 = std::max(X0, 0);
-    X1 = std::min(X1, FWidth);
-    if (FAll || Y < 0 || Y >= FHeight || X0 >= X1)
-        return;
-    const int row = Y >> TileShift;
-    for (int column = X0 >> TileShift, last = (X1 - 1) >> TileShift; column <= last; ++column) {
-        std::uint8_t& tile = At(column, row);
-        FCount += tile == 0;
-        tile = 1;
-    }
-}
-
 void TDamage::Add(const TRect& Rect)
 {
     const int top = std::max(Rect.Top, 0), bottom = std::min(Rect.Bottom, FHeight);

@@ -17,8 +17,20 @@ public:
     // A picture of that size, changed everywhere.
     void Reset(int Width, int Height);
     void AddAll() { FAll = true; }
-    // Pixels X0 to X1 - 1 of row Y; clipped to the picture.
-    void AddRun(int Y, int X0, int X1);
+    // Pixels X0 to X1 - 1 of row Y; clipped to the picture. Called for every
+    // run a frame writes, so inline.
+    void AddRun(int Y, int X0, int X1)
+    {
+        X0 = X0 < 0 ? 0 : X0;
+        X1 = X1 > FWidth ? FWidth : X1;
+        if (FAll || Y < 0 || Y >= FHeight || X0 >= X1)
+            return;
+        std::uint8_t* tile = &At(X0 >> TileShift, Y >> TileShift);
+        for (int n = ((X1 - 1) >> TileShift) - (X0 >> TileShift); n >= 0; --n, ++tile) {
+            FCount += *tile == 0;
+            *tile = 1;
+        }
+    }
     void Add(const TRect& Rect);
     void Clear();
     bool All() const { return FAll; }

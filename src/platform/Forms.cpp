@@ -292,6 +292,52 @@ void TForm::ScaleBy(int M, int D)
     ScaleComponents(*this, M, D, *Font());
 }
 
+struct TForm::TDesign {
+    int ClientWidth = 0;
+    int ClientHeight = 0;
+    int FontHeight = 0;
+    std::vector<std::pair<TControl*, TRect>> Bounds;
+    std::vector<std::pair<TBitmap*, std::unique_ptr<TBitmap>>> Glyphs;
+};
+
+void TForm::ChangePixelsPerInch(int Ppi)
+{
+    if (!FScaled || Ppi <= 0 || Ppi == FPixelsPerInch)
+        return;
+    const int old = FPixelsPerInch;
+    if (!FDesign) {
+        // The first change starts from the design: taken while the form has it.
+        FDesign = std::make_unique<TDesign>();
+        FDesign->ClientWidth = Width();
+        FDesign->ClientHeight = Height();
+        FDesign->FontHeight = Font()->Height();
+        for (int i = 0; i < ComponentCount(); ++i) {
+            if (auto* control = dynamic_cast<TControl*>(Components(i)))
+                FDesign->Bounds.emplace_back(control, control->BoundsRect());
+            if (auto* button = dynamic_cast<TSpeedButton*>(Components(i))) {
+                auto glyph = std::make_unique<TBitmap>();
+                glyph->Assign(*button->Glyph());
+                FDesign->Glyphs.emplace_back(button->Glyph(), std::move(glyph));
+            }
+        }
+    } else {
+        // From the design again, so that moving back and forth loses nothing.
+        SetClientSize(FDesign->ClientWidth, FDesign->ClientHeight);
+        Font()->SetHeight(FDesign->FontHeight);
+        for (const auto& [control, bounds] : FDesign->Bounds)
+            control->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+        for (const auto& [glyph, design] : FDesign->Glyphs)
+            glyph->Assign(*design);
+    }
+    if (Ppi != DesignPixelsPerInch)
+        ScaleBy(Ppi, DesignPixelsPerInch);
+    else
+        FontChanged();
+    FPixelsPerInch = Ppi;
+    if (!FLoading && OnAfterMonitorDpiChanged)
+        DispatchEvent(OnAfterMonitorDpiChanged, this, old, Ppi);
+}
+
 void TForm::DoCreate()
 {
     FLoading = false;
@@ -445,8 +491,7 @@ void TApplication::StopRequest()
 void TApplication::AddForm(TForm* Form)
 {
     FForms.push_back(Form);
-    if (Form->Scaled() && ScreenPixelsPerInch() != TForm::DesignPixelsPerInch)
-        Form->ScaleBy(ScreenPixelsPerInch(), TForm::DesignPixelsPerInch);
+    Form->ChangePixelsPerInch(ScreenPixelsPerInch());
     Form->DoCreate();
     if (!FMainForm)
         FMainForm = Form;

@@ -40,6 +40,12 @@ public:
     void SetScaled(bool Value) { FScaled = Value; }
     bool Scaled() const { return FScaled; }
     static constexpr int DesignPixelsPerInch = 96;
+    // The resolution a scaled form is laid out for.
+    int PixelsPerInch() const { return FPixelsPerInch; }
+    // Lays a scaled form out for another resolution (its window went to a
+    // monitor of another scale): its design multiplied, exactly as a form made
+    // there, however often it moves; then OnAfterMonitorDpiChanged runs.
+    void ChangePixelsPerInch(int Ppi);
     // Multiplies by M/D the client size, every control's place and size, the
     // fonts given in pixels and the speed buttons' glyphs.
     void ScaleBy(int M, int D);
@@ -76,6 +82,7 @@ public:
     TNotifyEvent OnShow;
     TNotifyEvent OnResize;
     TKeyEvent OnKeyDown;
+    std::function<void(TObject* Sender, int OldDPI, int NewDPI)> OnAfterMonitorDpiChanged;
 
     // Shown at the end of its creation, inside CreateForm.
     void SetVisible(bool Value) { FVisible = Value; }
@@ -124,6 +131,10 @@ private:
     int FNotifiedHeight = 0;
     std::vector<TWinControl*> FTabOrder;
     TWinControl* FLastFocus = nullptr;
+    int FPixelsPerInch = DesignPixelsPerInch;
+    // The layout as designed, kept from the first change of resolution.
+    struct TDesign;
+    std::unique_ptr<TDesign> FDesign;
 };
 
 class TApplication : public TComponent {

@@ -105,7 +105,7 @@ void TFont::SetHeight(int Value)
 
 void TFont::SetSize(int Points)
 {
-    SetHeight(-MulDiv(Points, ScreenPixelsPerInch(), 72));
+    SetHeight(-MulDiv(Points, PixelsPerInch(), 72));
 }
 
 TFont::THandle& TFont::Handle() const
@@ -340,6 +340,22 @@ void TBitmap::Stretch(int Width, int Height)
         for (int x = 0; x < FWidth; ++x)
             row[x] = source[x * oldWidth / FWidth];
     }
+    Changed();
+}
+
+void TBitmap::Assign(const TBitmap& Source)
+{
+    if (&Source == this)
+        return;
+    SetSize(Source.Width(), Source.Height());
+    if (!FHandle)
+        return;
+    FCanvas.FlushPolygons();
+    FCanvas.EndPaint();
+    Changing();
+    for (int y = 0; y < FHeight; ++y)
+        std::memcpy(FHandle->Bits() + y * FHandle->PixelsPerLine(), Source.ScanLine(y),
+                    static_cast<std::size_t>(FWidth) * sizeof(std::uint32_t));
     Changed();
 }
 

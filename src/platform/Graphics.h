@@ -105,7 +105,10 @@ public:
     void SetColor(TColor Value) { FColor = Value; }
     int Height() const { return FHeight; }
     void SetHeight(int Value);
+    // Points become pixels at the font's resolution: the screen's unless set.
     void SetSize(int Points);
+    int PixelsPerInch() const { return FPixelsPerInch > 0 ? FPixelsPerInch : ScreenPixelsPerInch(); }
+    void SetPixelsPerInch(int Value) { FPixelsPerInch = Value; }
 
     // The window system's font this one renders with, resolved once per change.
     struct THandle;
@@ -116,6 +119,7 @@ private:
     TFontStyles FStyle = 0;
     TColor FColor = clBlack;
     int FHeight = DefaultHeight;
+    int FPixelsPerInch = 0;
     mutable std::shared_ptr<THandle> FHandle;
 };
 
@@ -252,6 +256,8 @@ public:
         return FHandle.get();
     }
     const std::uint32_t* ScanLine(int Y) const;
+    // Becomes a copy of the source's picture.
+    void Assign(const TBitmap& Source);
     // What changed since ClearDamage, every drawing call so far applied; all
     // of it after a change of size.
     const TDamage& Damage() const

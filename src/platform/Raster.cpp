@@ -10,6 +10,7 @@
 #include "Graphics.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cwchar>
@@ -110,36 +111,55 @@ void TPolygonMask::Repaint(const TPolygonMask& Shown, const TRect& Stray, std::u
         return;
     const TRows& now = *FRows;
     const TRows& was = *Shown.FRows;
-    const int w = now.Width;
-    const int strayLeft = std::max(Stray.Left, 0), strayRight = std::min(Stray.Right, w);
-    std::size_t i = 0, j = 0;   // the first span of the row, shown and new, not wholly left of x
+    const int strayLeft = std::max(Stray.Left, 0), strayRight = std::min(Stray.Right, now.Width);
+    // Where a span starts or ends, a pixel enters or leaves the shape: the
+    // k-th edge of a row's spans, from left to right.
+    auto edge = [](const TSpan* spans, std::size_t k) { return k % 2 ? spans[k / 2].Hi + 1 : int{spans[k / 2].Lo}; };
+    std::size_t i = 0, j = 0;   // the row's first span, shown and new
     for (int y = 0; y < now.Height; ++y) {
         std::uint32_t* row = Bits + static_cast<std::ptrdiff_t>(y) * PixelsPerLine;
         const std::size_t wasEnd = was.RowEnd[static_cast<std::size_t>(y)];
         const std::size_t nowEnd = now.RowEnd[static_cast<std::size_t>(y)];
-        const bool stray = y >= Stray.Top && y < Stray.Bottom && strayLeft < strayRight;
-        // Runs of pixels alike in being inside the shown shape, the new one and
-        // the stray part; a run is written where the shapes differ or it is stray.
-        for (int x = 0; x < w;) {
-            while (i < wasEnd && was.Spans[i].Hi < x)
-                ++i;
-            while (j < nowEnd && now.Spans[j].Hi < x)
-                ++j;
-            const bool inWas = i < wasEnd && was.Spans[i].Lo <= x;
-            const bool inNow = j < nowEnd && now.Spans[j].Lo <= x;
-            int end = w;
-            if (i < wasEnd)
-                end = std::min(end, inWas ? was.Spans[i].Hi + 1 : int{was.Spans[i].Lo});
-            if (j < nowEnd)
-                end = std::min(end, inNow ? now.Spans[j].Hi + 1 : int{now.Spans[j].Lo});
-            const bool inStray = stray && x >= strayLeft && x < strayRight;
-            if (stray)
-                end = std::min(end, x < strayLeft ? strayLeft : (inStray ? strayRight : w));
-            if (inWas != inNow || inStray) {
-                FillRun(row + x, end - x, inNow ? Pixel : Background);
-                Damage.AddRun(y, x, end);
+        const TSpan* a = was.Spans.data() + i;
+        const TSpan* b = now.Spans.data() + j;
+        const std::size_t na = 2 * (wasEnd - i), nb = 2 * (nowEnd - j);
+        // Both edge lists merged: between two edges a pixel is in the shown
+        // shape or not and in the new one or not; where the two differ it changes.
+        std::size_t ka = 0, kb = 0;
+        bool inA = false, inB = false;
+        int x = 0;
+        while (ka < na || kb < nb) {
+            const int pa = ka < na ? edge(a, ka) : INT_MAX;
+            const int pb = kb < nb ? edge(b, kb) : INT_MAX;
+            const int p = std::min(pa, pb);
+            if (inA != inB) {
+                FillRun(row + x, p - x, inB ? Pixel : Background);
+                Damage.AddRun(y, x, p);
             }
-            x = end;
+            if (pa == p) {
+                inA = !inA;
+                ++ka;
+            }
+            if (pb == p) {
+                inB = !inB;
+                ++kb;
+            }
+            x = p;
+        }
+        // Where text was drawn, the new shape in full.
+        if (y >= Stray.Top && y < Stray.Bottom && strayLeft < strayRight) {
+            x = strayLeft;
+            for (std::size_t k = 0; k < nb / 2 && x < strayRight; ++k) {
+                const int lo = std::max(x, int{b[k].Lo}), hi = std::min(strayRight, b[k].Hi + 1);
+                if (hi <= x)
+                    continue;
+                FillRun(row + x, std::min(lo, strayRight) - x, Background);
+                if (lo < hi)
+                    FillRun(row + lo, hi - lo, Pixel);
+                x = std::max(hi, std::min(lo, strayRight));
+            }
+            FillRun(row + x, strayRight - x, Background);
+            Damage.AddRun(y, strayLeft, strayRight);
         }
         i = wasEnd;
         j = nowEnd;

@@ -159,6 +159,9 @@ TForm3::TForm3(TComponent* AOwner) : TForm(AOwner)
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
+    OnAfterMonitorDpiChanged = [this](TObject* s, int oldDpi, int newDpi) {
+        FormAfterMonitorDpiChanged(s, oldDpi, newDpi);
+    };
 }
 
 TForm3::~TForm3() = default;
@@ -181,6 +184,13 @@ void TForm3::FormCreate(TObject* /*Sender*/)
 void TForm3::FormShow(TObject* /*Sender*/)
 {
     ShowWindow(Application->Handle(), SW_HIDE);
+}
+
+// On a monitor of another scale the preview's picture takes the preview's new size.
+void TForm3::FormAfterMonitorDpiChanged(TObject* /*Sender*/, int /*OldDPI*/, int /*NewDPI*/)
+{
+    if (FSpiral)
+        FSpiral->ResizeSurface();
 }
 
 void TForm3::FormDestroy(TObject* /*Sender*/)
@@ -325,8 +335,11 @@ void TForm3::DrawCredits()
     TCanvas* canvas = Image1->Canvas();
     TFont* font = canvas->Font();
     const int xc = Image1->Width() / 2;
-    // The lines' places, like the fonts' sizes in points, follow the screen's resolution.
-    const auto at = [](int y) { return ScaledBy(y, ScreenPixelsPerInch(), DesignPixelsPerInch); };
+    // The lines' places, like the fonts' sizes in points, follow the resolution
+    // the form is laid out for: its monitor's.
+    const int ppi = PixelsPerInch();
+    const auto at = [ppi](int y) { return ScaledBy(y, ppi, DesignPixelsPerInch); };
+    font->SetPixelsPerInch(ppi);
     const int base = at(60);
     const int pitch = at(19);
 

@@ -51,6 +51,7 @@ private:
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);
     void FormDestroy(TObject* Sender);
+    void FormAfterMonitorDpiChanged(TObject* Sender, int OldDPI, int NewDPI);
     void Timer1Timer(TObject* Sender);
     void CheckBox1Click(TObject* Sender);
     void CheckBox2Click(TObject* Sender);

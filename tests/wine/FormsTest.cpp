@@ -217,6 +217,72 @@ TEST_F(Win32Forms, TheDialogIsLaidOutAtTheScreensResolution)
             << "cut: " << label->Caption().ToUtf8();
 }
 
+// Moved to a monitor of another scale, the dialog is laid out as one made
+// there: at 150 % its client is 530x600 and the preview and its picture
+// 503x299, every control's rectangle and glyph multiplied; at 200 % likewise;
+// and back on the first monitor everything is as it was, to the pixel. It goes
+// where the system suggests.
+TEST_F(Win32Forms, OnAMonitorOfAnotherScaleTheDialogIsLaidOutForIt)
+{
+    ASSERT_EQ(ScreenPixelsPerInch(), 96) << "the test's prefix is at 100 %";
+    SetCommandLine({Program});
+    TForm3* Form3 = nullptr;
+    Application->CreateForm(Form3);
+    Pump(std::chrono::milliseconds(100));
+    const HWND window = WindowOf(Form3);
+    struct TLayout {
+        std::vector<TRect> Bounds;
+        std::vector<std::pair<int, int>> Glyphs;
+        int FontHeight;
+        bool operator==(const TLayout&) const = default;
+    };
+    const auto layout = [&] {
+        TLayout l{{}, {}, Form3->Font()->Height()};
+        for (int i = 0; i < Form3->ComponentCount(); ++i) {
+            if (auto* control = dynamic_cast<TControl*>(Form3->Components(i)))
+                l.Bounds.push_back(control->BoundsRect());
+            if (auto* button = dynamic_cast<TSpeedButton*>(Form3->Components(i)))
+                l.Glyphs.emplace_back(button->Glyph()->Width(), button->Glyph()->Height());
+        }
+        return l;
+    };
+    const TLayout design = layout();
+    const auto client = [&] {
+        RECT r;
+        GetClientRect(window, &r);
+        return std::pair{static_cast<int>(r.right), static_cast<int>(r.bottom)};
+    };
+    ASSERT_EQ(client(), std::pair(353, 400));
+
+    for (const int dpi : {144, 192, 96}) {
+        RECT suggested{40, 30, 50, 40};
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        Pump(std::chrono::milliseconds(50));
+        const auto scaled = [dpi](int value) { return ScaledBy(value, dpi, 96); };
+        EXPECT_EQ(Form3->PixelsPerInch(), dpi);
+        EXPECT_EQ(client(), std::pair(scaled(353), scaled(400))) << dpi;
+        const TBitmap& picture = *Form3->Image1->Picture()->Bitmap();
+        EXPECT_EQ(std::pair(picture.Width(), picture.Height()), std::pair(scaled(335), scaled(199))) << dpi;
+        RECT frame;
+        GetWindowRect(window, &frame);
+        EXPECT_EQ(std::pair(frame.left, frame.top), std::pair(LONG{40}, LONG{30})) << dpi;
+        const TLayout now = layout();
+        ASSERT_EQ(now.Bounds.size(), design.Bounds.size());
+        for (std::size_t i = 0; i < design.Bounds.size(); ++i) {
+            const TRect& d = design.Bounds[i];
+            const TRect& n = now.Bounds[i];
+            EXPECT_EQ(std::pair(n.Left, n.Top), std::pair(scaled(d.Left), scaled(d.Top))) << dpi << " control " << i;
+            EXPECT_EQ(n.Height(), scaled(d.Height())) << dpi << " control " << i;
+            // A label may widen to its caption's width.
+            EXPECT_GE(n.Width(), scaled(d.Width())) << dpi << " control " << i;
+        }
+        for (std::size_t i = 0; i < design.Glyphs.size(); ++i)
+            EXPECT_EQ(now.Glyphs[i], std::pair(scaled(design.Glyphs[i].first), scaled(design.Glyphs[i].second)))
+                << dpi << " glyph " << i;
+    }
+    EXPECT_TRUE(layout() == design) << "not as before after the way back";
+}
+
 // A report is a message box with the error icon, captioned with the application's title.
 TEST_F(Win32Forms, AReportIsCaptionedWithTheTitle)
 {

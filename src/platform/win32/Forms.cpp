@@ -32,9 +32,37 @@ HWND WindowOf(const TForm& Form)
     return Form.WindowHandle()->Window();
 }
 
+// A function of user32 that older systems lack; null there.
+template <class TFunction>
+TFunction User32(const char* Name)
+{
+    return reinterpret_cast<TFunction>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), Name)));
+}
+
+// The resolution of the window's monitor, where the system has one per
+// monitor (Windows 10 from 1607 on); 0 elsewhere.
+UINT WindowDpi(HWND Window)
+{
+    static const auto get = User32<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+    return get ? get(Window) : 0;
+}
+
+// The window's frame around a client area, as large as the window's monitor draws it.
+void AddFrame(HWND Window, RECT& Client)
+{
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_EXSTYLE));
+    static const auto forDpi = User32<BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+    const UINT dpi = WindowDpi(Window);
+    if (forDpi && dpi)
+        forDpi(&Client, style, FALSE, exStyle, dpi);
+    else
+        AdjustWindowRectEx(&Client, style, FALSE, exStyle);
+}
+
 }   // namespace
 
-bool FormMessage(TForm& Form, HWND /*Window*/, UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result)
+bool FormMessage(TForm& Form, HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result)
 {
     switch (Msg) {
     case WM_CLOSE:
@@ -61,6 +89,17 @@ bool FormMessage(TForm& Form, HWND /*Window*/, UINT Msg, WPARAM WParam, LPARAM L
         Result = 0;
         return true;
     case WM_DISPLAYCHANGE: Form.ScreenChanged(); return false;
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another scale: a scaled form is laid out for
+        // it, at the place the system suggests; the others keep their pixels.
+        if (!Form.Scaled())
+            return false;
+        Form.ChangePixelsPerInch(LOWORD(WParam));
+        const RECT& suggested = *reinterpret_cast<const RECT*>(LParam);
+        SetWindowPos(Window, nullptr, suggested.left, suggested.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Result = 0;
+        return true;
+    }
     case WM_SIZE: Form.ClientResized(); return false;
     default: return false;
     }
@@ -118,6 +157,9 @@ void Backend::CreateFormWindow(TForm& Form)
         handle.Styled = true;
         UpdateFormStyle(Form);
         SetFormClientSize(Form, handle.Bounds.Width(), handle.Bounds.Height());
+        // Made on a monitor of another scale than the system's.
+        if (const UINT dpi = WindowDpi(window))
+            Form.ChangePixelsPerInch(static_cast<int>(dpi));
     }
     if (parent && GetParent(window) != parent) {
         UpdateFormStyle(Form);
@@ -177,8 +219,7 @@ void Backend::SetFormClientSize(TForm& Form, int Width, int Height)
     // The frame around the client area the caller asks for.
     const HWND window = handle.Window();
     RECT r{0, 0, Width, Height};
-    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    AddFrame(window, r);
     SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
