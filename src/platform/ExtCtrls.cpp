@@ -26,8 +26,11 @@ void TImage::Present()
         return;
     FInvalidated = false;
     // Only what changed since the last presentation; a repaint shows it all.
+    // A picture not yet drawn on is not worth a flash of its fill.
     TBitmap& bitmap = *FPicture.Bitmap();
     const TDamage& damage = bitmap.Damage();
+    if (bitmap.Blank())
+        return;
     if (!damage.Empty() && !Parent()->PutImage(this, bitmap, damage.Rects()))
         Invalidate();
     bitmap.ClearDamage();

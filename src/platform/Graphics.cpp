@@ -439,5 +439,6 @@ void TBitmap::SetSize(int Width, int Height)
     FHeight = Height;
     FDamage.Reset(Width, Height);
     FCanvas.ForgetShown();
+    FBlank = FHandle != nullptr;
     Changed();
 }

@@ -258,6 +258,12 @@ public:
     const std::uint32_t* ScanLine(int Y) const;
     // Becomes a copy of the source's picture.
     void Assign(const TBitmap& Source);
+    // Nothing drawn since it got its size: it holds only the brush's fill.
+    bool Blank() const
+    {
+        const_cast<TCanvas&>(FCanvas).FlushPolygons();
+        return FBlank;
+    }
     // What changed since ClearDamage, every drawing call so far applied; all
     // of it after a change of size.
     const TDamage& Damage() const
@@ -290,6 +296,7 @@ private:
     // Before a change whose pixels the caller adds to FDamage itself.
     void ChangingPart()
     {
+        FBlank = false;
         if (OnChanging && FHandle)
             OnChanging(*FHandle);
     }
@@ -303,5 +310,6 @@ private:
     int FHeight = 0;
     std::unique_ptr<TBitmapHandle> FHandle;
     TDamage FDamage;
+    bool FBlank = false;
     TCanvas FCanvas;   // declared after the pixels it paints on
 };

@@ -7,13 +7,16 @@
 #include "VirtualKeys.h"
 #include "X11.h"
 #include "platform/Backend.h"
+#include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QVarLengthArray>
 #include <QWindow>
 
 namespace {
@@ -30,9 +33,15 @@ public:
     // only once the window is mapped, and then the form is placed again.
     QSize PlacedFrame;
     QMetaObject::Connection ScreenWatch;
+    // Painted straight into its X window, without Qt's backing store: a
+    // screen-sized second copy of the picture that the picture never needs.
+    bool OnScreen = false;
+
+    QPaintEngine* paintEngine() const override { return OnScreen ? nullptr : QWidget::paintEngine(); }
 
 protected:
     bool event(QEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
     // Every Tab of the window's widgets comes here, through their parents: the form's own order.
     bool focusNextPrevChild(bool Next) override
     {
@@ -42,6 +51,58 @@ protected:
         return true;
     }
 };
+
+// A control canvas on an X window that Qt does not paint: fills and the
+// pictures of image controls, which the server reads from our memory.
+class TX11Canvas : public TControlCanvas {
+public:
+    TX11Canvas(X11::Window Window, const QRegion& Region) : FWindow(Window), FRegion(Region) {}
+    void FillRect(const TRect& Rect, TColor Color) override
+    {
+        for (const QRect& r : FRegion.intersected(ToQRect(Rect)))
+            X11::FillRect(FWindow, r, ColorToPixel(Color));
+    }
+    void Draw(int X, int Y, const TBitmap& Bitmap, int Width, int Height) override
+    {
+        // The window keeps what the screen showed until the first picture.
+        if (Bitmap.Blank())
+            return;
+        const QImage& image = QtImage(Bitmap);
+        // In the picture's coordinates: the parts to paint again.
+        QVarLengthArray<QRect, 16> parts;
+        for (const QRect& r : FRegion.intersected(QRect(X, Y, Width, Height)))
+            parts.append(r.translated(-X, -Y));
+        if (image.isNull() || parts.isEmpty()
+            || X11::PutSharedImage(FWindow, image, {parts.constData(), static_cast<std::size_t>(parts.size())},
+                                   QPoint(X, Y)))
+            return;
+        for (const QRect& part : parts)
+            X11::PutImage(FWindow, image, part, part.topLeft() + QPoint(X, Y));
+    }
+    // Such a window holds image controls only (OnScreenCapable).
+    void DrawTransparent(int, int, const TBitmap&) override {}
+    void TextRect(const TRect&, const UnicodeString&) override {}
+
+private:
+    X11::Window FWindow;
+    const QRegion& FRegion;
+};
+
+// A borderless form that shows nothing but image controls paints them
+// straight into its window, where the server reads our pictures.
+bool OnScreenCapable(TForm& Form, const QWidget& Window)
+{
+    if (Form.BorderStyle() != bsNone || !X11::Available() || !X11::SharedImagesUsable()
+        || Window.devicePixelRatio() != 1.0)
+        return false;
+    for (const QObject* child : Window.children())
+        if (child->isWidgetType())
+            return false;
+    for (const TControl* control : Form.Controls())
+        if (!dynamic_cast<const TImage*>(control))
+            return false;
+    return true;
+}
 
 TFormWindow& WindowOf(const TForm& Form)
 {
@@ -178,6 +239,11 @@ void Backend::MaximizeForm(TForm& Form)
 void Backend::ShowForm(TForm& Form, bool Activate)
 {
     TFormWindow& window = WindowOf(Form);
+    if (!window.OnScreen && OnScreenCapable(Form, window)) {
+        window.OnScreen = true;
+        window.setAttribute(Qt::WA_PaintOnScreen);
+        window.setAttribute(Qt::WA_NoSystemBackground);
+    }
     window.show();
     if (!Activate)
         return;
@@ -202,6 +268,24 @@ void Backend::ActivateForm(TForm& Form)
 void Backend::ReleaseForm(TForm& Form)
 {
     WindowOf(Form).Detached = true;
+}
+
+void TFormWindow::paintEvent(QPaintEvent* Event)
+{
+    if (!OnScreen) {
+        TQtControlWindow::paintEvent(Event);
+        return;
+    }
+    // The colour where no image covers it, then the images.
+    QRegion uncovered = Event->region();
+    for (const TControl* control : Form().Controls())
+        if (control->Opaque())
+            uncovered -= ToQRect(control->BoundsRect());
+    const auto window = static_cast<X11::Window>(winId());
+    for (const QRect& r : uncovered)
+        X11::FillRect(window, r, ColorToPixel(Form().Color()));
+    TX11Canvas canvas(window, Event->region());
+    Form().PaintControls(canvas);
 }
 
 bool TFormWindow::event(QEvent* Event)

@@ -56,6 +56,12 @@ void UnwatchFocus(Window W);
 // An RGB32 image whose pixels the X server reads straight from our memory
 // (MIT-SHM), or a null image where the server cannot do that.
 QImage CreateSharedImage(int Width, int Height);
+// Whether the server reads such images (and takes our RGB32 pixels as they are).
+bool SharedImagesUsable();
+// Fills a rectangle of W with a colour, or puts part of any RGB32 image there
+// through the connection: for windows Qt does not paint.
+void FillRect(Window W, const QRect& Rect, QRgb Color);
+void PutImage(Window W, const QImage& Image, const QRect& Source, const QPoint& Target);
 // Puts parts of such an image into W, each at its place in the image moved
 // by Offset, without a copy on our side. False for any other image.
 bool PutSharedImage(Window W, const QImage& Image, std::span<const QRect> Sources, const QPoint& Offset);

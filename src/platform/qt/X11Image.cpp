@@ -8,6 +8,10 @@
 
 #include <xcb/shm.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace X11 {
 
 std::map<Window, bool>& KnownDepths()
@@ -65,6 +69,8 @@ bool ServerTakesRgb32(xcb_connection_t* c)
 
 bool SharedMemoryUsable(xcb_connection_t* c)
 {
+    if (!c)
+        return false;
     static const bool usable = [c] {
         if (std::getenv("KESTRUNE_NO_SHM") || !ServerTakesRgb32(c))
             return false;
@@ -72,6 +78,21 @@ bool SharedMemoryUsable(xcb_connection_t* c)
         return shm && shm->present;
     }();
     return usable;
+}
+
+// One graphics context serves every window of the screen's depth; it goes with the application.
+xcb_gcontext_t Gc(xcb_connection_t* c, Window W)
+{
+    static xcb_gcontext_t gc = 0;
+    if (gc == 0) {
+        gc = xcb_generate_id(c);
+        xcb_create_gc(c, gc, W, 0, nullptr);
+        qAddPostRoutine([] {
+            if (xcb_connection_t* connection = Connection())
+                xcb_free_gc(connection, std::exchange(gc, 0));
+        });
+    }
+    return gc;
 }
 
 void ReleaseSegment(void* info)
@@ -135,16 +156,7 @@ bool PutSharedImage(Window W, const QImage& Image, std::span<const QRect> Source
     }
     if (!known->second)
         return false;
-    // One graphics context serves every window of that depth; it goes with the application.
-    static xcb_gcontext_t gc = 0;
-    if (gc == 0) {
-        gc = xcb_generate_id(c);
-        xcb_create_gc(c, gc, W, 0, nullptr);
-        qAddPostRoutine([] {
-            if (xcb_connection_t* connection = Connection())
-                xcb_free_gc(connection, std::exchange(gc, 0));
-        });
-    }
+    const xcb_gcontext_t gc = Gc(c, W);
     bool put = false;
     for (const QRect& part : Sources) {
         const QRect source = part.intersected(Image.rect());
@@ -168,6 +180,50 @@ bool PutSharedImage(Window W, const QImage& Image, std::span<const QRect> Source
     it->second.Pending = true;
     xcb_flush(c);
     return true;
+}
+
+bool SharedImagesUsable()
+{
+    return SharedMemoryUsable(Connection());
+}
+
+void FillRect(Window W, const QRect& Rect, QRgb Color)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || Rect.isEmpty())
+        return;
+    const xcb_gcontext_t gc = Gc(c, W);
+    const std::uint32_t foreground = Color & 0xFFFFFF;
+    xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &foreground);
+    const xcb_rectangle_t r{static_cast<std::int16_t>(Rect.x()), static_cast<std::int16_t>(Rect.y()),
+                            static_cast<std::uint16_t>(Rect.width()), static_cast<std::uint16_t>(Rect.height())};
+    xcb_poly_fill_rectangle(c, W, gc, 1, &r);
+    xcb_flush(c);
+}
+
+void PutImage(Window W, const QImage& Image, const QRect& Source, const QPoint& Target)
+{
+    xcb_connection_t* c = Connection();
+    const QRect source = Source.intersected(Image.rect());
+    if (!c || source.isEmpty() || Image.format() != QImage::Format_RGB32)
+        return;
+    const xcb_gcontext_t gc = Gc(c, W);
+    // In bands of rows that fit a request.
+    const auto bytesPerRow = static_cast<std::uint32_t>(source.width()) * 4;
+    const int rows = std::max(1, static_cast<int>((xcb_get_maximum_request_length(c) * 4 - 64) / bytesPerRow));
+    std::vector<std::uint8_t> band;
+    for (int y = source.top(); y <= source.bottom(); y += rows) {
+        const int n = std::min(rows, source.bottom() + 1 - y);
+        band.resize(static_cast<std::size_t>(bytesPerRow) * static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            std::memcpy(band.data() + static_cast<std::size_t>(i) * bytesPerRow,
+                        Image.constScanLine(y + i) + static_cast<std::ptrdiff_t>(source.x()) * 4, bytesPerRow);
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, W, gc, static_cast<std::uint16_t>(source.width()),
+                      static_cast<std::uint16_t>(n), static_cast<std::int16_t>(Target.x()),
+                      static_cast<std::int16_t>(Target.y() + y - source.top()), 0, 24,
+                      static_cast<std::uint32_t>(band.size()), band.data());
+    }
+    xcb_flush(c);
 }
 
 void WaitForSharedImage(const QImage& Image)
