@@ -114,7 +114,10 @@ void TPolygonMask::Repaint(const TPolygonMask& Shown, const TRect& Stray, std::u
     const int strayLeft = std::max(Stray.Left, 0), strayRight = std::min(Stray.Right, now.Width);
     // Where a span starts or ends, a pixel enters or leaves the shape: the
     // k-th edge of a row's spans, from left to right.
-    auto edge = [](const TSpan* spans, std::size_t k) { return k % 2 ? spans[k / 2].Hi + 1 : int{spans[k / 2].Lo}; };
+    auto edge = [](const TSpan* spans, std::size_t k) {
+        const TSpan& s = spans[k >> 1];
+        return int{k & 1 ? s.Hi : s.Lo} + static_cast<int>(k & 1);
+    };
     std::size_t i = 0, j = 0;   // the row's first span, shown and new
     for (int y = 0; y < now.Height; ++y) {
         std::uint32_t* row = Bits + static_cast<std::ptrdiff_t>(y) * PixelsPerLine;
@@ -124,26 +127,20 @@ void TPolygonMask::Repaint(const TPolygonMask& Shown, const TRect& Stray, std::u
         const TSpan* b = now.Spans.data() + j;
         const std::size_t na = 2 * (wasEnd - i), nb = 2 * (nowEnd - j);
         // Both edge lists merged: between two edges a pixel is in the shown
-        // shape or not and in the new one or not; where the two differ it changes.
+        // shape or not (an odd number of its edges passed) and in the new one
+        // or not; where the two differ it changes.
         std::size_t ka = 0, kb = 0;
-        bool inA = false, inB = false;
         int x = 0;
         while (ka < na || kb < nb) {
             const int pa = ka < na ? edge(a, ka) : INT_MAX;
             const int pb = kb < nb ? edge(b, kb) : INT_MAX;
             const int p = std::min(pa, pb);
-            if (inA != inB) {
-                FillRun(row + x, p - x, inB ? Pixel : Background);
+            if ((ka ^ kb) & 1) {
+                FillRun(row + x, p - x, kb & 1 ? Pixel : Background);
                 Damage.AddRun(y, x, p);
             }
-            if (pa == p) {
-                inA = !inA;
-                ++ka;
-            }
-            if (pb == p) {
-                inB = !inB;
-                ++kb;
-            }
+            ka += pa == p;
+            kb += pb == p;
             x = p;
         }
         // Where text was drawn, the new shape in full.

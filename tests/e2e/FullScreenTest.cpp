@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 
 #include "common/SocketFile.h"
@@ -326,16 +327,29 @@ TEST(FullScreenStoredColours, TheScreenShowsWholeFramesOnly)
     saver.Start({QStringLiteral("/s")});
     // From the second turn (2.4 s) on, each frame is painted over the one before.
     int whole = 0;
+    QImage last;
     EXPECT_TRUE(WaitUntil(
         [&] {
-            const QImage shot = x.Screenshot(QStringLiteral("stored")).convertToFormat(QImage::Format_RGB32);
+            last = x.Screenshot(QStringLiteral("stored")).convertToFormat(QImage::Format_RGB32);
             if (clock.elapsed() > 4000
-                && std::any_of(turn.begin(), turn.end(), [&](const QImage& frame) { return SamePixels(shot, frame); }))
+                && std::any_of(turn.begin(), turn.end(), [&](const QImage& frame) { return SamePixels(last, frame); }))
                 ++whole;
             return whole >= 3;
         },
         60000, 300))
-        << "screenshots that were whole frames: " << whole;
+        << "screenshots that were whole frames: " << whole << "; the last differs from the nearest frame in " <<
+        [&] {
+            long nearest = LONG_MAX;
+            for (const QImage& frame : turn) {
+                long n = 0;
+                for (int y = 0; y < h && !last.isNull(); ++y)
+                    for (int x1 = 0; x1 < w; ++x1)
+                        n += (last.pixel(x1, y) ^ frame.pixel(x1, y)) & 0xFFFFFF ? 1 : 0;
+                nearest = std::min(nearest, n);
+            }
+            return nearest;
+        }()
+        << " pixels";
     x.KeepArtifactsOnFailure(::testing::Test::HasFailure());
     x.Key(QStringLiteral("Escape"));
     EXPECT_EQ(saver.WaitForExit(), 0);
