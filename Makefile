@@ -64,10 +64,12 @@ bench: build
 	./$(BUILD)/bench/kestrune_bench
 
 # The whole saver full screen on a virtual X server against the floor program:
-# CPU shares of each and of the X server, and the frame rate.
+# CPU shares of each and of the X server, and the frame rate, on the colour
+# wheel and in stored colours; start-up and memory against a bare Qt window.
 # Then the Windows program under Wine against a Win32 floor program under Wine.
 bench-live: build $(BUILD_WIN)/CMakeCache.txt
 	bash bench/live.sh $(BUILD)/Kestrune.scr $(BUILD)/bench/kestrune_floor 20 1920x1080 3840x2160
+	bash bench/startup.sh $(BUILD)/bench kestrune=$(BUILD)/Kestrune.scr
 	cmake --build $(BUILD_WIN) -j$(JOBS) --target kestrune_scr kestrune_floor
 	bash bench/live.sh --wine $(BUILD_WIN)/Kestrune.scr $(BUILD_WIN)/kestrune_floor.exe 20 1920x1080
 
