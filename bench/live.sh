@@ -14,7 +14,6 @@
 # the wheel per frame and repeats every 510 frames (20.4 s), so two screenshots
 # 17 s apart tell how many frames passed between them.
 set -euo pipefail
-source "$(dirname "$0")/../scripts/xvfb.sh"
 
 here=$(cd "$(dirname "$0")" && pwd)
 wine=
@@ -29,15 +28,7 @@ shift $(( $# >= 3 ? 3 : $# ))
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1920x1080 3840x2160)
 
-work=$(mktemp -d)
-server=
-program=
-cleanup() {
-  [ -n "$program" ] && kill "$program" 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/session.sh"
 # A copy of its own, so that no settings file beside the build is read; and
 # one beside the stored colours' settings (navy and silver, nothing on).
 cp "$scr" "$work/Kestrune.scr"

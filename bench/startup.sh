@@ -12,21 +12,12 @@
 #
 # Several builds of the saver (say old= and new=) take their turns with the others.
 set -euo pipefail
-source "$(dirname "$0")/../scripts/xvfb.sh"
 
 bench=$(readlink -f "$1")
 shift
 rounds=${ROUNDS:-9}
 read -r -a sizes <<<"${SIZES:-1920x1080 3840x2160}"
-work=$(mktemp -d)
-server=
-program=
-cleanup() {
-  [ -n "$program" ] && kill "$program" 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/session.sh"
 
 # Each saver a copy of its own beside the stored colours' settings.
 names=(floor minimal-qt)
