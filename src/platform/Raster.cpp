@@ -146,14 +146,10 @@ void TPolygonMask::Repaint(const TPolygonMask& Shown, const TRect& Stray, std::u
         // Where text was drawn, the new shape in full.
         if (y >= Stray.Top && y < Stray.Bottom && strayLeft < strayRight) {
             x = strayLeft;
-            for (std::size_t k = 0; k < nb / 2 && x < strayRight; ++k) {
-                const int lo = std::max(x, int{b[k].Lo}), hi = std::min(strayRight, b[k].Hi + 1);
-                if (hi <= x)
-                    continue;
-                FillRun(row + x, std::min(lo, strayRight) - x, Background);
-                if (lo < hi)
-                    FillRun(row + lo, hi - lo, Pixel);
-                x = std::max(hi, std::min(lo, strayRight));
+            for (std::size_t k = 0; k < nb / 2 && b[k].Lo < strayRight; ++k) {
+                const int lo = std::max(x, int{b[k].Lo}), hi = std::min(strayRight - 1, int{b[k].Hi});
+                if (lo <= hi)
+                    x = PaintRun(row, x, lo, hi, Pixel, &Background);
             }
             FillRun(row + x, strayRight - x, Background);
             Damage.AddRun(y, strayLeft, strayRight);

@@ -93,19 +93,21 @@ void TQtControlWindow::UpdateCursor(const QPoint& Pos)
         setCursor(shape);
 }
 
+QRegion TQtControlWindow::Uncovered(const QRegion& Region) const
+{
+    QRegion uncovered = Region;
+    for (const TControl* control : FControl.Controls())
+        if (control->Opaque())
+            uncovered -= ToQRect(control->BoundsRect());
+    return uncovered;
+}
+
 void TQtControlWindow::paintEvent(QPaintEvent* Event)
 {
     QPainter painter(this);
     // The colour goes only where no opaque control paints over it.
-    QRegion uncovered = Event->region();
-    for (const TControl* control : FControl.Controls()) {
-        if (control->Opaque()) {
-            const TRect r = control->BoundsRect();
-            uncovered -= ToQRect(r);
-        }
-    }
     const QColor color(ColorToPixel(FControl.Color()));
-    for (const QRect& r : uncovered)
+    for (const QRect& r : Uncovered(Event->region()))
         painter.fillRect(r, color);
     TQtCanvas canvas(painter);
     FControl.PaintControls(canvas);

@@ -277,12 +277,8 @@ void TFormWindow::paintEvent(QPaintEvent* Event)
         return;
     }
     // The colour where no image covers it, then the images.
-    QRegion uncovered = Event->region();
-    for (const TControl* control : Form().Controls())
-        if (control->Opaque())
-            uncovered -= ToQRect(control->BoundsRect());
     const auto window = static_cast<X11::Window>(winId());
-    for (const QRect& r : uncovered)
+    for (const QRect& r : Uncovered(Event->region()))
         X11::FillRect(window, r, ColorToPixel(Form().Color()));
     TX11Canvas canvas(window, Event->region());
     Form().PaintControls(canvas);

@@ -52,6 +52,8 @@ protected:
     bool event(QEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void UpdateCursor(const QPoint& Pos);
+    // The part of the region that no opaque windowless control paints over.
+    QRegion Uncovered(const QRegion& Region) const;
 
 private:
     TWinControl& FControl;
