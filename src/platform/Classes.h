@@ -115,9 +115,14 @@ public:
     TComponent* Components(int Index) const { return FComponents[static_cast<std::size_t>(Index)]; }
 
 protected:
+    friend class TForm;
     // Destroys the owned components now; a derived class that they still use
     // calls it from its own destructor.
     void DestroyComponents();
+    // The owning form is about to appear for the first time; then it has
+    // appeared, with its first picture painted.
+    virtual void FormShowing() {}
+    virtual void FormShown() {}
 
 private:
     TComponent* FOwner;

@@ -78,6 +78,27 @@ void TTimer::UpdateTimer()
     Backend::SetTimer(*this, FEnabled ? FInterval : 0);
 }
 
+void TTimer::Tick()
+{
+    FTicked = true;
+    DispatchEvent(OnTimer, this);
+}
+
+// The first tick comes as the form appears, so that what it draws is there
+// from the start: the form shows no empty picture for up to an interval
+// first. The next comes a whole interval after that picture is on screen.
+void TTimer::FormShowing()
+{
+    if (FEnabled && FInterval > 0 && !FTicked)
+        Tick();
+}
+
+void TTimer::FormShown()
+{
+    if (FEnabled && FInterval > 0)
+        UpdateTimer();
+}
+
 void TTimer::SetInterval(unsigned Value)
 {
     if (Value != FInterval) {

@@ -68,6 +68,12 @@ public:
     void SetEnabled(bool Value);
 
     TNotifyEvent OnTimer;
+    // Called by the window system at every tick.
+    void Tick();
+
+protected:
+    void FormShowing() override;
+    void FormShown() override;
 
 private:
     // Starts, restarts or stops the window system's timer.
@@ -75,4 +81,5 @@ private:
 
     unsigned FInterval = 1000;
     bool FEnabled = true;
+    bool FTicked = false;
 };

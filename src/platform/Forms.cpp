@@ -98,12 +98,30 @@ void TForm::Show()
         // A view in another program's window: shown in place, never activated.
         if (!FParentWindowGone) {
             Backend::MoveForm(*this, 0, 0);
+            Showing();
             Backend::ShowForm(*this, false);
         }
         return;
     }
     Place();
+    Showing();
     Backend::ShowForm(*this, true);
+}
+
+void TForm::Showing()
+{
+    if (std::exchange(FShownBefore, true))
+        return;
+    for (int i = 0; i < ComponentCount(); ++i)
+        Components(i)->FormShowing();
+}
+
+void TForm::PaintWindow(TControlCanvas& /*Canvas*/)
+{
+    if (!FShownBefore || std::exchange(FPaintedBefore, true))
+        return;
+    for (int i = 0; i < ComponentCount(); ++i)
+        Components(i)->FormShown();
 }
 
 std::vector<TRect> MonitorRects()

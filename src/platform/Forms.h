@@ -107,9 +107,15 @@ public:
     // Placed again when the window manager tells a centred form's frame.
     void Place();
 
+protected:
+    // The first paint after the first show tells the components that the form is on screen.
+    void PaintWindow(TControlCanvas& Canvas) override;
+
 private:
     friend class TApplication;
     void DoCreate();
+    // Just before the window first appears: its components are told.
+    void Showing();
     void DoDestroy();
     void SetClientSize(int Width, int Height);
     void UpdateWindowFlags();
@@ -124,6 +130,8 @@ private:
     TPosition FPosition = poDesigned;
     TWindowHandle FParentWindow = 0;
     bool FParentWindowGone = false;
+    bool FShownBefore = false;
+    bool FPaintedBefore = false;
     bool FLoading = true;   // until the creation handler runs
     bool FDestroyed = false;
     bool FVisible = false;

@@ -137,7 +137,7 @@ void TCanvas::EndPaint()
 
 void TCanvas::PolygonOutlined(std::span<const TPoint> Points, std::uint32_t Brush, std::uint32_t Pen)
 {
-    Backend::DrawPolygon(Context(), *FBitmap.FHandle, Points, Brush, Pen);
+    Backend::DrawPolygon(Context(), *FBitmap.Pixels(), Points, Brush, Pen);
 }
 
 int TCanvas::TextWidth(const UnicodeString& Text)
@@ -162,7 +162,7 @@ void TCanvas::FillRect(const TRect& Rect)
     RequireBrush();
     if (FObserver)
         FObserver->FillRect(Rect, FBrush.Color());
-    if (!FBitmap.FHandle || Rect.Width() <= 0 || Rect.Height() <= 0)
+    if (!FBitmap.HasPixels() || Rect.Width() <= 0 || Rect.Height() <= 0)
         return;
     if (Rect.Left <= 0 && Rect.Top <= 0 && Rect.Right >= FBitmap.FWidth && Rect.Bottom >= FBitmap.FHeight) {
         // Covers everything drawn so far; written in one pass with what follows.
@@ -191,7 +191,7 @@ void TCanvas::Polygon(std::span<const TPoint> Points)
     RequireBrush();
     if (FObserver)
         FObserver->Polygon(Points, FBrush.Color(), FPen.Color());
-    if (!FBitmap.FHandle)
+    if (!FBitmap.HasPixels())
         return;
     const std::uint32_t brush = ColorToPixel(FBrush.Color());
     const std::uint32_t pen = ColorToPixel(FPen.Color());
@@ -224,12 +224,12 @@ void TCanvas::FlushPolygons()
 
 std::uint32_t* TCanvas::Bits()
 {
-    return FBitmap.FHandle->Bits();
+    return FBitmap.Pixels()->Bits();
 }
 
-std::ptrdiff_t TCanvas::PixelsPerLine() const
+std::ptrdiff_t TCanvas::PixelsPerLine()
 {
-    return FBitmap.FHandle->PixelsPerLine();
+    return FBitmap.Pixels()->PixelsPerLine();
 }
 
 const std::uint32_t* TCanvas::TakeBackground()
@@ -248,7 +248,7 @@ void TCanvas::BeginMask(TPolygonMask& Mask)
 void TCanvas::EndMask()
 {
     TPolygonMask* mask = std::exchange(FRecording, nullptr);
-    if (!mask || !FBitmap.FHandle)
+    if (!mask || !FBitmap.HasPixels())
         return;
     // Held-back background and polygons are written now, and recorded.
     if (FRaster.Empty())
@@ -262,7 +262,7 @@ void TCanvas::EndMask()
 bool TCanvas::FillMask(const TPolygonMask& Mask)
 {
     RequireBrush();
-    if (FObserver || !Mask.Valid() || !FBitmap.FHandle || Mask.Width() != FBitmap.FWidth
+    if (FObserver || !Mask.Valid() || !FBitmap.HasPixels() || Mask.Width() != FBitmap.FWidth
         || Mask.Height() != FBitmap.FHeight)
         return false;
     if (!FRaster.Empty())
@@ -308,10 +308,10 @@ void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
     RequireBrush();
     if (FObserver)
         FObserver->TextOut(X, Y, Text);
-    if (!FBitmap.FHandle)
+    if (!FBitmap.HasPixels())
         return;
     FBitmap.ChangingPart();
-    const TRect drawn = Backend::DrawText(Context(), *FBitmap.FHandle, FFont, FBrush.Color(), X, Y, Text);
+    const TRect drawn = Backend::DrawText(Context(), *FBitmap.Pixels(), FFont, FBrush.Color(), X, Y, Text);
     FBitmap.FDamage.Add(drawn);
     if (drawn.Width() > 0 && drawn.Height() > 0)
         FStray = FStray.Width() > 0 && FStray.Height() > 0
@@ -331,11 +331,12 @@ void TBitmap::Stretch(int Width, int Height)
     for (int y = 0; y < oldHeight; ++y)
         old.insert(old.end(), ScanLine(y), ScanLine(y) + oldWidth);
     SetSize(Width, Height);
-    if (!FHandle || old.empty())
+    if (!HasPixels() || old.empty())
         return;
     Changing();
+    TBitmapHandle& pixels = *Pixels();
     for (int y = 0; y < FHeight; ++y) {
-        std::uint32_t* row = FHandle->Bits() + y * FHandle->PixelsPerLine();
+        std::uint32_t* row = pixels.Bits() + y * pixels.PixelsPerLine();
         const std::uint32_t* source = old.data() + static_cast<std::ptrdiff_t>(y * oldHeight / FHeight) * oldWidth;
         for (int x = 0; x < FWidth; ++x)
             row[x] = source[x * oldWidth / FWidth];
@@ -348,13 +349,14 @@ void TBitmap::Assign(const TBitmap& Source)
     if (&Source == this)
         return;
     SetSize(Source.Width(), Source.Height());
-    if (!FHandle)
+    if (!HasPixels())
         return;
     FCanvas.FlushPolygons();
     FCanvas.EndPaint();
     Changing();
+    TBitmapHandle& pixels = *Pixels();
     for (int y = 0; y < FHeight; ++y)
-        std::memcpy(FHandle->Bits() + y * FHandle->PixelsPerLine(), Source.ScanLine(y),
+        std::memcpy(pixels.Bits() + y * pixels.PixelsPerLine(), Source.ScanLine(y),
                     static_cast<std::size_t>(FWidth) * sizeof(std::uint32_t));
     Changed();
 }
@@ -385,14 +387,15 @@ void TBitmap::LoadFromXpm(const char* const* Data)
         table.emplace(line.substr(0, n), pixel);
     }
     SetSize(width, height);
-    if (!FHandle)
+    if (!HasPixels())
         return;
     FCanvas.FlushPolygons();
     FCanvas.EndPaint();
     Changing();
+    TBitmapHandle& pixels = *Pixels();
     for (int y = 0; y < height; ++y) {
         const std::string_view row = Data[1 + colours + y];
-        std::uint32_t* out = FHandle->Bits() + y * FHandle->PixelsPerLine();
+        std::uint32_t* out = pixels.Bits() + y * pixels.PixelsPerLine();
         for (int x = 0; x < width; ++x) {
             const std::size_t at = static_cast<std::size_t>(x) * n;
             const auto it = at + n <= row.size() ? table.find(row.substr(at, n)) : table.end();
@@ -418,27 +421,47 @@ void TBitmap::SetSize(int Width, int Height)
         return;
     FCanvas.FlushPolygons();
     FCanvas.EndPaint();
-    std::unique_ptr<TBitmapHandle> handle;
-    if (Width > 0 && Height > 0) {
-        if (Allocate)
-            handle = Allocate(Width, Height);
-        if (!handle)
-            handle = CreateHandle(Width, Height);
-        const std::uint32_t fill = ColorToPixel(FCanvas.FBrush.Color());
-        for (int y = 0; y < Height; ++y) {
-            std::uint32_t* row = handle->Bits() + y * handle->PixelsPerLine();
-            std::fill_n(row, Width, fill);
-            if (FHandle && y < FHeight)
-                std::memcpy(row, FHandle->Bits() + y * FHandle->PixelsPerLine(),
-                            static_cast<std::size_t>(std::min(Width, FWidth)) * sizeof(std::uint32_t));
-        }
+    const std::uint32_t fill = ColorToPixel(FCanvas.FBrush.Color());
+    // Two resizes wait together only while they fill with one colour.
+    if (FResizePending && fill != FFill)
+        Pixels();
+    if (!FResizePending) {
+        FKeepWidth = FHandle ? FWidth : 0;
+        FKeepHeight = FHandle ? FHeight : 0;
     }
-    // A zero-sized bitmap keeps no picture; its old content is gone, as it would be.
-    FHandle = std::move(handle);
+    FKeepWidth = std::min(FKeepWidth, Width);
+    FKeepHeight = std::min(FKeepHeight, Height);
+    FFill = fill;
     FWidth = Width;
     FHeight = Height;
+    // A zero-sized bitmap keeps no picture; its old content is gone, as it would be.
+    if (!HasPixels() || FKeepWidth == 0 || FKeepHeight == 0)
+        FHandle.reset();
+    FResizePending = HasPixels();
     FDamage.Reset(Width, Height);
     FCanvas.ForgetShown();
-    FBlank = FHandle != nullptr;
+    FBlank = HasPixels();
     Changed();
+}
+
+TBitmapHandle* TBitmap::Pixels()
+{
+    if (!std::exchange(FResizePending, false))
+        return FHandle.get();
+    std::unique_ptr<TBitmapHandle> handle;
+    if (Allocate)
+        handle = Allocate(FWidth, FHeight);
+    if (!handle)
+        handle = CreateHandle(FWidth, FHeight);
+    const int keepWidth = FHandle ? FKeepWidth : 0;
+    for (int y = 0; y < FHeight; ++y) {
+        std::uint32_t* row = handle->Bits() + y * handle->PixelsPerLine();
+        const int kept = y < FKeepHeight ? keepWidth : 0;
+        if (kept > 0)
+            std::memcpy(row, FHandle->Bits() + y * FHandle->PixelsPerLine(),
+                        static_cast<std::size_t>(kept) * sizeof(std::uint32_t));
+        std::fill_n(row + kept, FWidth - kept, FFill);
+    }
+    FHandle = std::move(handle);
+    return FHandle.get();
 }

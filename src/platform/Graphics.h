@@ -186,7 +186,7 @@ private:
     void FlushPolygons();
     void BreakRecording() { FRecording = nullptr; }
     std::uint32_t* Bits();
-    std::ptrdiff_t PixelsPerLine() const;
+    std::ptrdiff_t PixelsPerLine();
     // The held-back background, for the pass that writes the whole surface.
     const std::uint32_t* TakeBackground();
     // The pixels now hold the mask painted in Pixel on Background.
@@ -231,7 +231,9 @@ public:
 };
 
 // An off-screen RGB picture. Resizing keeps the old picture in the top-left
-// corner and fills new area with the canvas's brush colour.
+// corner and fills new area with the canvas's brush colour. The pixels of a
+// new size are made when first needed, so sizes set one after another before
+// anything is drawn (a width, then a height) cost one picture, not one each.
 class TBitmap {
 public:
     TBitmap();
@@ -253,7 +255,7 @@ public:
     TBitmapHandle* Handle() const
     {
         const_cast<TCanvas&>(FCanvas).FlushPolygons();
-        return FHandle.get();
+        return const_cast<TBitmap*>(this)->Pixels();
     }
     const std::uint32_t* ScanLine(int Y) const;
     // Becomes a copy of the source's picture.
@@ -285,6 +287,10 @@ private:
     // Ordinary memory, from the window system.
     static std::unique_ptr<TBitmapHandle> CreateHandle(int Width, int Height);
     void SetSize(int Width, int Height);
+    // The pixels at the current size, made now if a resize left them for later;
+    // null while empty.
+    TBitmapHandle* Pixels();
+    bool HasPixels() const { return FWidth > 0 && FHeight > 0; }
     // Before a change of the pixels the canvas does not follow: all of the
     // picture is changed, and what it shows is no longer known.
     void Changing()
@@ -297,8 +303,9 @@ private:
     void ChangingPart()
     {
         FBlank = false;
-        if (OnChanging && FHandle)
-            OnChanging(*FHandle);
+        TBitmapHandle* pixels = Pixels();
+        if (OnChanging && pixels)
+            OnChanging(*pixels);
     }
     void Changed()
     {
@@ -309,6 +316,12 @@ private:
     int FWidth = 0;
     int FHeight = 0;
     std::unique_ptr<TBitmapHandle> FHandle;
+    // A resize not yet carried out: FHandle's picture is kept up to FKeepWidth
+    // x FKeepHeight, and the rest filled with FFill.
+    bool FResizePending = false;
+    int FKeepWidth = 0;
+    int FKeepHeight = 0;
+    std::uint32_t FFill = 0;
     TDamage FDamage;
     bool FBlank = false;
     TCanvas FCanvas;   // declared after the pixels it paints on

@@ -17,17 +17,32 @@
 
 namespace {
 
+// A whole picture past the caches is written fastest as one string store: the
+// processor then writes lines without reading them first, which vector stores
+// cannot (a clear at 3840x2160 takes three quarters of the time of wmemset).
+constexpr std::ptrdiff_t kStringStoreFrom = 1 << 16;
+
 // Long runs go to the C library's vectorised fill where its wide characters
 // are 32 bits (glibc); elsewhere the compiler vectorises the loop.
-inline void FillRun(std::uint32_t* p, int n, std::uint32_t pixel)
+inline void FillRun(std::uint32_t* p, std::ptrdiff_t n, std::uint32_t pixel)
 {
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (n >= kStringStoreFrom) {
+        if (n % 2 != 0)
+            p[--n] = pixel;
+        const std::uint64_t pair = (std::uint64_t{pixel} << 32) | pixel;
+        auto count = static_cast<std::size_t>(n / 2);
+        __asm__ volatile("rep stosq" : "+D"(p), "+c"(count) : "a"(pair) : "memory");
+        return;
+    }
+#endif
     if constexpr (sizeof(wchar_t) == sizeof(std::uint32_t)) {
         if (n >= 8) {
             std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel), static_cast<std::size_t>(n));
             return;
         }
     }
-    for (int i = 0; i < n; ++i)
+    for (std::ptrdiff_t i = 0; i < n; ++i)
         p[i] = pixel;
 }
 
@@ -235,6 +250,16 @@ void TPolygonRaster::Add(std::span<const TPoint> Points)
 void TPolygonRaster::Fill(std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine, std::uint32_t Pixel,
                           const std::uint32_t* Background, TPolygonMask* Record)
 {
+    if (Background && !Record && Empty()) {
+        // A clear: one run over the whole picture where its rows follow each other.
+        if (PixelsPerLine == FWidth)
+            FillRun(Bits, PixelsPerLine * FHeight, *Background);
+        else
+            for (int y = 0; y < FHeight; ++y)
+                FillRun(Bits + static_cast<std::ptrdiff_t>(y) * PixelsPerLine, FWidth, *Background);
+        FLastCount = 0;
+        return;
+    }
     Record = StartRecord(Record);
     BucketEdges();
     std::sort(FFlats.begin(), FFlats.end(), [](const TFlat& a, const TFlat& b) { return a.Y < b.Y; });

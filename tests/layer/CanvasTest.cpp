@@ -127,6 +127,40 @@ TEST(Bitmap, ResizeKeepsThePictureAndFillsWithTheBrush)
     EXPECT_EQ(canvas->Pixels(0, 0), -1);
 }
 
+TEST(Bitmap, ResizesInARowMakeOnePictureThatHoldsWhatEachWouldHaveLeft)
+{
+    TBitmap bitmap;
+    TCanvas* canvas = bitmap.Canvas();
+    int made = 0;
+    bitmap.Allocate = [&](int, int) {
+        ++made;
+        return std::unique_ptr<TBitmapHandle>();   // ordinary memory
+    };
+    bitmap.SetHeight(343);
+    bitmap.SetWidth(536);
+    bitmap.SetHeight(4);
+    bitmap.SetWidth(4);
+    EXPECT_EQ(made, 0) << "nothing drawn yet";
+    canvas->Brush()->SetColor(kRed);
+    canvas->FillRect(Rect(0, 0, 4, 4));
+    EXPECT_EQ(canvas->Pixels(3, 3), kRed);
+    EXPECT_EQ(made, 1);
+
+    // Narrowed, then widened: the cut columns come back in the new brush colour.
+    canvas->Brush()->SetColor(kBlue);
+    bitmap.SetWidth(2);
+    bitmap.SetWidth(6);
+    // Another colour: the resizes before it are carried out first.
+    canvas->Brush()->SetColor(kGreen);
+    bitmap.SetHeight(5);
+    EXPECT_EQ(canvas->Pixels(1, 3), kRed);
+    EXPECT_EQ(canvas->Pixels(3, 3), kBlue);
+    EXPECT_EQ(canvas->Pixels(5, 0), kBlue);
+    EXPECT_EQ(canvas->Pixels(1, 4), kGreen);
+    EXPECT_EQ(canvas->Pixels(5, 4), kGreen);
+    EXPECT_EQ(made, 3);
+}
+
 TEST(Canvas, PolygonIsFilledAndOutlined)
 {
     TBlackBitmap black(10, 10);

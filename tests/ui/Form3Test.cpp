@@ -240,7 +240,8 @@ TEST_F(Dialog, WithAnUnopenableFileTheControlsKeepTheirDesignStatesAndTheCredits
 TEST_F(Dialog, EachFlagSetsTheCaptionAndCreditLinesAtTheNextTick)
 {
     Create();
-    EXPECT_EQ(Form->Caption(), QLatin1String("Settings"));
+    // The first tick comes as the dialog appears: it is never seen captioned "Settings".
+    EXPECT_EQ(Form->Caption(), QLatin1String("About Kestrune XE"));
     const struct {
         TSpeedButton* flag;
         const char* caption;

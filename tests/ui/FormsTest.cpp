@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 // Records what happens to it, in order.
@@ -74,6 +77,30 @@ TEST_F(FormLife, CreateShowResizeDestroyInThatOrder)
     EXPECT_EQ(TRecordingForm::Destroyed, (std::vector<std::string>{"destroy"}));
 }
 
+TEST_F(FormLife, ItsTimerTicksFirstAsItAppearsAtItsFullSizeThenAtItsInterval)
+{
+    Application->CreateForm(Form);
+    auto* timer = new TTimer(Form);
+    timer->SetInterval(40);
+    timer->OnTimer = [this](TObject*) {
+        Form->Log.push_back("tick " + Form->Size() + (W(Form)->isVisible() ? " shown" : " not yet shown"));
+    };
+    auto* stopped = new TTimer(Form);
+    stopped->SetEnabled(false);
+    stopped->SetInterval(40);
+    stopped->OnTimer = [this](TObject*) { Form->Log.push_back("stopped timer"); };
+    Form->Show();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const std::string full = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
+    EXPECT_EQ(Form->Log,
+              (std::vector<std::string>{"create 100x50", "create done", "show 100x50", "resize " + full,
+                                        "tick " + full + " not yet shown"}));
+    ASSERT_TRUE(WaitFor([&] { return Form->Log.size() >= 7; }));
+    EXPECT_EQ(Form->Log[5], "tick " + full + " shown");
+    EXPECT_EQ(Form->Log[6], "tick " + full + " shown");
+    Application->DestroyForms();
+}
+
 TEST_F(FormLife, AnErrorInTheCreationHandlerIsReportedAndTheFormStillShows)
 {
     TRecordingForm::ThrowOnCreate = true;
@@ -131,6 +158,21 @@ TEST(Timer, TicksInTheEventLoopAndReportsErrors)
     witness.OnTimer = [&](TObject*) { ++witnessed; };
     ASSERT_TRUE(WaitFor([&] { return witnessed >= 10; }));
     EXPECT_EQ(ticks, stopped);
+}
+
+TEST(Timer, ALateTickIsFollowedAWholeIntervalLater)
+{
+    TUiTest ui;
+    TTimer timer(nullptr);
+    timer.SetInterval(40);
+    std::vector<std::chrono::steady_clock::time_point> ticks;
+    timer.OnTimer = [&](TObject*) { ticks.push_back(std::chrono::steady_clock::now()); };
+    // The event loop is busy for an interval and a half before it looks at the timer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    ASSERT_TRUE(WaitFor([&] { return ticks.size() >= 3; }));
+    // A slower machine only makes the gaps longer.
+    for (std::size_t i = 1; i < ticks.size(); ++i)
+        EXPECT_GE(ticks[i] - ticks[i - 1], std::chrono::milliseconds(30)) << "tick " << i;
 }
 
 TEST(Dispatch, TheSilentAbortIsReportedToNobody)

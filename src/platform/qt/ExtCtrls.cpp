@@ -8,11 +8,16 @@
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <chrono>
 #include <map>
 #include <memory>
 
 namespace {
 
+// A tick that comes late (the event loop was busy: the program starting, a
+// first frame's picture being made) does not bring the next one closer: the
+// next comes a whole interval later, as the system's timers do. Qt's own would
+// catch up, and the picture of the late tick would hardly be seen.
 class TQtTimer : public QObject {
 public:
     explicit TQtTimer(TTimer& Owner) : FTimer(Owner) {}
@@ -20,20 +25,32 @@ public:
     {
         if (FId != 0)
             killTimer(std::exchange(FId, 0));
-        if (Interval > 0)
-            FId = startTimer(static_cast<int>(Interval), Qt::PreciseTimer);
+        FInterval = std::chrono::milliseconds(Interval);
+        if (Interval > 0) {
+            FId = startTimer(FInterval, Qt::PreciseTimer);
+            FDue = Clock::now() + FInterval;
+        }
     }
 
 protected:
     void timerEvent(QTimerEvent* Event) override
     {
-        if (Event->timerId() == FId)
-            DispatchEvent(FTimer.OnTimer, &FTimer);
+        if (Event->timerId() != FId)
+            return;
+        const Clock::time_point now = Clock::now();
+        if (now - FDue > FInterval / 2)
+            Start(static_cast<unsigned>(FInterval.count()));
+        else
+            FDue += FInterval;
+        FTimer.Tick();
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
     TTimer& FTimer;
     int FId = 0;
+    std::chrono::milliseconds FInterval{0};
+    Clock::time_point FDue;
 };
 
 std::map<TTimer*, std::unique_ptr<TQtTimer>>& Timers()

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <xcb/shm.h>
@@ -127,6 +128,9 @@ QImage CreateSharedImage(int Width, int Height)
         shmctl(id, IPC_RMID, nullptr);
         return {};
     }
+    // Every page mapped in one call: taking a fault for each page as it is
+    // first written costs several times more. Older kernels refuse; no matter.
+    madvise(address, bytes, MADV_POPULATE_WRITE);
     const xcb_shm_seg_t seg = xcb_generate_id(c);
     const auto error = Take(xcb_request_check(c, xcb_shm_attach_checked(c, seg, static_cast<std::uint32_t>(id), 0)));
     // Marked for removal at once: the segment goes when both sides let go,

@@ -51,7 +51,7 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR Id, DWORD)
 {
     const auto it = Timers().find(Id);
     if (it != Timers().end())
-        DispatchEvent(it->second->OnTimer, it->second);
+        it->second->Tick();
 }
 
 }   // namespace
