@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole saver against the floor program, full screen on a virtual X server:
-# the CPU share of each program plus the X server's, and the frames per second.
+# the CPU share of each program plus the X server's, its wake-ups (context
+# switches of all its threads) per second, and the frames per second.
 # With --wine, the Windows program against the Win32 floor program, both under
 # Wine, with the share of Wine's server added.
 #
@@ -38,6 +39,8 @@ printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$work/stored/Kestrun
 hz=$(getconf CLK_TCK)
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Every time one of its threads went to sleep or was put aside.
+switches() { cat "/proc/$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { s += $2 } END { print s + 0 }'; }
 
 if [ -n "$wine" ]; then
   export KESTRUNE_WINEPREFIX=${KESTRUNE_WINEPREFIX:-$here/../build-win/wine-prefix}
@@ -73,10 +76,10 @@ measure() {
   "${launcher[@]}" "$@" >/dev/null 2>&1 &
   program=$!
   sleep "$warmup"
-  local t0 p0 s0 w0 t1 p1 s1 w1
-  t0=$(date +%s%N); p0=$(ticks "$program"); s0=$(ticks "$server"); w0=$(wine_ticks)
+  local t0 p0 s0 w0 c0 t1 p1 s1 w1 c1
+  t0=$(date +%s%N); p0=$(ticks "$program"); s0=$(ticks "$server"); w0=$(wine_ticks); c0=$(switches "$program")
   sleep "$seconds"
-  t1=$(date +%s%N); p1=$(ticks "$program"); s1=$(ticks "$server"); w1=$(wine_ticks)
+  t1=$(date +%s%N); p1=$(ticks "$program"); s1=$(ticks "$server"); w1=$(wine_ticks); c1=$(switches "$program")
   local fps=-
   if [ "$name" = kestrune ]; then
     local f0 f1 u0 u1
@@ -89,21 +92,22 @@ measure() {
   wait "$program" 2>/dev/null || true
   program=
   awk -v p="$(( p1 - p0 ))" -v w="$(( w1 - w0 ))" -v s="$(( s1 - s0 ))" -v hz="$hz" -v t="$(( t1 - t0 ))" \
-    -v fps="$fps" -v n="$name" \
-    'BEGIN { secs = t / 1e9; printf "%s %.1f %.1f %.1f %s\n", n, 100 * p / hz / secs, 100 * w / hz / secs, 100 * s / hz / secs, fps }'
+    -v fps="$fps" -v n="$name" -v c="$(( c1 - c0 ))" \
+    'BEGIN { secs = t / 1e9; printf "%s %.1f %.1f %.1f %s %.1f\n", n, 100 * p / hz / secs, 100 * w / hz / secs, 100 * s / hz / secs, fps, c / secs }'
 }
 
 # One row; the column of Wine's server only under Wine.
 row() {
-  if [ -n "$wine" ]; then printf '%-10s %-9s %9s %12s %9s %9s %6s\n' "$@"
-  else printf '%-10s %-9s %9s %9s %9s %6s\n' "${@:1:3}" "${@:5}"; fi
+  if [ -n "$wine" ]; then printf '%-10s %-9s %9s %12s %9s %9s %6s %8s\n' "$@"
+  else printf '%-10s %-9s %9s %9s %9s %6s %8s\n' "${@:1:3}" "${@:5}"; fi
 }
 
-row size program "cpu %" "wineserver %" "X cpu %" "total %" fps
+row size program "cpu %" "wineserver %" "X cpu %" "total %" fps "wakes/s"
 for size in "${sizes[@]}"; do
   start_xvfb "$size" || { echo "no virtual screen of $size" >&2; exit 1; }
   server=$xvfb_pid
   floor_total=0 saver_total=0 stored_total=0
+  declare -A wakes=([floor]=0 [kestrune]=0 [stored]=0)
   for round in 1 2; do
     for name in floor kestrune stored; do
       case $name in
@@ -111,9 +115,10 @@ for size in "${sizes[@]}"; do
         kestrune) line=$(measure kestrune "$work/Kestrune.scr" /s) ;;
         stored) line=$(measure stored "$work/stored/Kestrune.scr" /s) ;;
       esac
-      read -r _ cpu wcpu xcpu fps <<<"$line"
+      read -r _ cpu wcpu xcpu fps wake <<<"$line"
       total=$(awk -v a="$cpu" -v b="$wcpu" -v c="$xcpu" 'BEGIN { printf "%.1f", a + b + c }')
-      row "$size" "$name" "$cpu" "$wcpu" "$xcpu" "$total" "$fps"
+      row "$size" "$name" "$cpu" "$wcpu" "$xcpu" "$total" "$fps" "$wake"
+      wakes[$name]=$(awk -v a="${wakes[$name]}" -v b="$wake" 'BEGIN { print a + b }')
       case $name in
         floor) floor_total=$(awk -v a="$floor_total" -v b="$total" 'BEGIN { print a + b }') ;;
         kestrune) saver_total=$(awk -v a="$saver_total" -v b="$total" 'BEGIN { print a + b }') ;;
@@ -125,6 +130,8 @@ for size in "${sizes[@]}"; do
     'BEGIN { printf "%-10s %s: %.2f\n", z, r, s / f }'
   awk -v s="$stored_total" -v f="$floor_total" -v z="$size" -v r="${ratio/kestrune/stored colours}" \
     'BEGIN { printf "%-10s %s: %.2f\n", z, r, s / f }'
+  awk -v k="${wakes[kestrune]}" -v s="${wakes[stored]}" -v f="${wakes[floor]}" -v z="$size" \
+    'BEGIN { printf "%-10s wake-ups / floor: kestrune %.2f, stored colours %.2f\n", z, k / f, s / f }'
   kill "$server"
   wait "$server" 2>/dev/null || true
   server=

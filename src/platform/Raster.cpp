@@ -46,6 +46,17 @@ inline void FillRun(std::uint32_t* p, std::ptrdiff_t n, std::uint32_t pixel)
         p[i] = pixel;
 }
 
+// The few pixels by which an edge moves: a call to the library costs more.
+inline void FillShortRun(std::uint32_t* p, std::ptrdiff_t n, std::uint32_t pixel)
+{
+    if (n >= 32) {
+        FillRun(p, n, pixel);
+        return;
+    }
+    for (std::ptrdiff_t i = 0; i < n; ++i)
+        p[i] = pixel;
+}
+
 // Writes pixels x to Hi of a row: the background up to Lo if asked, then the
 // run itself. Returns the first pixel not yet written.
 inline int PaintRun(std::uint32_t* row, int x, int lo, int hi, std::uint32_t pixel, const std::uint32_t* background)
@@ -133,6 +144,7 @@ void TPolygonMask::Repaint(const TPolygonMask& Shown, const TRect& Stray, std::u
         const TSpan& s = spans[k >> 1];
         return int{k & 1 ? s.Hi : s.Lo} + static_cast<int>(k & 1);
     };
+    constexpr int kAhead = 8;
     std::size_t i = 0, j = 0;   // the row's first span, shown and new
     for (int y = 0; y < now.Height; ++y) {
         std::uint32_t* row = Bits + static_cast<std::ptrdiff_t>(y) * PixelsPerLine;
@@ -141,17 +153,46 @@ void TPolygonMask::Repaint(const TPolygonMask& Shown, const TRect& Stray, std::u
         const TSpan* a = was.Spans.data() + i;
         const TSpan* b = now.Spans.data() + j;
         const std::size_t na = 2 * (wasEnd - i), nb = 2 * (nowEnd - j);
-        // Both edge lists merged: between two edges a pixel is in the shown
-        // shape or not (an odd number of its edges passed) and in the new one
-        // or not; where the two differ it changes.
+        // The pixels written are scattered over the picture: the lines a few
+        // rows ahead are asked for early, where their new edges are.
+        if (y + kAhead < now.Height) {
+            const std::size_t from = now.RowEnd[static_cast<std::size_t>(y + kAhead - 1)];
+            const std::size_t to = now.RowEnd[static_cast<std::size_t>(y + kAhead)];
+            std::uint32_t* ahead = row + kAhead * PixelsPerLine;
+            for (std::size_t k = from; k < to; ++k) {
+                __builtin_prefetch(ahead + now.Spans[k].Lo, 1);
+                __builtin_prefetch(ahead + now.Spans[k].Hi, 1);
+            }
+        }
+        // Mostly the shape has moved a little: each edge moved to a place
+        // before its next neighbour's old and new places. The pixels between
+        // an edge's old and new places change, and no others.
+        bool paired = na == nb;
+        for (std::size_t k = 0, end = 0; paired && k < na; ++k) {
+            const auto pa = static_cast<std::size_t>(edge(a, k)), pb = static_cast<std::size_t>(edge(b, k));
+            paired = std::min(pa, pb) >= end;
+            end = std::max(pa, pb);
+        }
+        for (std::size_t k = 0; paired && k < na; ++k) {
+            const int pa = edge(a, k), pb = edge(b, k);
+            if (pa == pb)
+                continue;
+            // Between them the new shape has passed k edges or k + 1.
+            const bool inside = ((k & 1) != 0) == (pa < pb);
+            FillShortRun(row + std::min(pa, pb), std::abs(pb - pa), inside ? Pixel : Background);
+            Damage.AddRun(y, std::min(pa, pb), std::max(pa, pb));
+        }
+        // Otherwise both edge lists merged: between two edges a pixel is in
+        // the shown shape or not (an odd number of its edges passed) and in
+        // the new one or not; where the two differ it changes.
         std::size_t ka = 0, kb = 0;
         int x = 0;
-        while (ka < na || kb < nb) {
+        while (!paired && (ka < na || kb < nb)) {
             const int pa = ka < na ? edge(a, ka) : INT_MAX;
             const int pb = kb < nb ? edge(b, kb) : INT_MAX;
             const int p = std::min(pa, pb);
             if ((ka ^ kb) & 1) {
-                FillRun(row + x, p - x, kb & 1 ? Pixel : Background);
+                FillShortRun(row + x, p - x, kb & 1 ? Pixel : Background);
                 Damage.AddRun(y, x, p);
             }
             ka += pa == p;
