@@ -4,7 +4,10 @@
 
 #include "Win32.h"
 
+#include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,11 +50,23 @@ void CALLBACK PresentNow(HWND, UINT, UINT_PTR Id, DWORD)
     image->Present();
 }
 
+// The images drawn on by the tick under way: presented as it ends.
+std::vector<TImage*>* g_tickDrawn = nullptr;
+
 void CALLBACK Tick(HWND, UINT, UINT_PTR Id, DWORD)
 {
     const auto it = Timers().find(Id);
-    if (it != Timers().end())
-        it->second->Tick();
+    if (it == Timers().end())
+        return;
+    // What the tick drew goes out as it ends, not at another message: a
+    // thread timer's message is another round of the message loop, and its
+    // setting and killing under Wine two requests to Wine's server.
+    std::vector<TImage*> drawn;
+    std::vector<TImage*>* outer = std::exchange(g_tickDrawn, &drawn);
+    it->second->Tick();
+    g_tickDrawn = outer;
+    for (TImage* image : drawn)
+        image->Present();
 }
 
 }   // namespace
@@ -63,6 +78,11 @@ void Backend::ShareImagePixels(TBitmap& /*Bitmap*/)
 
 void Backend::PresentSoon(TImage& Image)
 {
+    if (g_tickDrawn) {
+        if (std::find(g_tickDrawn->begin(), g_tickDrawn->end(), &Image) == g_tickDrawn->end())
+            g_tickDrawn->push_back(&Image);
+        return;
+    }
     for (const auto& [id, image] : Presenters())
         if (image == &Image)
             return;
@@ -72,6 +92,8 @@ void Backend::PresentSoon(TImage& Image)
 void Backend::ReleaseImage(TImage& Image)
 {
     Forget(Presenters(), &Image);
+    if (g_tickDrawn)
+        std::erase(*g_tickDrawn, &Image);
 }
 
 void Backend::SetTimer(TTimer& Timer, unsigned Interval)
