@@ -103,7 +103,7 @@ void InsertionSort(std::vector<T>& v, Key key)
 
 std::size_t TPolygonMask::Bytes() const
 {
-    return FRows ? FRows->RowEnd.capacity() * sizeof(std::uint32_t) + FRows->Spans.capacity() * sizeof(TSpan) : 0;
+    return FRows ? FRows->Count.capacity() * sizeof(std::uint16_t) + FRows->Spans.capacity() * sizeof(TSpan) : 0;
 }
 
 void TPolygonMask::Clear()
@@ -122,7 +122,7 @@ void TPolygonMask::Fill(std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine, std::
     for (int y = 0; y < rows.Height; ++y) {
         std::uint32_t* row = Bits + static_cast<std::ptrdiff_t>(y) * PixelsPerLine;
         int x = 0;
-        for (const std::size_t end = rows.RowEnd[static_cast<std::size_t>(y)]; i < end; ++i)
+        for (const std::size_t end = i + rows.Count[static_cast<std::size_t>(y)]; i < end; ++i)
             x = PaintRun(row, x, rows.Spans[i].Lo, rows.Spans[i].Hi, Pixel, Background);
         if (Background && x < rows.Width)
             FillRun(row + x, rows.Width - x, *Background);
@@ -146,22 +146,25 @@ void TPolygonMask::Repaint(const TPolygonMask& Shown, const TRect& Stray, std::u
     };
     constexpr int kAhead = 8;
     std::size_t i = 0, j = 0;   // the row's first span, shown and new
+    std::size_t ahead = 0;   // the first span of the row kAhead below
+    for (int y = 0; y < std::min(kAhead, now.Height); ++y)
+        ahead += now.Count[static_cast<std::size_t>(y)];
     for (int y = 0; y < now.Height; ++y) {
         std::uint32_t* row = Bits + static_cast<std::ptrdiff_t>(y) * PixelsPerLine;
-        const std::size_t wasEnd = was.RowEnd[static_cast<std::size_t>(y)];
-        const std::size_t nowEnd = now.RowEnd[static_cast<std::size_t>(y)];
+        const std::size_t wasEnd = i + was.Count[static_cast<std::size_t>(y)];
+        const std::size_t nowEnd = j + now.Count[static_cast<std::size_t>(y)];
         const TSpan* a = was.Spans.data() + i;
         const TSpan* b = now.Spans.data() + j;
         const std::size_t na = 2 * (wasEnd - i), nb = 2 * (nowEnd - j);
         // The pixels written are scattered over the picture: the lines a few
         // rows ahead are asked for early, where their new edges are.
         if (y + kAhead < now.Height) {
-            const std::size_t from = now.RowEnd[static_cast<std::size_t>(y + kAhead - 1)];
-            const std::size_t to = now.RowEnd[static_cast<std::size_t>(y + kAhead)];
-            std::uint32_t* ahead = row + kAhead * PixelsPerLine;
-            for (std::size_t k = from; k < to; ++k) {
-                __builtin_prefetch(ahead + now.Spans[k].Lo, 1);
-                __builtin_prefetch(ahead + now.Spans[k].Hi, 1);
+            const std::size_t from = ahead;
+            ahead += now.Count[static_cast<std::size_t>(y + kAhead)];
+            std::uint32_t* pixels = row + kAhead * PixelsPerLine;
+            for (std::size_t k = from; k < ahead; ++k) {
+                __builtin_prefetch(pixels + now.Spans[k].Lo, 1);
+                __builtin_prefetch(pixels + now.Spans[k].Hi, 1);
             }
         }
         // Mostly the shape has moved a little: each edge moved to a place
@@ -339,7 +342,7 @@ TPolygonMask* TPolygonRaster::StartRecord(TPolygonMask* Record) const
     Record->FRows = std::make_shared<TPolygonMask::TRows>();
     Record->FRows->Width = FWidth;
     Record->FRows->Height = FHeight;
-    Record->FRows->RowEnd.reserve(static_cast<std::size_t>(FHeight));
+    Record->FRows->Count.reserve(static_cast<std::size_t>(FHeight));
     return Record;
 }
 
@@ -430,6 +433,7 @@ void TPolygonRaster::WriteRow(std::uint32_t* Row, std::uint32_t Pixel, const std
     // right, the background in the gaps if asked.
     InsertionSort(FRuns, [](const TRun& r) { return r.Lo; });
     const int w = FWidth;
+    const std::size_t first = Record ? Record->FRows->Spans.size() : 0;
     int x = 0;   // first pixel not yet written
     for (std::size_t i = 0; i < FRuns.size();) {
         const int lo = std::max(FRuns[i].Lo, x);
@@ -449,5 +453,5 @@ void TPolygonRaster::WriteRow(std::uint32_t* Row, std::uint32_t Pixel, const std
     if (Background && x < w)
         FillRun(Row + x, w - x, *Background);
     if (Record)
-        Record->FRows->RowEnd.push_back(static_cast<std::uint32_t>(Record->FRows->Spans.size()));
+        Record->FRows->Count.push_back(static_cast<std::uint16_t>(Record->FRows->Spans.size() - first));
 }

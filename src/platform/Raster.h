@@ -42,7 +42,7 @@ private:
     struct TRows {
         int Width = 0;
         int Height = 0;
-        std::vector<std::uint32_t> RowEnd;   // one past each row's last span
+        std::vector<std::uint16_t> Count;   // spans in each row: half a row's width at most
         std::vector<TSpan> Spans;
     };
     bool FValid = false;
