@@ -50,8 +50,10 @@ void CALLBACK PresentNow(HWND, UINT, UINT_PTR Id, DWORD)
     image->Present();
 }
 
-// The images drawn on by the tick under way: presented as it ends.
-std::vector<TImage*>* g_tickDrawn = nullptr;
+// The images drawn on by the ticks under way (one may run inside another,
+// under an error box), presented as a tick ends.
+int g_ticking = 0;
+std::vector<TImage*> g_tickDrawn;
 
 void CALLBACK Tick(HWND, UINT, UINT_PTR Id, DWORD)
 {
@@ -61,11 +63,10 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR Id, DWORD)
     // What the tick drew goes out as it ends, not at another message: a
     // thread timer's message is another round of the message loop, and its
     // setting and killing under Wine two requests to Wine's server.
-    std::vector<TImage*> drawn;
-    std::vector<TImage*>* outer = std::exchange(g_tickDrawn, &drawn);
+    ++g_ticking;
     it->second->Tick();
-    g_tickDrawn = outer;
-    for (TImage* image : drawn)
+    --g_ticking;
+    for (TImage* image : std::exchange(g_tickDrawn, {}))
         image->Present();
 }
 
@@ -78,9 +79,9 @@ void Backend::ShareImagePixels(TBitmap& /*Bitmap*/)
 
 void Backend::PresentSoon(TImage& Image)
 {
-    if (g_tickDrawn) {
-        if (std::find(g_tickDrawn->begin(), g_tickDrawn->end(), &Image) == g_tickDrawn->end())
-            g_tickDrawn->push_back(&Image);
+    if (g_ticking > 0) {
+        if (std::find(g_tickDrawn.begin(), g_tickDrawn.end(), &Image) == g_tickDrawn.end())
+            g_tickDrawn.push_back(&Image);
         return;
     }
     for (const auto& [id, image] : Presenters())
@@ -92,8 +93,7 @@ void Backend::PresentSoon(TImage& Image)
 void Backend::ReleaseImage(TImage& Image)
 {
     Forget(Presenters(), &Image);
-    if (g_tickDrawn)
-        std::erase(*g_tickDrawn, &Image);
+    std::erase(g_tickDrawn, &Image);
 }
 
 void Backend::SetTimer(TTimer& Timer, unsigned Interval)
