@@ -167,12 +167,12 @@ TEST(Timer, ALateTickIsFollowedAWholeIntervalLater)
     timer.SetInterval(40);
     std::vector<std::chrono::steady_clock::time_point> ticks;
     timer.OnTimer = [&](TObject*) { ticks.push_back(std::chrono::steady_clock::now()); };
-    // The event loop is busy for an interval and a half before it looks at the timer.
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    ASSERT_TRUE(WaitFor([&] { return ticks.size() >= 3; }));
-    // A slower machine only makes the gaps longer.
-    for (std::size_t i = 1; i < ticks.size(); ++i)
-        EXPECT_GE(ticks[i] - ticks[i - 1], std::chrono::milliseconds(30)) << "tick " << i;
+    // The event loop is busy for 70 ms before it looks at the timer: the
+    // first tick is at least 30 ms late, and Qt's next would be due 10 ms later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(70));
+    ASSERT_TRUE(WaitFor([&] { return ticks.size() >= 2; }));
+    // A slower machine only makes the gap longer.
+    EXPECT_GE(ticks[1] - ticks[0], std::chrono::milliseconds(30));
 }
 
 TEST(Dispatch, TheSilentAbortIsReportedToNobody)
