@@ -46,17 +46,6 @@ inline void FillRun(std::uint32_t* p, std::ptrdiff_t n, std::uint32_t pixel)
         p[i] = pixel;
 }
 
-// The few pixels by which an edge moves: a call to the library costs more.
-inline void FillShortRun(std::uint32_t* p, std::ptrdiff_t n, std::uint32_t pixel)
-{
-    if (n >= 32) {
-        FillRun(p, n, pixel);
-        return;
-    }
-    for (std::ptrdiff_t i = 0; i < n; ++i)
-        p[i] = pixel;
-}
-
 // Writes pixels x to Hi of a row: the background up to Lo if asked, then the
 // run itself. Returns the first pixel not yet written.
 inline int PaintRun(std::uint32_t* row, int x, int lo, int hi, std::uint32_t pixel, const std::uint32_t* background)
@@ -182,7 +171,7 @@ void TPolygonMask::Repaint(const TPolygonMask& Shown, const TRect& Stray, std::u
                 continue;
             // Between them the new shape has passed k edges or k + 1.
             const bool inside = ((k & 1) != 0) == (pa < pb);
-            FillShortRun(row + std::min(pa, pb), std::abs(pb - pa), inside ? Pixel : Background);
+            FillRun(row + std::min(pa, pb), std::abs(pb - pa), inside ? Pixel : Background);
             Damage.AddRun(y, std::min(pa, pb), std::max(pa, pb));
         }
         // Otherwise both edge lists merged: between two edges a pixel is in
@@ -195,7 +184,7 @@ void TPolygonMask::Repaint(const TPolygonMask& Shown, const TRect& Stray, std::u
             const int pb = kb < nb ? edge(b, kb) : INT_MAX;
             const int p = std::min(pa, pb);
             if ((ka ^ kb) & 1) {
-                FillShortRun(row + x, p - x, kb & 1 ? Pixel : Background);
+                FillRun(row + x, p - x, kb & 1 ? Pixel : Background);
                 Damage.AddRun(y, x, p);
             }
             ka += pa == p;
