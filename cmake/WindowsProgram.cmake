@@ -52,7 +52,7 @@ add_executable(kestrune_preview_host tests/wine/PreviewHost.cpp)
 target_link_options(kestrune_preview_host PRIVATE -static)
 kestrune_target_options(kestrune_preview_host)
 # The backend's windows and the saver's forms on them, checked through the system.
-add_executable(kestrune_win32_ui_tests tests/wine/ControlsTest.cpp tests/wine/FormsTest.cpp
+add_executable(kestrune_win32_ui_tests tests/wine/ControlsTest.cpp tests/wine/FormsTest.cpp tests/wine/TextTest.cpp
                                        tests/common/portable_main.cpp)
 target_link_libraries(kestrune_win32_ui_tests PRIVATE kestrune_app gtest)
 kestrune_target_options(kestrune_win32_ui_tests)

@@ -3,6 +3,7 @@
 #include "platform/Backend.h"
 #include "platform/Graphics.h"
 
+#include "TextCache.h"
 #include "Win32Controls.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@ struct TCanvas::THandle {
     HDC DC = CreateCompatibleDC(nullptr);
     HGDIOBJ Selected = nullptr;   // the bitmap selected into it, if any
     HGDIOBJ Original = nullptr;
+    TTextCache Text;
     ~THandle()
     {
         if (Original)
@@ -196,10 +198,33 @@ int Backend::TextWidth(TCanvas::THandle& Canvas, const TFont& Font, const Unicod
 TRect Backend::DrawText(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background, int X,
                         int Y, const UnicodeString& Text)
 {
-    const HDC dc = BeginPaint(Canvas, Pixels);
-    if (!dc)
+    auto* dib = dynamic_cast<TDibBitmap*>(&Pixels);
+    if (!dib)
         return {};
+    BITMAP size{};
+    GetObjectW(dib->Bitmap, sizeof size, &size);
     // The background mode and the alignment are the device context's own.
+    const UINT align = ::GetTextAlign(Canvas.DC);
+    if (::GetBkMode(Canvas.DC) == TRANSPARENT && !(align & TA_UPDATECP)) {
+        const TTextCache::TLine& line = Canvas.Text.Line(Font, Text);
+        if (line.Drawn) {
+            int left = X;
+            switch (align & TA_CENTER) {
+            case TA_RIGHT: left = X - line.Width; break;
+            case TA_CENTER: left = X - line.Width / 2; break;
+            default: break;
+            }
+            int top = Y;
+            switch (align & TA_BASELINE) {
+            case TA_BASELINE: top = Y - line.Ascent; break;
+            case TA_BOTTOM: top = Y - line.CellHeight; break;
+            default: break;
+            }
+            return TTextCache::Blend(line, ColorToPixel(Font.Color()), left, top, dib->Bits(), dib->PixelsPerLine(),
+                                     size.bmWidth, size.bmHeight);
+        }
+    }
+    const HDC dc = BeginPaint(Canvas, Pixels);
     const HGDIOBJ old = SelectObject(dc, Font.Handle().Font);
     SetTextColor(dc, ToColorRef(Font.Color()));
     SetBkColor(dc, ToColorRef(Background));
@@ -211,8 +236,6 @@ TRect Backend::DrawText(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, const T
     SetBoundsRect(dc, nullptr, DCB_DISABLE);
     SelectObject(dc, old);
     EndCanvasPaint(Canvas);
-    BITMAP size{};
-    GetObjectW(static_cast<TDibBitmap&>(Pixels).Bitmap, sizeof size, &size);
     // Where GDI cannot say, all of the pixels.
     if (!(collected & DCB_SET))
         bounds = {0, 0, size.bmWidth, size.bmHeight};
