@@ -9,8 +9,8 @@
 namespace {
 
 // A channel of Color over Dst where the text covers Cover of it (255: all),
-// as GDI blends the coverage it drew on black: the same pixels under Wine, for
-// white text and coloured; with ClearType's gamma on Windows, nearly.
+// as GDI blends the grey coverage it drew on black: the same pixels, for white
+// text and coloured.
 inline std::uint32_t Mix(std::uint32_t Dst, std::uint32_t Color, std::uint32_t Cover, int Shift)
 {
     const int d = static_cast<int>((Dst >> Shift) & 0xFF);
@@ -60,6 +60,7 @@ const TTextCache::TLine& TTextCache::Line(const TFont& Font, const UnicodeString
         TextOutW(dc, padX, padY, Wide(Text), Text.Length());
         GdiFlush();
         int x0 = w, y0 = h, x1 = -1, y1 = -1;
+        bool subpixels = false;
         for (int y = 0; y < h; ++y) {
             const std::uint32_t* row = FScratch.Bits + static_cast<std::ptrdiff_t>(y) * FScratch.Width;
             for (int x = 0; x < w;) {
@@ -71,8 +72,12 @@ const TTextCache::TLine& TTextCache::Line(const TFont& Font, const UnicodeString
                 const std::size_t first = line.Coverage.size();
                 const bool solid = (row[x] & 0xFFFFFF) == 0xFFFFFF;
                 for (; x < w && (row[x] & 0xFFFFFF) != 0 && ((row[x] & 0xFFFFFF) == 0xFFFFFF) == solid; ++x)
-                    if (!solid)
-                        line.Coverage.push_back(row[x] & 0xFFFFFF);
+                    if (!solid) {
+                        const std::uint32_t cover = row[x] & 0xFFFFFF;
+                        subpixels =
+                            subpixels || (cover >> 16) != (cover & 0xFF) || ((cover >> 8) & 0xFF) != (cover & 0xFF);
+                        line.Coverage.push_back(cover);
+                    }
                 line.Runs.push_back({from - padX, y - padY, x - from, solid, first});
                 x0 = std::min(x0, from);
                 x1 = std::max(x1, x - 1);
@@ -80,8 +85,10 @@ const TTextCache::TLine& TTextCache::Line(const TFont& Font, const UnicodeString
                 y1 = y;
             }
         }
-        // Ink at the border may go on past it: such a line is left to GDI.
-        line.Drawn = x1 < 0 || (x0 > 0 && y0 > 0 && x1 < w - 1 && y1 < h - 1);
+        // Ink at the border may go on past it: such a line is left to GDI. So
+        // is ClearType's (its channels are covered apart), which GDI blends
+        // with the user's contrast over each colour, not as drawn on black.
+        line.Drawn = !subpixels && (x1 < 0 || (x0 > 0 && y0 > 0 && x1 < w - 1 && y1 < h - 1));
         if (x1 >= 0)
             line.Ink = Rect(x0 - padX, y0 - padY, x1 + 1 - padX, y1 + 1 - padY);
     }

@@ -33,7 +33,7 @@ public:
         std::vector<TRun> Runs;
         std::vector<std::uint32_t> Coverage;   // 0x00RRGGBB: 0 none, 255 all the text colour
         TRect Ink;
-        bool Drawn = false;   // all of its ink is held here; if not, GDI draws it each time
+        bool Drawn = false;   // held here whole, in grey; if not, GDI draws it each time
     };
 
     // The line of Text in Font, drawn once by GDI while it stays in use.
