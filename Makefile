@@ -66,12 +66,15 @@ bench: build
 # The whole saver full screen on a virtual X server against the floor program:
 # CPU shares of each and of the X server, and the frame rate, on the colour
 # wheel and in stored colours; start-up and memory against a bare Qt window.
-# Then the Windows program under Wine against a Win32 floor program under Wine.
+# Then the Windows program under Wine against a Win32 floor program under Wine,
+# and the ticker's line drawn by GDI against the canvas's blend of it.
 bench-live: build $(BUILD_WIN)/CMakeCache.txt
 	bash bench/live.sh $(BUILD)/Kestrune.scr $(BUILD)/bench/kestrune_floor 20 1920x1080 3840x2160
 	bash bench/startup.sh $(BUILD)/bench kestrune=$(BUILD)/Kestrune.scr
-	cmake --build $(BUILD_WIN) -j$(JOBS) --target kestrune_scr kestrune_floor
+	cmake --build $(BUILD_WIN) -j$(JOBS) --target kestrune_scr kestrune_floor kestrune_text_bench
 	bash bench/live.sh --wine $(BUILD_WIN)/Kestrune.scr $(BUILD_WIN)/kestrune_floor.exe 20 1920x1080
+	for size in "1920 1080" "3840 2160"; do \
+	  bash tests/scripts/on-xvfb.sh scripts/wine-run.sh $(BUILD_WIN)/kestrune_text_bench.exe $$size 100; done
 
 # libFuzzer over the settings reader and the command line, 10 million
 # executions each (FUZZ_RUNS), under AddressSanitizer and UBSan; not part of `make test`.

@@ -46,6 +46,10 @@ include(tests/PortableTests.cmake)
 enable_language(C)
 add_executable(kestrune_floor WIN32 bench/floor-win.c)
 target_link_options(kestrune_floor PRIVATE -static)
+# The ticker's line drawn by GDI and blended by the canvas from one drawing.
+add_executable(kestrune_text_bench bench/text-win.cpp)
+target_link_libraries(kestrune_text_bench PRIVATE kestrune_app)
+kestrune_target_options(kestrune_text_bench)
 # The program under Wine on a virtual X server, driven by real input, and
 # inside a host window of a test program of its own.
 add_executable(kestrune_preview_host tests/wine/PreviewHost.cpp)
