@@ -9,8 +9,8 @@
 namespace {
 
 // A channel of Color over Dst where the text covers Cover of it (255: all),
-// as GDI blends the grey coverage it drew on black: the same pixels, for white
-// text and coloured.
+// as GDI blends the grey coverage it drew on black (under Wine the very same
+// pixels, for white text and coloured).
 inline std::uint32_t Mix(std::uint32_t Dst, std::uint32_t Color, std::uint32_t Cover, int Shift)
 {
     const int d = static_cast<int>((Dst >> Shift) & 0xFF);
@@ -89,8 +89,6 @@ const TTextCache::TLine& TTextCache::Line(const TFont& Font, const UnicodeString
         // is ClearType's (its channels are covered apart), which GDI blends
         // with the user's contrast over each colour, not as drawn on black.
         line.Drawn = !subpixels && (x1 < 0 || (x0 > 0 && y0 > 0 && x1 < w - 1 && y1 < h - 1));
-        if (x1 >= 0)
-            line.Ink = Rect(x0 - padX, y0 - padY, x1 + 1 - padX, y1 + 1 - padY);
     }
     SelectObject(dc, oldFont);
     return line;

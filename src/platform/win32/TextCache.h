@@ -32,7 +32,6 @@ public:
         };
         std::vector<TRun> Runs;
         std::vector<std::uint32_t> Coverage;   // 0x00RRGGBB: 0 none, 255 all the text colour
-        TRect Ink;
         bool Drawn = false;   // held here whole, in grey; if not, GDI draws it each time
     };
 
