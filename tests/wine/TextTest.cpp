@@ -46,16 +46,9 @@ std::vector<std::uint32_t> PixelsOf(const TBitmap& Picture)
 std::vector<std::uint32_t> DrawnByGdi(const std::vector<std::uint32_t>& Under, const TFont& Font, UINT Align, int X,
                                       int Y, const UnicodeString& Text)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -kHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     const HDC dc = CreateCompatibleDC(nullptr);
-    const HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HBITMAP dib = CreatePixelDib(kWidth, kHeight, &bits);
     std::memcpy(bits, Under.data(), Under.size() * 4);
     const HGDIOBJ oldBitmap = SelectObject(dc, dib);
     const HGDIOBJ oldFont = SelectObject(dc, Font.Handle().Font);

@@ -34,14 +34,7 @@ class TDibBitmap : public TBitmapHandle {
 public:
     TDibBitmap(int Width, int Height) : FWidth(Width)
     {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = Width;
-        info.bmiHeader.biHeight = -Height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        Bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &FBits, nullptr, 0);
+        Bitmap = CreatePixelDib(Width, Height, &FBits);
         if (!Bitmap)
             throw Exception(u"Out of system resources");
     }
@@ -77,6 +70,18 @@ HDC BeginPaint(TCanvas::THandle& Canvas, TBitmapHandle& Pixels)
 }
 
 }   // namespace
+
+HBITMAP CreatePixelDib(int Width, int Height, void** Bits)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = Width;
+    info.bmiHeader.biHeight = -Height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, Bits, nullptr, 0);
+}
 
 COLORREF ToColorRef(TColor Color)
 {

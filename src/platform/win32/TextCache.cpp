@@ -109,15 +109,8 @@ bool TTextCache::Scratch(int Width, int Height)
     if (Width > FScratch.Width || Height > FScratch.Height) {
         const int w = std::max(Width, FScratch.Width);
         const int h = std::max(Height, FScratch.Height);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
-        const HBITMAP bitmap = CreateDIBSection(FScratch.DC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        const HBITMAP bitmap = CreatePixelDib(w, h, &bits);
         if (!bitmap)
             return false;
         const HGDIOBJ previous = SelectObject(FScratch.DC, bitmap);

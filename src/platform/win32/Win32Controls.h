@@ -81,4 +81,7 @@ bool FormKey(HWND Focused, WPARAM Key);
 
 // The DIB section behind a bitmap, or null while it is empty.
 HBITMAP DibOf(const TBitmap& Bitmap);
+// A 32-bit top-down DIB section, the layer's pixel layout, with its pixels in
+// Bits; null if the system has no room for it.
+HBITMAP CreatePixelDib(int Width, int Height, void** Bits);
 COLORREF ToColorRef(TColor Color);
