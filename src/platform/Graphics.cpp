@@ -56,6 +56,22 @@ std::int32_t ColorToRGB(TColor Color)
     return Color < 0 ? static_cast<std::int32_t>(Backend::SystemColor(Color & 0xFF)) : Color;
 }
 
+TPoint TextTopLeft(UINT Align, int X, int Y, int Width, int Ascent, int CellHeight)
+{
+    TPoint at{X, Y};
+    switch (Align & TA_CENTER) {
+    case TA_RIGHT: at.x = X - Width; break;
+    case TA_CENTER: at.x = X - Width / 2; break;
+    default: break;
+    }
+    switch (Align & TA_BASELINE) {
+    case TA_BASELINE: at.y = Y - Ascent; break;
+    case TA_BOTTOM: at.y = Y - CellHeight; break;
+    default: break;
+    }
+    return at;
+}
+
 std::uint32_t ColorToPixel(TColor Color)
 {
     const auto value = static_cast<std::uint32_t>(Color);

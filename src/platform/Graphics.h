@@ -53,6 +53,12 @@ std::int32_t ColorToRGB(TColor Color);
 // The pixel a drawing shows for any TColor value: 0xFFRRGGBB.
 std::uint32_t ColorToPixel(TColor Color);
 
+// Where a line of text Width wide, with Ascent above its baseline and
+// CellHeight in all, starts (its top-left corner) when drawn at X, Y with the
+// text alignment Align: X is its left, centre or right, Y its top, baseline or
+// bottom.
+TPoint TextTopLeft(UINT Align, int X, int Y, int Width, int Ascent, int CellHeight);
+
 // Value * M / D, rounded half away from zero as the system rounds it.
 int ScaledBy(int Value, int M, int D);
 

@@ -184,19 +184,9 @@ TRect Backend::DrawText(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, const T
     const QStringView text = ToQStringView(Text);
     const QFontMetrics metrics(font);
     const int width = Canvas.Glyphs.Width(font, text);
-    const UINT align = Canvas.TextAlign;
-    int left = X;
-    switch (align & (TA_CENTER | TA_RIGHT)) {
-    case TA_RIGHT: left = X - width; break;
-    case TA_CENTER: left = X - width / 2; break;
-    default: break;
-    }
-    int top = Y;
-    switch (align & TA_BASELINE) {
-    case TA_BASELINE: top = Y - metrics.ascent(); break;
-    case TA_BOTTOM: top = Y - metrics.ascent() - metrics.descent(); break;
-    default: break;
-    }
+    const TPoint at =
+        TextTopLeft(Canvas.TextAlign, X, Y, width, metrics.ascent(), metrics.ascent() + metrics.descent());
+    const int left = at.x, top = at.y;
     QRect drawn;
     if (Canvas.BkMode == OPAQUE) {
         drawn = QRect(left, top, width, metrics.ascent() + metrics.descent());

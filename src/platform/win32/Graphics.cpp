@@ -213,19 +213,8 @@ TRect Backend::DrawText(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, const T
     if (::GetBkMode(Canvas.DC) == TRANSPARENT && !(align & TA_UPDATECP)) {
         const TTextCache::TLine& line = Canvas.Text.Line(Font, Text);
         if (line.Drawn) {
-            int left = X;
-            switch (align & TA_CENTER) {
-            case TA_RIGHT: left = X - line.Width; break;
-            case TA_CENTER: left = X - line.Width / 2; break;
-            default: break;
-            }
-            int top = Y;
-            switch (align & TA_BASELINE) {
-            case TA_BASELINE: top = Y - line.Ascent; break;
-            case TA_BOTTOM: top = Y - line.CellHeight; break;
-            default: break;
-            }
-            return TTextCache::Blend(line, ColorToPixel(Font.Color()), left, top, dib->Bits(), dib->PixelsPerLine(),
+            const TPoint at = TextTopLeft(align, X, Y, line.Width, line.Ascent, line.CellHeight);
+            return TTextCache::Blend(line, ColorToPixel(Font.Color()), at.x, at.y, dib->Bits(), dib->PixelsPerLine(),
                                      size.bmWidth, size.bmHeight);
         }
     }
