@@ -9,8 +9,12 @@
 #
 # The saver runs with the default settings (no settings file: the colour wheel
 # and the ticker), then as "stored" in stored colours with neither, where a
-# frame sends only what changed. The programs take turns on the same server,
-# twice each, so a noisy machine hits all alike.
+# frame sends only what changed. On Linux that is also measured against its
+# own floor, "sfloor" (kestrune_floor_stored, beside FLOOR): the same frames'
+# changed pixels written and their tiles sent, with nothing else. The programs
+# take turns on the same server, twice each, so a noisy machine hits all alike.
+# Wake-ups are the times a thread went to sleep; the times one was put aside
+# while it ran are counted apart ("preempted/s").
 # Frames are counted from the colour wheel: the background advances 3 steps of
 # the wheel per frame and repeats every 510 frames (20.4 s), so two screenshots
 # 17 s apart tell how many frames passed between them.
@@ -39,8 +43,9 @@ printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$work/stored/Kestrun
 hz=$(getconf CLK_TCK)
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-# Every time one of its threads went to sleep or was put aside.
-switches() { cat "/proc/$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { s += $2 } END { print s + 0 }'; }
+# Every time one of its threads went to sleep, and every time one was put aside.
+switches() { cat "/proc/$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }'; }
+preemptions() { cat "/proc/$1"/task/*/status 2>/dev/null | awk '/nonvoluntary_ctxt_switches/ { s += $2 } END { print s + 0 }'; }
 
 if [ -n "$wine" ]; then
   export KESTRUNE_WINEPREFIX=${KESTRUNE_WINEPREFIX:-$here/../build-win/wine-prefix}
@@ -76,10 +81,12 @@ measure() {
   "${launcher[@]}" "$@" >/dev/null 2>&1 &
   program=$!
   sleep "$warmup"
-  local t0 p0 s0 w0 c0 t1 p1 s1 w1 c1
-  t0=$(date +%s%N); p0=$(ticks "$program"); s0=$(ticks "$server"); w0=$(wine_ticks); c0=$(switches "$program")
+  local t0 p0 s0 w0 c0 n0 t1 p1 s1 w1 c1 n1
+  t0=$(date +%s%N); p0=$(ticks "$program"); s0=$(ticks "$server"); w0=$(wine_ticks)
+  c0=$(switches "$program"); n0=$(preemptions "$program")
   sleep "$seconds"
-  t1=$(date +%s%N); p1=$(ticks "$program"); s1=$(ticks "$server"); w1=$(wine_ticks); c1=$(switches "$program")
+  t1=$(date +%s%N); p1=$(ticks "$program"); s1=$(ticks "$server"); w1=$(wine_ticks)
+  c1=$(switches "$program"); n1=$(preemptions "$program")
   local fps=-
   if [ "$name" = kestrune ]; then
     local f0 f1 u0 u1
@@ -92,46 +99,57 @@ measure() {
   wait "$program" 2>/dev/null || true
   program=
   awk -v p="$(( p1 - p0 ))" -v w="$(( w1 - w0 ))" -v s="$(( s1 - s0 ))" -v hz="$hz" -v t="$(( t1 - t0 ))" \
-    -v fps="$fps" -v n="$name" -v c="$(( c1 - c0 ))" \
-    'BEGIN { secs = t / 1e9; printf "%s %.1f %.1f %.1f %s %.1f\n", n, 100 * p / hz / secs, 100 * w / hz / secs, 100 * s / hz / secs, fps, c / secs }'
+    -v fps="$fps" -v n="$name" -v c="$(( c1 - c0 ))" -v i="$(( n1 - n0 ))" \
+    'BEGIN { secs = t / 1e9; printf "%s %.1f %.1f %.1f %s %.1f %.1f\n", n, 100 * p / hz / secs, 100 * w / hz / secs, 100 * s / hz / secs, fps, c / secs, i / secs }'
 }
 
 # One row; the column of Wine's server only under Wine.
 row() {
-  if [ -n "$wine" ]; then printf '%-10s %-9s %9s %12s %9s %9s %6s %8s\n' "$@"
-  else printf '%-10s %-9s %9s %9s %9s %6s %8s\n' "${@:1:3}" "${@:5}"; fi
+  if [ -n "$wine" ]; then printf '%-10s %-9s %9s %12s %9s %9s %6s %8s %12s\n' "$@"
+  else printf '%-10s %-9s %9s %9s %9s %6s %8s %12s\n' "${@:1:3}" "${@:5}"; fi
 }
 
-row size program "cpu %" "wineserver %" "X cpu %" "total %" fps "wakes/s"
+# The stored colours' own floor, where there is one to measure.
+names=(floor kestrune stored)
+stored_floor=$(dirname "$floor")/kestrune_floor_stored
+stored_spans=$(dirname "$floor")/kestrune_stored_spans
+if [ -z "$wine" ] && [ -x "$stored_floor" ] && [ -x "$stored_spans" ]; then names+=(sfloor); fi
+
+sum() { awk -v a="$1" -v b="$2" 'BEGIN { print a + b }'; }
+row size program "cpu %" "wineserver %" "X cpu %" "total %" fps "wakes/s" "preempted/s"
 for size in "${sizes[@]}"; do
   start_xvfb "$size" || { echo "no virtual screen of $size" >&2; exit 1; }
   server=$xvfb_pid
-  floor_total=0 saver_total=0 stored_total=0
-  declare -A wakes=([floor]=0 [kestrune]=0 [stored]=0)
+  # What changes from frame to frame at this size, for the stored colours' floor.
+  if [ ${#names[@]} -gt 3 ]; then "$stored_spans" "$work/stored" "${size%x*}" "${size#*x}" "$work/spans" 2>/dev/null; fi
+  declare -A totals=() wakes=() preempted=()
   for round in 1 2; do
-    for name in floor kestrune stored; do
+    for name in "${names[@]}"; do
       case $name in
         floor) line=$(measure floor "$floor") ;;
         kestrune) line=$(measure kestrune "$work/Kestrune.scr" /s) ;;
         stored) line=$(measure stored "$work/stored/Kestrune.scr" /s) ;;
+        sfloor) line=$(measure sfloor "$stored_floor" "$work/spans") ;;
       esac
-      read -r _ cpu wcpu xcpu fps wake <<<"$line"
+      read -r _ cpu wcpu xcpu fps wake preempt <<<"$line"
       total=$(awk -v a="$cpu" -v b="$wcpu" -v c="$xcpu" 'BEGIN { printf "%.1f", a + b + c }')
-      row "$size" "$name" "$cpu" "$wcpu" "$xcpu" "$total" "$fps" "$wake"
-      wakes[$name]=$(awk -v a="${wakes[$name]}" -v b="$wake" 'BEGIN { print a + b }')
-      case $name in
-        floor) floor_total=$(awk -v a="$floor_total" -v b="$total" 'BEGIN { print a + b }') ;;
-        kestrune) saver_total=$(awk -v a="$saver_total" -v b="$total" 'BEGIN { print a + b }') ;;
-        stored) stored_total=$(awk -v a="$stored_total" -v b="$total" 'BEGIN { print a + b }') ;;
-      esac
+      row "$size" "$name" "$cpu" "$wcpu" "$xcpu" "$total" "$fps" "$wake" "$preempt"
+      totals[$name]=$(sum "${totals[$name]:-0}" "$total")
+      wakes[$name]=$(sum "${wakes[$name]:-0}" "$wake")
+      preempted[$name]=$(sum "${preempted[$name]:-0}" "$preempt")
     done
   done
-  awk -v s="$saver_total" -v f="$floor_total" -v z="$size" -v r="$ratio" \
+  awk -v s="${totals[kestrune]}" -v f="${totals[floor]}" -v z="$size" -v r="$ratio" \
     'BEGIN { printf "%-10s %s: %.2f\n", z, r, s / f }'
-  awk -v s="$stored_total" -v f="$floor_total" -v z="$size" -v r="${ratio/kestrune/stored colours}" \
+  awk -v s="${totals[stored]}" -v f="${totals[floor]}" -v z="$size" -v r="${ratio/kestrune/stored colours}" \
     'BEGIN { printf "%-10s %s: %.2f\n", z, r, s / f }'
+  if [ -n "${totals[sfloor]:-}" ]; then
+    awk -v s="${totals[stored]}" -v t="${totals[sfloor]}" -v f="${totals[floor]}" -v z="$size" \
+      'BEGIN { printf "%-10s stored colours / their floor: %.2f (their floor / floor: %.2f)\n", z, s / t, t / f }'
+  fi
   awk -v k="${wakes[kestrune]}" -v s="${wakes[stored]}" -v f="${wakes[floor]}" -v z="$size" \
-    'BEGIN { printf "%-10s wake-ups / floor: kestrune %.2f, stored colours %.2f\n", z, k / f, s / f }'
+    -v pk="${preempted[kestrune]}" -v ps="${preempted[stored]}" -v pf="${preempted[floor]}" \
+    'BEGIN { printf "%-10s wake-ups / floor: kestrune %.2f, stored colours %.2f; preempted: kestrune %.1f, stored colours %.1f, floor %.1f a second\n", z, k / f, s / f, pk / 2, ps / 2, pf / 2 }'
   kill "$server"
   wait "$server" 2>/dev/null || true
   server=

@@ -1,0 +1,142 @@
+/* The least a saver can cost that writes only the pixels that change and
+ * sends only the 32x32 tiles holding them: it replays a turn's changes, as
+ * kestrune_stored_spans wrote them, 25 times a second, and does nothing else.
+ * Runs until killed.
+ *   kestrune_floor_stored SPANS */
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <time.h>
+#include <wchar.h>
+
+struct span {
+    uint16_t y, x0, x1, pad;
+    uint32_t colour;
+};
+
+struct frame {
+    uint32_t count;
+    struct span* spans;
+};
+
+/* A rectangle of tiles, in tiles. */
+struct part {
+    unsigned x, y, w, h;
+};
+
+enum { TILE = 32 };
+
+int main(int argc, char** argv)
+{
+    FILE* in = argc == 2 ? fopen(argv[1], "rb") : NULL;
+    int32_t header[3];
+    if (!in || fread(header, sizeof header, 1, in) != 1 || header[0] <= 0 || header[1] <= 0 || header[2] <= 0) {
+        fprintf(stderr, "usage: kestrune_floor_stored SPANS (as kestrune_stored_spans writes them)\n");
+        return 2;
+    }
+    /* The first frame whole, then the changes of a turn, over and over. */
+    const int frames = header[2] + 1;
+    struct frame* turn = calloc((size_t)frames, sizeof *turn);
+    for (int i = 0; i < frames; ++i) {
+        if (fread(&turn[i].count, sizeof turn[i].count, 1, in) != 1)
+            return 1;
+        turn[i].spans = malloc(turn[i].count * sizeof(struct span) + 1);
+        if (fread(turn[i].spans, sizeof(struct span), turn[i].count, in) != turn[i].count)
+            return 1;
+    }
+    fclose(in);
+
+    Display* dpy = XOpenDisplay(NULL);
+    if (!dpy || !XShmQueryExtension(dpy)) {
+        fprintf(stderr, "floor: no X display with MIT-SHM\n");
+        return 1;
+    }
+    const int screen = DefaultScreen(dpy);
+    const unsigned w = (unsigned)header[0];
+    const unsigned h = (unsigned)header[1];
+    Visual* visual = DefaultVisual(dpy, screen);
+    const int depth = DefaultDepth(dpy, screen);
+    XSetWindowAttributes attributes = {0};
+    attributes.override_redirect = True;
+    attributes.background_pixmap = None;
+    const Window window = XCreateWindow(dpy, RootWindow(dpy, screen), 0, 0, w, h, 0, depth, InputOutput, visual,
+                                        CWOverrideRedirect | CWBackPixmap, &attributes);
+    XMapRaised(dpy, window);
+    const GC gc = XCreateGC(dpy, window, 0, NULL);
+    XShmSegmentInfo shm = {0};
+    XImage* image = XShmCreateImage(dpy, visual, (unsigned)depth, ZPixmap, NULL, &shm, w, h);
+    shm.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * h, IPC_CREAT | 0600);
+    shm.shmaddr = image->data = shmat(shm.shmid, NULL, 0);
+    shm.readOnly = False;
+    XShmAttach(dpy, &shm);
+    XSync(dpy, False);
+    shmctl(shm.shmid, IPC_RMID, NULL);
+
+    const unsigned cols = (w + TILE - 1) / TILE, rows = (h + TILE - 1) / TILE;
+    unsigned char* changed = malloc((size_t)cols * rows);
+    /* The runs of changed tiles along the row of tiles above, still growing
+     * downwards, and along this one. */
+    struct part* open = calloc(cols, sizeof *open);
+    struct part* runs = calloc(cols, sizeof *runs);
+    uint32_t* pixels = (uint32_t*)(void*)image->data;
+    const size_t stride = (size_t)image->bytes_per_line / 4;
+
+    struct timespec next;
+    clock_gettime(CLOCK_MONOTONIC, &next);
+    for (int f = 0;; f = f == frames - 1 ? 1 : f + 1) {
+        memset(changed, 0, (size_t)cols * rows);
+        for (uint32_t i = 0; i < turn[f].count; ++i) {
+            const struct span* s = &turn[f].spans[i];
+            wmemset((wchar_t*)(void*)(pixels + s->y * stride + s->x0), (wchar_t)s->colour, (size_t)(s->x1 - s->x0));
+            memset(changed + (size_t)(s->y / TILE) * cols + s->x0 / TILE, 1, (s->x1 - 1u) / TILE - s->x0 / TILE + 1);
+        }
+        unsigned nopen = 0;
+        for (unsigned r = 0; r <= rows; ++r) {
+            unsigned n = 0;
+            for (unsigned c = 0; r < rows && c < cols;) {
+                if (!changed[r * cols + c]) {
+                    ++c;
+                    continue;
+                }
+                unsigned e = c;
+                while (e < cols && changed[r * cols + e])
+                    ++e;
+                runs[n++] = (struct part){c, r, e - c, 1};
+                c = e;
+            }
+            /* A run under one of the same columns continues it. */
+            for (unsigned k = 0; k < n; ++k)
+                for (unsigned o = 0; o < nopen; ++o)
+                    if (open[o].w && open[o].x == runs[k].x && open[o].w == runs[k].w) {
+                        runs[k].y = open[o].y;
+                        runs[k].h = open[o].h + 1;
+                        open[o].w = 0;
+                        break;
+                    }
+            for (unsigned o = 0; o < nopen; ++o)
+                if (open[o].w) {
+                    const unsigned x = open[o].x * TILE, y = open[o].y * TILE;
+                    const unsigned pw = open[o].w * TILE < w - x ? open[o].w * TILE : w - x;
+                    const unsigned ph = open[o].h * TILE < h - y ? open[o].h * TILE : h - y;
+                    XShmPutImage(dpy, window, gc, image, (int)x, (int)y, (int)x, (int)y, pw, ph, False);
+                }
+            memcpy(open, runs, n * sizeof *runs);
+            nopen = n;
+        }
+        /* The server has taken the picture before the next changes overwrite it. */
+        XSync(dpy, False);
+        next.tv_nsec += 40000000;
+        if (next.tv_nsec >= 1000000000) {
+            next.tv_nsec -= 1000000000;
+            ++next.tv_sec;
+        }
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, NULL);
+    }
+}
