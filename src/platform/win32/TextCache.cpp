@@ -59,36 +59,14 @@ const TTextCache::TLine& TTextCache::Line(const TFont& Font, const UnicodeString
         SetTextAlign(dc, TA_LEFT | TA_TOP);
         TextOutW(dc, padX, padY, Wide(Text), Text.Length());
         GdiFlush();
-        int x0 = w, y0 = h, x1 = -1, y1 = -1;
-        bool subpixels = false;
-        for (int y = 0; y < h; ++y) {
-            const std::uint32_t* row = FScratch.Bits + static_cast<std::ptrdiff_t>(y) * FScratch.Width;
-            for (int x = 0; x < w;) {
-                if ((row[x] & 0xFFFFFF) == 0) {
-                    ++x;
-                    continue;
-                }
-                const int from = x;
-                const std::size_t first = line.Coverage.size();
-                const bool solid = (row[x] & 0xFFFFFF) == 0xFFFFFF;
-                for (; x < w && (row[x] & 0xFFFFFF) != 0 && ((row[x] & 0xFFFFFF) == 0xFFFFFF) == solid; ++x)
-                    if (!solid) {
-                        const std::uint32_t cover = row[x] & 0xFFFFFF;
-                        subpixels =
-                            subpixels || (cover >> 16) != (cover & 0xFF) || ((cover >> 8) & 0xFF) != (cover & 0xFF);
-                        line.Coverage.push_back(cover);
-                    }
-                line.Runs.push_back({from - padX, y - padY, x - from, solid, first});
-                x0 = std::min(x0, from);
-                x1 = std::max(x1, x - 1);
-                y0 = std::min(y0, y);
-                y1 = y;
-            }
-        }
+        line.Ink.Collect(FScratch.Bits, FScratch.Width, w, h, padX, padY, 0xFFFFFF, 0xFFFFFF);
         // Ink at the border may go on past it: such a line is left to GDI. So
         // is ClearType's (its channels are covered apart), which GDI blends
         // with the user's contrast over each colour, not as drawn on black.
-        line.Drawn = !subpixels && (x1 < 0 || (x0 > 0 && y0 > 0 && x1 < w - 1 && y1 < h - 1));
+        const TRect ink = line.Ink.Bounds();
+        line.Drawn = !line.Ink.Tinted()
+            && (line.Ink.Empty()
+                || (ink.Left + padX > 0 && ink.Top + padY > 0 && ink.Right + padX < w && ink.Bottom + padY < h));
     }
     SelectObject(dc, oldFont);
     return line;
@@ -134,25 +112,8 @@ TRect TTextCache::Blend(const TLine& Line, std::uint32_t Color, int Left, int To
                         std::ptrdiff_t PixelsPerLine, int Width, int Height)
 {
     Color &= 0xFFFFFF;
-    int x0 = Width, y0 = Height, x1 = 0, y1 = 0;
-    for (const TLine::TRun& run : Line.Runs) {
-        const int y = Top + run.Y;
-        const int from = std::max(0, Left + run.X);
-        const int to = std::min(Width, Left + run.X + run.Length);
-        if (y < 0 || y >= Height || from >= to)
-            continue;
-        std::uint32_t* row = Bits + static_cast<std::ptrdiff_t>(y) * PixelsPerLine;
-        if (run.Solid) {
-            std::fill(row + from, row + to, Color);
-        } else {
-            const std::uint32_t* cover = Line.Coverage.data() + run.First + (from - Left - run.X);
-            for (int x = from; x < to; ++x, ++cover)
-                row[x] = Mix(row[x], Color, *cover, 16) | Mix(row[x], Color, *cover, 8) | Mix(row[x], Color, *cover, 0);
-        }
-        x0 = std::min(x0, from);
-        x1 = std::max(x1, to);
-        y0 = std::min(y0, y);
-        y1 = std::max(y1, y + 1);
-    }
-    return x0 < x1 ? Rect(x0, y0, x1, y1) : TRect{};
+    return Line.Ink.Paint(Left, Top, Color, Bits, PixelsPerLine, Width, Height,
+                          [Color](std::uint32_t Dst, std::uint32_t Cover) {
+                              return Mix(Dst, Color, Cover, 16) | Mix(Dst, Color, Cover, 8) | Mix(Dst, Color, Cover, 0);
+                          });
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Graphics.h"
+#include "platform/Ink.h"
 
 #include "Win32.h"
 
@@ -24,14 +25,9 @@ public:
         int Width = 0;   // the extent, as GetTextExtentPoint32 gives it
         int Ascent = 0;
         int CellHeight = 0;
-        // Pixels all in the text colour, or partly covered ones.
-        struct TRun {
-            int X, Y, Length;
-            bool Solid;
-            std::size_t First;   // its first pixel in Coverage, if not solid
-        };
-        std::vector<TRun> Runs;
-        std::vector<std::uint32_t> Coverage;   // 0x00RRGGBB: 0 none, 255 all the text colour
+        // Pixels all in the text colour, and partly covered ones with the
+        // coverage of each channel (0x00RRGGBB: 0 none, 255 all the text colour).
+        TInk Ink;
         bool Drawn = false;   // held here whole, in grey; if not, GDI draws it each time
     };
 
