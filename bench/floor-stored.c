@@ -1,8 +1,9 @@
 /* The least a saver can cost that writes only the pixels that change and
  * sends only the 32x32 tiles holding them: it replays a turn's changes, as
  * kestrune_stored_spans wrote them, 25 times a second, and does nothing else.
- * Runs until killed.
- *   kestrune_floor_stored SPANS */
+ * Runs until killed. --no-write leaves the pixels as they are, --no-send sends
+ * nothing, to tell what each part costs.
+ *   kestrune_floor_stored SPANS [--no-write] [--no-send] */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -35,10 +36,21 @@ enum { TILE = 32 };
 
 int main(int argc, char** argv)
 {
-    FILE* in = argc == 2 ? fopen(argv[1], "rb") : NULL;
+    int write = 1, send = 1;
+    for (int i = 2; i < argc; ++i) {
+        if (strcmp(argv[i], "--no-write") == 0)
+            write = 0;
+        else if (strcmp(argv[i], "--no-send") == 0)
+            send = 0;
+        else
+            argc = 0;
+    }
+    FILE* in = argc >= 2 ? fopen(argv[1], "rb") : NULL;
     int32_t header[3];
     if (!in || fread(header, sizeof header, 1, in) != 1 || header[0] <= 0 || header[1] <= 0 || header[2] <= 0) {
-        fprintf(stderr, "usage: kestrune_floor_stored SPANS (as kestrune_stored_spans writes them)\n");
+        fprintf(stderr,
+                "usage: kestrune_floor_stored SPANS [--no-write] [--no-send]\n"
+                "  SPANS as kestrune_stored_spans writes them\n");
         return 2;
     }
     /* The first frame whole, then the changes of a turn, over and over. */
@@ -94,7 +106,8 @@ int main(int argc, char** argv)
         memset(changed, 0, (size_t)cols * rows);
         for (uint32_t i = 0; i < turn[f].count; ++i) {
             const struct span* s = &turn[f].spans[i];
-            wmemset((wchar_t*)(void*)(pixels + s->y * stride + s->x0), (wchar_t)s->colour, (size_t)(s->x1 - s->x0));
+            if (write)
+                wmemset((wchar_t*)(void*)(pixels + s->y * stride + s->x0), (wchar_t)s->colour, (size_t)(s->x1 - s->x0));
             memset(changed + (size_t)(s->y / TILE) * cols + s->x0 / TILE, 1, (s->x1 - 1u) / TILE - s->x0 / TILE + 1);
         }
         unsigned nopen = 0;
@@ -120,7 +133,7 @@ int main(int argc, char** argv)
                         open[o].w = 0;
                         break;
                     }
-            for (unsigned o = 0; o < nopen; ++o)
+            for (unsigned o = 0; o < nopen && send; ++o)
                 if (open[o].w) {
                     const unsigned x = open[o].x * TILE, y = open[o].y * TILE;
                     const unsigned pw = open[o].w * TILE < w - x ? open[o].w * TILE : w - x;
