@@ -4,17 +4,11 @@
  * Runs until killed. --no-write leaves the pixels as they are, --no-send sends
  * nothing, to tell what each part costs.
  *   kestrune_floor_stored SPANS [--no-write] [--no-send] */
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
+#include "floor-x11.h"
 
 #include <stdint.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
-#include <time.h>
 #include <wchar.h>
 
 struct span {
@@ -65,31 +59,14 @@ int main(int argc, char** argv)
     }
     fclose(in);
 
-    Display* dpy = XOpenDisplay(NULL);
-    if (!dpy || !XShmQueryExtension(dpy)) {
-        fprintf(stderr, "floor: no X display with MIT-SHM\n");
+    struct floor_screen screen;
+    if (!floor_open(&screen))
+        return 1;
+    const unsigned w = screen.w, h = screen.h;
+    if ((unsigned)header[0] != w || (unsigned)header[1] != h) {
+        fprintf(stderr, "floor: the changes are for %dx%d, the screen is %ux%u\n", header[0], header[1], w, h);
         return 1;
     }
-    const int screen = DefaultScreen(dpy);
-    const unsigned w = (unsigned)header[0];
-    const unsigned h = (unsigned)header[1];
-    Visual* visual = DefaultVisual(dpy, screen);
-    const int depth = DefaultDepth(dpy, screen);
-    XSetWindowAttributes attributes = {0};
-    attributes.override_redirect = True;
-    attributes.background_pixmap = None;
-    const Window window = XCreateWindow(dpy, RootWindow(dpy, screen), 0, 0, w, h, 0, depth, InputOutput, visual,
-                                        CWOverrideRedirect | CWBackPixmap, &attributes);
-    XMapRaised(dpy, window);
-    const GC gc = XCreateGC(dpy, window, 0, NULL);
-    XShmSegmentInfo shm = {0};
-    XImage* image = XShmCreateImage(dpy, visual, (unsigned)depth, ZPixmap, NULL, &shm, w, h);
-    shm.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * h, IPC_CREAT | 0600);
-    shm.shmaddr = image->data = shmat(shm.shmid, NULL, 0);
-    shm.readOnly = False;
-    XShmAttach(dpy, &shm);
-    XSync(dpy, False);
-    shmctl(shm.shmid, IPC_RMID, NULL);
 
     const unsigned cols = (w + TILE - 1) / TILE, rows = (h + TILE - 1) / TILE;
     unsigned char* changed = malloc((size_t)cols * rows);
@@ -97,8 +74,8 @@ int main(int argc, char** argv)
      * downwards, and along this one. */
     struct part* open = calloc(cols, sizeof *open);
     struct part* runs = calloc(cols, sizeof *runs);
-    uint32_t* pixels = (uint32_t*)(void*)image->data;
-    const size_t stride = (size_t)image->bytes_per_line / 4;
+    uint32_t* pixels = (uint32_t*)(void*)screen.image->data;
+    const size_t stride = (size_t)screen.image->bytes_per_line / 4;
 
     struct timespec next;
     clock_gettime(CLOCK_MONOTONIC, &next);
@@ -138,18 +115,12 @@ int main(int argc, char** argv)
                     const unsigned x = open[o].x * TILE, y = open[o].y * TILE;
                     const unsigned pw = open[o].w * TILE < w - x ? open[o].w * TILE : w - x;
                     const unsigned ph = open[o].h * TILE < h - y ? open[o].h * TILE : h - y;
-                    XShmPutImage(dpy, window, gc, image, (int)x, (int)y, (int)x, (int)y, pw, ph, False);
+                    XShmPutImage(screen.dpy, screen.window, screen.gc, screen.image, (int)x, (int)y, (int)x, (int)y, pw,
+                                 ph, False);
                 }
             memcpy(open, runs, n * sizeof *runs);
             nopen = n;
         }
-        /* The server has taken the picture before the next changes overwrite it. */
-        XSync(dpy, False);
-        next.tv_nsec += 40000000;
-        if (next.tv_nsec >= 1000000000) {
-            next.tv_nsec -= 1000000000;
-            ++next.tv_sec;
-        }
-        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, NULL);
+        floor_wait(&screen, &next);
     }
 }
