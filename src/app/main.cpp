@@ -50,6 +50,10 @@ int main(int argc, char** argv)
     // whatever scale the desktop gives its windows; the settings dialog lays
     // itself out at the desktop's resolution instead of being magnified.
     TApplication::UseDevicePixels();
+    // The saver's windows show only its picture; the settings dialog's
+    // controls stay readable by assistive technology.
+    if (SaverModeFromCommandLine() != smSettings)
+        TApplication::UseNoAccessibility();
     TApplication application(argc, argv);
     return KestruneMain();
 }

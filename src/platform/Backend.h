@@ -125,6 +125,8 @@ void StopApplication();
 int ScreenPixelsPerInch();
 // Before StartApplication: windows laid out and drawn in the screen's own pixels.
 void UseDevicePixels();
+// Before StartApplication: the windows are not offered to assistive technology.
+void UseNoAccessibility();
 // The application's own top-level window, made hidden when first asked for,
 // with the title; shown where it carries the taskbar button.
 TWindowHandle ApplicationWindow(const UnicodeString& Title);

@@ -445,6 +445,11 @@ void TApplication::UseDevicePixels()
     Backend::UseDevicePixels();
 }
 
+void TApplication::UseNoAccessibility()
+{
+    Backend::UseNoAccessibility();
+}
+
 void TApplication::SetTitle(const UnicodeString& Value)
 {
     FTitle = Value;

@@ -154,6 +154,10 @@ public:
     // Before the application object is made: windows are laid out and drawn in
     // the screen's own pixels, unscaled by the desktop.
     static void UseDevicePixels();
+    // Before the application object is made: the program's windows hold only
+    // pictures, with nothing for assistive technology to read, so they are
+    // not offered to it.
+    static void UseNoAccessibility();
 
     void Initialize() {}
     const UnicodeString& Title() const { return FTitle; }

@@ -100,6 +100,14 @@ void Backend::StopApplication()
     delete std::exchange(g_app, nullptr);
 }
 
+void Backend::UseNoAccessibility()
+{
+    // Qt's accessibility bridge connects to the session bus, and asks it
+    // where the accessibility bus is, as the first window is shown: a wait
+    // before the first frame. With no bus, the bridge stays idle.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
 int Backend::ScreenPixelsPerInch()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();

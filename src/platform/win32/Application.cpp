@@ -49,6 +49,12 @@ void Backend::UseDevicePixels()
     // The manifest declares the program aware of the screen's resolution.
 }
 
+void Backend::UseNoAccessibility()
+{
+    // Nothing to do: a window is read by assistive technology only when it
+    // asks the window, which costs the program nothing until then.
+}
+
 TWindowHandle Backend::ApplicationWindow(const UnicodeString& Title)
 {
     if (!g_applicationWindow)
