@@ -154,9 +154,8 @@ public:
     // Before the application object is made: windows are laid out and drawn in
     // the screen's own pixels, unscaled by the desktop.
     static void UseDevicePixels();
-    // Before the application object is made: the program's windows hold only
-    // pictures, with nothing for assistive technology to read, so they are
-    // not offered to it.
+    // Before the application object is made: the program's windows are not
+    // offered to assistive technology, for a program that shows a picture only.
     static void UseNoAccessibility();
 
     void Initialize() {}
