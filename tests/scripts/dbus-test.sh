@@ -7,7 +7,7 @@ source "$(dirname "$0")/screen-checks.sh"
 saver=$(realpath "$1")
 work=$(mktemp -d)
 pids=()
-trap 'for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+trap stop_started EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 start_xvfb 800x600 || fail "no virtual screen"

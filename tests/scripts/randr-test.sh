@@ -7,7 +7,7 @@ source "$(dirname "$0")/screen-checks.sh"
 saver=$(realpath "$1")
 work=$(mktemp -d)
 pids=()
-trap 'for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; sleep 0.2; done; rm -rf "$work"' EXIT
+trap stop_started EXIT
 shots=${KESTRUNE_ARTIFACTS:-$(dirname "$saver")/e2e-artifacts}/RandR
 fail() { echo "FAIL: $*" >&2; mkdir -p "$shots"; cp "$work"/*.png "$shots"/ 2>/dev/null || true; exit 1; }
 

@@ -14,6 +14,17 @@ end_wine() {
     fi
 }
 
+# stop_started: ends the processes whose ids the test keeps in pids, the last
+# started first (a program before its server), then removes its work folder.
+stop_started() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        sleep 0.2
+    done
+    rm -rf "$work"
+}
+
 # wait_for SECONDS COMMAND...: polls until the command succeeds.
 wait_for() {
     local tries=$(( $1 * 10 )); shift
