@@ -43,3 +43,31 @@ else()
   include(GoogleTest)
   gtest_discover_tests(kestrune_portable_tests PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
 endif()
+
+# The forms, driven as a user drives them, on every system: Qt's offscreen
+# platform here, the Win32 backend under Wine.
+if(CMAKE_CROSSCOMPILING)
+  set(KESTRUNE_FORM_DRIVER ${KESTRUNE_TESTS}/forms/DriverWin32.cpp)
+else()
+  find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+  set(KESTRUNE_FORM_DRIVER ${KESTRUNE_TESTS}/forms/DriverQt.cpp)
+endif()
+add_executable(kestrune_form_tests
+  ${KESTRUNE_TESTS}/forms/forms_main.cpp
+  ${KESTRUNE_TESTS}/forms/FormKeysTest.cpp
+  ${KESTRUNE_FORM_DRIVER})
+target_link_libraries(kestrune_form_tests PRIVATE kestrune_app ${KESTRUNE_GTEST})
+if(NOT CMAKE_CROSSCOMPILING)
+  target_link_libraries(kestrune_form_tests PRIVATE Qt6::Widgets Qt6::Test)
+endif()
+target_include_directories(kestrune_form_tests PRIVATE ${KESTRUNE_TESTS})
+kestrune_target_options(kestrune_form_tests)
+
+if(CMAKE_CROSSCOMPILING)
+  add_test(NAME Wine.FormTests COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/on-xvfb.sh
+                                       ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kestrune_form_tests>)
+  set_tests_properties(Wine.FormTests PROPERTIES LABELS ui TIMEOUT 600 RESOURCE_LOCK wine-prefix)
+else()
+  gtest_discover_tests(kestrune_form_tests PROPERTIES LABELS ui ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                       DISCOVERY_TIMEOUT 60)
+endif()

@@ -43,7 +43,7 @@ std::vector<TRect> MonitorRects();
 
 // A form's window, made when first needed, carries out the form's properties
 // (BorderStyle, FormStyle, ParentWindow, WindowState): it calls back the form's
-// ClientResized, KeyPressed, SelectNext (Tab), Activated, Deactivated,
+// ClientResized, KeyDown (every key, in the codes of Keys.h), Activated, Deactivated,
 // ScreenChanged, HostResized and HostGone, and passes closing and system
 // commands through its Perform.
 // Makes the window if there is none, inside the form's parent window when it

@@ -5,6 +5,7 @@
 
 #include "Backend.h"
 #include "Buttons.h"
+#include "Keys.h"
 #include "StdCtrls.h"
 
 #include <algorithm>
@@ -21,9 +22,6 @@ UnicodeString HandleText(TWindowHandle Window)
     std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(Window));
     return UnicodeString::FromUtf8(text);
 }
-
-constexpr Word kVkReturn = 0x0D;
-constexpr Word kVkEscape = 0x1B;
 
 }   // namespace
 
@@ -381,11 +379,22 @@ void TForm::ClientResized()
     DispatchEvent(OnResize, this);
 }
 
-void TForm::KeyPressed(Word Key, TShiftState Shift)
+bool TForm::KeyDown(Word Key, TShiftState Shift)
 {
-    if (DialogKey(Key, Shift))
-        return;
-    DispatchEvent(OnKeyDown, this, Key, Shift);
+    if (FParentWindow)
+        return false;
+    if (Key == Keys::Tab && !(Shift & (ssCtrl | ssAlt))) {
+        SelectNext(!(Shift & ssShift));
+        return true;
+    }
+    if (!DialogKey(Key, Shift)) {
+        // The handler may take the key by setting it to 0.
+        Word key = Key;
+        DispatchEvent(OnKeyDown, this, key, Shift);
+        if (key == Keys::F4 && (Shift & ssAlt) && !(Shift & ssCtrl) && Visible())
+            Perform(WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    return Key != Keys::Space;
 }
 
 bool TForm::DialogKey(Word Key, TShiftState Shift)
@@ -393,8 +402,8 @@ bool TForm::DialogKey(Word Key, TShiftState Shift)
     // Both only without Shift, Ctrl or Alt.
     if (Shift & (ssShift | ssCtrl | ssAlt))
         return false;
-    const bool enter = Key == kVkReturn;
-    if (!enter && Key != kVkEscape)
+    const bool enter = Key == Keys::Return;
+    if (!enter && Key != Keys::Escape)
         return false;
     TBitBtn* target = nullptr;
     for (int i = 0; i < ComponentCount() && enter && !target; ++i)

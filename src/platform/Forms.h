@@ -87,8 +87,15 @@ public:
     // Shown at the end of its creation, inside CreateForm.
     void SetVisible(bool Value) { FVisible = Value; }
 
-    // What the window reports: a key that no control took, and a new client size.
-    void KeyPressed(Word Key, TShiftState Shift);
+    // Every key pressed in the form's window (Keys.h), before its focused
+    // control sees it. Tab and Shift+Tab (without Ctrl and Alt) move the focus;
+    // Enter and Escape click the dialog's buttons; every other key goes to
+    // OnKeyDown, and then Alt+F4 closes the form as its system menu's Close
+    // does. False where the focused control still gets the key (Space, which
+    // clicks a button), and for every key of a form inside another program's
+    // window, whose keys are the host's.
+    bool KeyDown(Word Key, TShiftState Shift);
+    // What the window reports: a new client size.
     void ClientResized();
     // Tab (Forward) or Shift+Tab: the focus goes to the next enabled control
     // of the tab order, round the end; with none focused, to the first (or the last).

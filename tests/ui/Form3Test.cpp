@@ -198,13 +198,6 @@ TEST_F(Dialog, CancelEscapeAndTheCaptionCloseWriteNothing)
         EXPECT_EQ(ReadSettings(), stored) << way;
         Application->DestroyForms();
     }
-    // With a modifier down, Enter and Escape do nothing.
-    Create();
-    PressKey(Form, Qt::Key_Escape, Qt::ShiftModifier);
-    PressKey(Form, Qt::Key_Return, Qt::ControlModifier);
-    PressKey(Form, Qt::Key_Return, Qt::AltModifier);
-    PressKey(Form, Qt::Key_Escape, Qt::AltModifier);
-    EXPECT_FALSE(Application->Terminated());
 }
 
 TEST_F(Dialog, AFailingSaveIsReportedAndTheDialogStaysWithItsTimerStopped)
@@ -330,26 +323,12 @@ TEST_F(Dialog, ColourPickersKeepTheirOwnConfirmedCustomColours)
     EXPECT_EQ(seen[3], QColor(1, 2, 3));
 }
 
-TEST_F(Dialog, TabCyclesThroughTheSixControlsBothWaysAndTheFormNeverHoldsFocus)
+// The keys themselves are in the form tests of every system.
+TEST_F(Dialog, ClicksLeaveTheFocusWhereItIsAndTheFormNeverHoldsIt)
 {
     Create();
     QApplication::setActiveWindow(W(Form));
     ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == W(Form->BitBtn1); })) << "activation focuses OK";
-    const std::vector<QWidget*> order{W(Form->BitBtn1),   W(Form->BitBtn2),   W(Form->CheckBox1),
-                                      W(Form->CheckBox2), W(Form->CheckBox3), W(Form->CheckBox4)};
-    const int n = static_cast<int>(order.size());
-    for (const Qt::KeyboardModifiers modifiers :
-         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
-        const int step = modifiers == Qt::NoModifier ? 1 : n - 1;
-        for (int i = 1; i <= n + 1; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
-            EXPECT_EQ(QApplication::focusWidget(), order[(i * step) % n]) << "press " << i << " shift " << (step != 1);
-        }
-        // Seven presses came round to the control after the start; one back restores it.
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
-                        modifiers == Qt::NoModifier ? Qt::ShiftModifier : Qt::NoModifier);
-        EXPECT_EQ(QApplication::focusWidget(), W(Form->BitBtn1));
-    }
     // Clicks on a flag, a swatch and the preview leave the focus where it is.
     W(Form->BitBtn2)->setFocus();
     Click(Form->SpeedButton5, Form);

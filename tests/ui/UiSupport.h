@@ -49,11 +49,12 @@ inline QWidget* W(const TWinControl* Control)
     return QtWidget(Control);
 }
 
-// One key press with the given modifiers already down, and nothing else:
-// no separate press of the modifier keys.
+// One key press in the control's window with the given modifiers already
+// down, and nothing else: no separate press of the modifier keys. It goes
+// where the keyboard sends it, to the window's focused widget.
 inline void PressKey(TWinControl* control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QWidget* widget = W(control);
+    QWidget* window = W(control)->window();
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(window->focusWidget() ? window->focusWidget() : window, &press);
 }

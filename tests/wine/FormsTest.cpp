@@ -27,10 +27,7 @@ void Pump(std::chrono::milliseconds Time)
     while (Clock::now() < end) {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && FormKey(msg.hwnd, msg.wParam))
-                continue;
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
+            DeliverLoopMessage(msg);
         }
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }

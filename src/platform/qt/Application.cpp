@@ -86,6 +86,7 @@ void Backend::StartApplication(int& argc, char** argv)
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     g_app = new QApplication(argc, argv);
+    InstallFormKeys(*g_app);
     X11::ReleaseDisplayProbe();
     QApplication::setQuitOnLastWindowClosed(false);
     g_signalNotifier = InstallSignalHandlers();

@@ -42,7 +42,7 @@ public:
 protected:
     bool event(QEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
-    // Every Tab of the window's widgets comes here, through their parents: the form's own order.
+    // Where Qt moves the focus by itself, it follows the form's own order.
     bool focusNextPrevChild(bool Next) override
     {
         if (Detached)
@@ -119,6 +119,43 @@ bool Embedded(const TFormWindow& Window)
 QWidget* CreateFormWindow(TWinControl& Control)
 {
     return new TFormWindow(Control);
+}
+
+namespace {
+
+// Gives every key to the form of the window it is pressed in before the
+// focused widget sees it, as the form decides what its keys do.
+class TFormKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* Receiver, QEvent* Event) override
+    {
+        if (Event->type() != QEvent::KeyPress || !Receiver->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(Receiver);
+        QWidget* top = widget->window();
+        // Once, at its first receiver: a key the focused widget leaves goes on
+        // to its parents, and past this filter again.
+        if (widget != top->focusWidget() && (widget != top || top->focusWidget()))
+            return false;
+        auto* window = dynamic_cast<TFormWindow*>(top);
+        if (!window || window->Detached)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(Event);
+        TShiftState shift = ShiftState(key->modifiers());
+        if (key->key() == Qt::Key_Backtab)
+            shift |= ssShift;
+        return window->Form().KeyDown(VirtualKey(key->key()), shift);
+    }
+};
+
+}   // namespace
+
+void InstallFormKeys(QApplication& App)
+{
+    App.installEventFilter(new TFormKeys(&App));
 }
 
 Backend::TMonitor Backend::PrimaryMonitor()
@@ -290,17 +327,6 @@ bool TFormWindow::event(QEvent* Event)
         return QWidget::event(Event);
     TForm& form = Form();
     switch (Event->type()) {
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(Event);
-        const bool ctrlOrAlt = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-        // Tab and Shift+Tab belong to the dialog keys: they move the focus.
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !ctrlOrAlt) {
-            form.SelectNext(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
-            return true;
-        }
-        form.KeyPressed(VirtualKey(key->key()), ShiftState(key->modifiers()));
-        return true;
-    }
     case QEvent::Move:
         // The window manager has told the frame's size: a centred form is placed again.
         if (form.Position() == poScreenCenter && isVisible() && form.WindowState() != wsMaximized

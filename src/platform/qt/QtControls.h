@@ -59,6 +59,10 @@ private:
     TWinControl& FControl;
 };
 
+class QApplication;
+// From then on every key pressed in a form's window goes to TForm::KeyDown first.
+void InstallFormKeys(QApplication& App);
+
 // The widgets of the other kinds, made in the units that define them.
 QWidget* CreateFormWindow(TWinControl& Control);
 QWidget* CreateCheckBoxWindow(TWinControl& Control);

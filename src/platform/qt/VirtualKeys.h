@@ -1,4 +1,4 @@
-// The platform's virtual-key codes for Qt's keys.
+// The layer's key codes (Keys.h) for Qt's keys.
 #pragma once
 
 #include "platform/Classes.h"

@@ -88,17 +88,20 @@ void Backend::SetApplicationIcon(const TBitmap& Icon)
     DeleteObject(mask);
 }
 
+void DeliverLoopMessage(const MSG& Msg)
+{
+    // The form sees its keys before the focused control.
+    if ((Msg.message == WM_KEYDOWN || Msg.message == WM_SYSKEYDOWN) && FormKey(Msg.hwnd, Msg.wParam))
+        return;
+    TranslateMessage(&Msg);
+    DispatchMessageW(&Msg);
+}
+
 void Backend::RunMessageLoop()
 {
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        // The form sees its keys before the focused control: Tab moves the
-        // focus, Enter and Escape click the dialog's buttons.
-        if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && FormKey(msg.hwnd, msg.wParam))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        DeliverLoopMessage(msg);
 }
 
 void Backend::QuitMessageLoop()

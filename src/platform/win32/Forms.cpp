@@ -108,16 +108,7 @@ bool FormMessage(TForm& Form, HWND Window, UINT Msg, WPARAM WParam, LPARAM LPara
 bool FormKey(HWND Focused, WPARAM Key)
 {
     auto* form = dynamic_cast<TForm*>(ControlOf(GetAncestor(Focused, GA_ROOT)));
-    if (!form || form->ParentWindow())
-        return false;
-    const bool ctrlOrAlt = GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
-    if (Key == VK_TAB && !ctrlOrAlt) {
-        form->SelectNext(GetKeyState(VK_SHIFT) >= 0);
-        return true;
-    }
-    form->KeyPressed(static_cast<Word>(Key), KeyShift());
-    // Space still reaches a focused button or check box, which it clicks.
-    return Key != VK_SPACE;
+    return form && form->KeyDown(static_cast<Word>(Key), KeyShift());
 }
 
 Backend::TMonitor Backend::PrimaryMonitor()

@@ -75,9 +75,11 @@ TShiftState KeyShift();
 class TForm;
 // A form's own messages: closing, system commands, activation. True when handled, with Result set.
 bool FormMessage(TForm& Form, HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result);
-// A key for the form that holds the focused window, before the window gets it;
-// true when the form took it (Tab, and dialog keys that clicked a button).
+// A key for the form that holds the focused window, before the window gets it
+// (TForm::KeyDown); true when the form took it.
 bool FormKey(HWND Focused, WPARAM Key);
+// One message as the event loop delivers it.
+void DeliverLoopMessage(const MSG& Msg);
 
 // The DIB section behind a bitmap, or null while it is empty.
 HBITMAP DibOf(const TBitmap& Bitmap);

@@ -1,0 +1,43 @@
+// The forms' test driver: input given to the forms the way the window system
+// gives a user's, and the event delivery of the application's own loop. The
+// same calls on every system; the state that tests read back is the layer's
+// own (Focused, Visible, GetWindowRect, the settings file), so a test checks
+// what the program does, not how a backend keeps it.
+#pragma once
+
+#include "platform/Forms.h"
+
+#include <chrono>
+#include <vector>
+
+namespace Driver {
+
+// Delivers what arrives for that long, as the application's event loop does.
+void Pump(std::chrono::milliseconds Time);
+
+// Delivers events until the condition holds; false after the time-out.
+template <class Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds Timeout = std::chrono::seconds(20))
+{
+    const auto end = std::chrono::steady_clock::now() + Timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        Pump(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// A key (Keys.h) pressed and released in the form's window as the keyboard
+// sends it: to the focused control, or to the window without one; the
+// modifiers in Shift are pressed first, each a key of its own, and released last.
+void PressKey(TForm& Form, Word Key, TShiftState Shift = 0);
+
+// Makes the form the active window, as a click on it would.
+void Activate(TForm& Form);
+
+// Error reports that the application's exception handler recorded in place of
+// a message box, since the test's start.
+std::vector<UnicodeString>& ReportedErrors();
+
+}   // namespace Driver

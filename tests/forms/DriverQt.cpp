@@ -1,0 +1,63 @@
+// The forms' test driver on Qt: keys through the application as the window
+// system's arrive, so every event filter and propagation sees them.
+#include "Driver.h"
+
+#include "platform/Keys.h"
+#include "platform/qt/QtControls.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Qt::Key QtKey(Word Key, TShiftState Shift)
+{
+    if ((Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9'))
+        return static_cast<Qt::Key>(Key);
+    if (Key >= Keys::F1 && Key <= Keys::F24)
+        return static_cast<Qt::Key>(Qt::Key_F1 + (Key - Keys::F1));
+    switch (Key) {
+    // X11 reports Shift+Tab as its own key.
+    case Keys::Tab: return Shift & ssShift ? Qt::Key_Backtab : Qt::Key_Tab;
+    case Keys::Return: return Qt::Key_Return;
+    case Keys::Escape: return Qt::Key_Escape;
+    case Keys::Space: return Qt::Key_Space;
+    case Keys::Shift: return Qt::Key_Shift;
+    case Keys::Control: return Qt::Key_Control;
+    case Keys::Menu: return Qt::Key_Alt;
+    case Keys::Left: return Qt::Key_Left;
+    case Keys::Down: return Qt::Key_Down;
+    default: ADD_FAILURE() << "no Qt key for " << Key; return Qt::Key_unknown;
+    }
+}
+
+}   // namespace
+
+void Driver::Pump(std::chrono::milliseconds Time)
+{
+    QTest::qWait(static_cast<int>(Time.count()));
+}
+
+void Driver::PressKey(TForm& Form, Word Key, TShiftState Shift)
+{
+    QWidget* window = QtWidget(&Form);
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    Qt::KeyboardModifiers modifiers;
+    if (Shift & ssShift)
+        modifiers |= Qt::ShiftModifier;
+    if (Shift & ssCtrl)
+        modifiers |= Qt::ControlModifier;
+    if (Shift & ssAlt)
+        modifiers |= Qt::AltModifier;
+    // Each modifier is a key press of its own first, as on a keyboard.
+    QTest::keyClick(target, QtKey(Key, Shift), modifiers);
+}
+
+void Driver::Activate(TForm& Form)
+{
+    QWidget* window = QtWidget(&Form);
+    QApplication::setActiveWindow(window);
+    WaitFor([window] { return QApplication::activeWindow() == window; });
+}

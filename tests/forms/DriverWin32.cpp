@@ -1,0 +1,95 @@
+// The forms' test driver on Win32: key messages posted to the focused window
+// with the keyboard's state set as the keys leave it, delivered by the
+// application's own loop.
+#include "Driver.h"
+
+#include "platform/Keys.h"
+#include "platform/win32/Win32Controls.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+HWND WindowOf(TForm& Form)
+{
+    return Form.WindowHandle()->Window();
+}
+
+// Where the keyboard's keys go: the focused window, or the form's own.
+HWND KeyTarget(HWND Form)
+{
+    const HWND focus = GetFocus();
+    return focus && GetAncestor(focus, GA_ROOT) == Form ? focus : Form;
+}
+
+void SetKeyDown(BYTE Key, bool Down)
+{
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[Key] = Down ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+// One key's message, as the system words it: with Alt and without Ctrl it is
+// a system key, whose context bit says Alt is down.
+void SendKey(HWND Form, Word Key, bool Down)
+{
+    const bool alt = GetKeyState(VK_MENU) < 0;
+    const bool system = alt && GetKeyState(VK_CONTROL) >= 0;
+    const UINT message = Down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    LPARAM lParam = 1 | (static_cast<LPARAM>(MapVirtualKeyW(Key, MAPVK_VK_TO_VSC)) << 16);
+    if (alt)
+        lParam |= LPARAM(1) << 29;
+    if (!Down)
+        lParam |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
+    if (!IsWindow(Form))
+        return;
+    PostMessageW(KeyTarget(Form), message, Key, lParam);
+    Driver::Pump(std::chrono::milliseconds(0));
+}
+
+}   // namespace
+
+void Driver::Pump(std::chrono::milliseconds Time)
+{
+    const auto end = std::chrono::steady_clock::now() + Time;
+    do {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DeliverLoopMessage(msg);
+        if (Time.count() > 0)
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    } while (std::chrono::steady_clock::now() < end);
+}
+
+void Driver::PressKey(TForm& Form, Word Key, TShiftState Shift)
+{
+    const HWND window = WindowOf(Form);
+    std::vector<Word> modifiers;
+    if (Shift & ssShift)
+        modifiers.push_back(VK_SHIFT);
+    if (Shift & ssCtrl)
+        modifiers.push_back(VK_CONTROL);
+    if (Shift & ssAlt)
+        modifiers.push_back(VK_MENU);
+    for (const Word modifier : modifiers) {
+        SetKeyDown(static_cast<BYTE>(modifier), true);
+        SendKey(window, modifier, true);
+    }
+    SetKeyDown(static_cast<BYTE>(Key), true);
+    SendKey(window, Key, true);
+    SetKeyDown(static_cast<BYTE>(Key), false);
+    SendKey(window, Key, false);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
+        SetKeyDown(static_cast<BYTE>(*it), false);
+        SendKey(window, *it, false);
+    }
+}
+
+void Driver::Activate(TForm& Form)
+{
+    const HWND window = WindowOf(Form);
+    SetForegroundWindow(window);
+    SetActiveWindow(window);
+    WaitFor([window] { return GetActiveWindow() == window; });
+}
