@@ -47,7 +47,8 @@ endif()
 # The forms, driven as a user drives them, on every system: Qt's offscreen
 # platform here, the Win32 backend under Wine.
 if(CMAKE_CROSSCOMPILING)
-  set(KESTRUNE_FORM_DRIVER ${KESTRUNE_TESTS}/forms/DriverWin32.cpp)
+  # With the program's resources: its manifest's common controls and its icon.
+  set(KESTRUNE_FORM_DRIVER ${KESTRUNE_TESTS}/forms/DriverWin32.cpp ${CMAKE_BINARY_DIR}/Kestrune.rc)
 else()
   find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
   set(KESTRUNE_FORM_DRIVER ${KESTRUNE_TESTS}/forms/DriverQt.cpp)
@@ -55,6 +56,7 @@ endif()
 add_executable(kestrune_form_tests
   ${KESTRUNE_TESTS}/forms/forms_main.cpp
   ${KESTRUNE_TESTS}/forms/FormKeysTest.cpp
+  ${KESTRUNE_TESTS}/forms/FormScaleTest.cpp
   ${KESTRUNE_FORM_DRIVER})
 target_link_libraries(kestrune_form_tests PRIVATE kestrune_app ${KESTRUNE_GTEST})
 if(NOT CMAKE_CROSSCOMPILING)

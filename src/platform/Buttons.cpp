@@ -3,6 +3,7 @@
 
 #include "Backend.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 void TSpeedButton::SetDown(bool Value)
@@ -103,16 +104,17 @@ namespace {
 
 constexpr TColor kGlyphKey = static_cast<TColor>(RGB(255, 0, 255));
 
-// A stroke from one point to another with a square pen 3 pixels wide.
-void Stroke(TCanvas& Canvas, TPoint From, TPoint To)
+// A stroke from one point to another with a square pen Pen pixels wide.
+void Stroke(TCanvas& Canvas, TPoint From, TPoint To, int Pen)
 {
     const int dx = std::abs(To.x - From.x);
     const int dy = -std::abs(To.y - From.y);
     const int sx = From.x < To.x ? 1 : -1;
     const int sy = From.y < To.y ? 1 : -1;
+    const int before = (Pen - 1) / 2;
     int error = dx + dy;
     for (TPoint p = From;;) {
-        Canvas.FillRect(Rect(p.x - 1, p.y - 1, p.x + 2, p.y + 2));
+        Canvas.FillRect(Rect(p.x - before, p.y - before, p.x - before + Pen, p.y - before + Pen));
         if (p == To)
             break;
         const int twice = 2 * error;
@@ -129,9 +131,12 @@ void Stroke(TCanvas& Canvas, TPoint From, TPoint To)
 
 }   // namespace
 
-void LoadKindGlyph(TBitmap& Glyph, TBitBtnKind Kind)
+void LoadKindGlyph(TBitmap& Glyph, TBitBtnKind Kind, int PixelsPerInch)
 {
-    constexpr int size = 18;
+    // Every length of the 96-DPI drawing, multiplied.
+    const auto at = [PixelsPerInch](int Value) { return ScaledBy(Value, PixelsPerInch, 96); };
+    const int size = at(18);
+    const int pen = std::max(1, at(3));
     TCanvas& canvas = *Glyph.Canvas();
     Glyph.SetWidth(Kind == bkCustom ? 0 : size);
     Glyph.SetHeight(Kind == bkCustom ? 0 : size);
@@ -139,14 +144,17 @@ void LoadKindGlyph(TBitmap& Glyph, TBitBtnKind Kind)
         return;
     canvas.Brush()->SetColor(kGlyphKey);
     canvas.FillRect(Rect(0, 0, size, size));
+    const auto stroke = [&](TPoint From, TPoint To) {
+        Stroke(canvas, {at(From.x), at(From.y)}, {at(To.x), at(To.y)}, pen);
+    };
     if (Kind == bkOK) {
         canvas.Brush()->SetColor(static_cast<TColor>(RGB(0, 128, 0)));
-        Stroke(canvas, {3, 9}, {7, 13});
-        Stroke(canvas, {7, 13}, {14, 5});
+        stroke({3, 9}, {7, 13});
+        stroke({7, 13}, {14, 5});
     } else {
         canvas.Brush()->SetColor(static_cast<TColor>(RGB(200, 0, 0)));
-        Stroke(canvas, {4, 4}, {13, 13});
-        Stroke(canvas, {13, 4}, {4, 13});
+        stroke({4, 4}, {13, 13});
+        stroke({13, 4}, {4, 13});
     }
 }
 
@@ -159,8 +167,21 @@ void TBitBtn::SetKind(TBitBtnKind Value)
     FCancel = Value == bkCancel;
     if (Value != bkCustom)
         Backend::SetControlText(*this, Value == bkOK ? u"OK" : u"Cancel");
+    LoadGlyph();
+}
+
+void TBitBtn::SetGlyphPixelsPerInch(int Value)
+{
+    if (Value <= 0 || Value == FGlyphPixelsPerInch)
+        return;
+    FGlyphPixelsPerInch = Value;
+    LoadGlyph();
+}
+
+void TBitBtn::LoadGlyph()
+{
     TBitmap glyph;
-    LoadKindGlyph(glyph, Value);
+    LoadKindGlyph(glyph, FKind, FGlyphPixelsPerInch);
     Backend::SetButtonGlyph(*this, glyph);
 }
 

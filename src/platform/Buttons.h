@@ -44,11 +44,12 @@ private:
 
 enum TBitBtnKind : int { bkCustom, bkOK, bkCancel };
 
-// The glyph a kind of button shows beside its caption, 18 pixels square: a
-// green check mark for OK, a red cross for Cancel, drawn with a square pen 3
-// pixels wide on the colour of its bottom-left pixel, which stays transparent.
-// A custom button has none: the glyph is empty.
-void LoadKindGlyph(TBitmap& Glyph, TBitBtnKind Kind);
+// The glyph a kind of button shows beside its caption, 18 pixels square at 96
+// pixels an inch: a green check mark for OK, a red cross for Cancel, drawn
+// with a square pen 3 pixels wide on the colour of its bottom-left pixel, which
+// stays transparent. At another resolution it is drawn again at that scale,
+// pen included, not stretched. A custom button has none: the glyph is empty.
+void LoadKindGlyph(TBitmap& Glyph, TBitBtnKind Kind, int PixelsPerInch = 96);
 
 // A push button with a glyph. The OK kind is the default button, clicked by
 // Enter; the Cancel kind the cancel button, clicked by Escape.
@@ -63,11 +64,17 @@ public:
     void SetDoubleBuffered(bool /*Value*/) {}
     // Clicks it as a released mouse button does.
     void Click();
+    // Its kind's glyph drawn again for a layout at that resolution.
+    void SetGlyphPixelsPerInch(int Value);
+    int GlyphPixelsPerInch() const { return FGlyphPixelsPerInch; }
 
     TNotifyEvent OnClick;
 
 private:
+    void LoadGlyph();
+
     TBitBtnKind FKind = bkCustom;
+    int FGlyphPixelsPerInch = 96;
     bool FDefault = false;
     bool FCancel = false;
 };

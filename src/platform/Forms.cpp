@@ -276,6 +276,8 @@ void ScaleComponents(TComponent& Owner, int M, int D, const TFont& Font)
         if (auto* windowed = dynamic_cast<TWinControl*>(component)) {
             windowed->SetBounds(scaled(windowed->Left()), scaled(windowed->Top()), scaled(windowed->Width()),
                                 scaled(windowed->Height()));
+            if (auto* button = dynamic_cast<TBitBtn*>(windowed))
+                button->SetGlyphPixelsPerInch(scaled(button->GlyphPixelsPerInch()));
         } else if (auto* control = dynamic_cast<TControl*>(component)) {
             control->SetBounds(scaled(control->Left()), scaled(control->Top()), scaled(control->Width()),
                                scaled(control->Height()));
@@ -344,6 +346,9 @@ void TForm::ChangePixelsPerInch(int Ppi)
             control->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
         for (const auto& [glyph, design] : FDesign->Glyphs)
             glyph->Assign(*design);
+        for (int i = 0; i < ComponentCount(); ++i)
+            if (auto* button = dynamic_cast<TBitBtn*>(Components(i)))
+                button->SetGlyphPixelsPerInch(DesignPixelsPerInch);
     }
     if (Ppi != DesignPixelsPerInch)
         ScaleBy(Ppi, DesignPixelsPerInch);

@@ -47,7 +47,7 @@ public:
     // there, however often it moves; then OnAfterMonitorDpiChanged runs.
     void ChangePixelsPerInch(int Ppi);
     // Multiplies by M/D the client size, every control's place and size, the
-    // fonts given in pixels and the speed buttons' glyphs.
+    // fonts given in pixels and the buttons' glyphs.
     void ScaleBy(int M, int D);
     void SetPosition(TPosition Value) { FPosition = Value; }
     TPosition Position() const { return FPosition; }

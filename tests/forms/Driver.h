@@ -8,6 +8,7 @@
 #include "platform/Forms.h"
 
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace Driver {
@@ -35,6 +36,12 @@ void PressKey(TForm& Form, Word Key, TShiftState Shift = 0);
 
 // Makes the form the active window, as a click on it would.
 void Activate(TForm& Form);
+
+// What the window system shows of a control: its font's character height
+// (the em, without the space above the letters) in pixels, as realised, and
+// the size of the picture a button shows beside its caption.
+int CharacterHeight(TWinControl& Control);
+std::pair<int, int> ButtonGlyphSize(TWinControl& Button);
 
 // Error reports that the application's exception handler recorded in place of
 // a message box, since the test's start.

@@ -6,6 +6,8 @@
 #include "platform/qt/QtControls.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -60,4 +62,15 @@ void Driver::Activate(TForm& Form)
     QWidget* window = QtWidget(&Form);
     QApplication::setActiveWindow(window);
     WaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+int Driver::CharacterHeight(TWinControl& Control)
+{
+    return QFontInfo(QtWidget(&Control)->font()).pixelSize();
+}
+
+std::pair<int, int> Driver::ButtonGlyphSize(TWinControl& Button)
+{
+    const QSize size = static_cast<QPushButton*>(QtWidget(&Button))->iconSize();
+    return {size.width(), size.height()};
 }

@@ -93,3 +93,30 @@ void Driver::Activate(TForm& Form)
     SetActiveWindow(window);
     WaitFor([window] { return GetActiveWindow() == window; });
 }
+
+int Driver::CharacterHeight(TWinControl& Control)
+{
+    const HWND window = Control.WindowHandle()->Window();
+    const HDC dc = GetDC(window);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return metrics.tmHeight - metrics.tmInternalLeading;
+}
+
+std::pair<int, int> Driver::ButtonGlyphSize(TWinControl& Button)
+{
+    const auto icon =
+        reinterpret_cast<HICON>(SendMessageW(Button.WindowHandle()->Window(), BM_GETIMAGE, IMAGE_ICON, 0));
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info))
+        return {};
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return {bitmap.bmWidth, info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2};
+}

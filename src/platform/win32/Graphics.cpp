@@ -94,15 +94,54 @@ HBITMAP DibOf(const TBitmap& Bitmap)
     return dib ? dib->Bitmap : nullptr;
 }
 
+namespace {
+
+HFONT MakeFont(const TFont& Font, int Height, const wchar_t* Face, BYTE Precision)
+{
+    return CreateFontW(Height, 0, 0, 0, (Font.Style() & fsBold) ? FW_BOLD : FW_NORMAL,
+                       (Font.Style() & fsItalic) ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET, Precision,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Face);
+}
+
+// Whether the font the system realised for the request is drawn at its
+// height: outline fonts are; a bitmap font only at the heights it has, within
+// a pixel.
+bool ReachesHeight(HFONT Font, int Height)
+{
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, Font);
+    TEXTMETRICW metrics{};
+    const bool measured = GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    if (!measured || (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)))
+        return true;
+    const int realised = Height < 0 ? metrics.tmHeight - metrics.tmInternalLeading : metrics.tmHeight;
+    return std::abs(realised - std::abs(Height)) <= 1;
+}
+
+}   // namespace
+
 std::shared_ptr<TFont::THandle> Backend::CreateFontHandle(const TFont& Font)
 {
     auto handle = std::make_shared<TFont::THandle>();
     // The system's own conventions: a negative height is the character
     // height, a positive one the cell.
-    handle->Font = CreateFontW(Font.Height() != 0 ? Font.Height() : TFont::DefaultHeight, 0, 0, 0,
-                               (Font.Style() & fsBold) ? FW_BOLD : FW_NORMAL, (Font.Style() & fsItalic) ? TRUE : FALSE,
-                               FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                               DEFAULT_PITCH | FF_DONTCARE, Wide(Font.Name()));
+    const int height = Font.Height() != 0 ? Font.Height() : TFont::DefaultHeight;
+    const std::wstring face = Wide(Font.Name());
+    handle->Font = MakeFont(Font, height, face.c_str(), OUT_DEFAULT_PRECIS);
+    if (!ReachesHeight(handle->Font, height)) {
+        // A bitmap face (the dialogs' MS Sans Serif) has a few heights only,
+        // which a scaled layout passes: its outline twin takes it there, or
+        // else the system's nearest outline face of that name.
+        const HFONT outline = _wcsicmp(face.c_str(), L"MS Sans Serif") == 0
+            ? MakeFont(Font, height, L"Microsoft Sans Serif", OUT_DEFAULT_PRECIS)
+            : MakeFont(Font, height, face.c_str(), OUT_TT_ONLY_PRECIS);
+        if (outline) {
+            DeleteObject(handle->Font);
+            handle->Font = outline;
+        }
+    }
     return handle;
 }
 
