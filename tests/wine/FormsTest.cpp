@@ -199,6 +199,18 @@ TEST_F(Win32Forms, TheDialogIsLaidOutAtTheScreensResolution)
         ReleaseDC(window, dc);
         return static_cast<int>(size.cx) + (gap ? digit / 2 : 0);
     };
+    // The letters' height as the system realised the font: within a pixel of 13 multiplied.
+    const auto letters = [](HWND window) {
+        const HDC dc = GetDC(window);
+        const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(window, dc);
+        return static_cast<int>(metrics.tmHeight - metrics.tmInternalLeading);
+    };
+    for (TWinControl* control : std::initializer_list<TWinControl*>{Form3->CheckBox1, Form3->BitBtn1})
+        EXPECT_LE(std::abs(letters(WindowOf(control)) - scaled(13)), 1) << letters(WindowOf(control));
     for (TCheckBox* box : {Form3->CheckBox1, Form3->CheckBox2, Form3->CheckBox3, Form3->CheckBox4}) {
         const HWND window = WindowOf(box);
         wchar_t text[64];
