@@ -164,6 +164,33 @@ TEST_F(Win32Forms, TheDialogsFocusAndTabOrder)
     DestroyWindow(other);
 }
 
+// The dialog shows the program's icon in its caption, on the taskbar and in
+// Alt+Tab: the resource's images at the sizes the system shows.
+TEST_F(Win32Forms, TheDialogHasTheProgramsIconSmallAndLarge)
+{
+    SetCommandLine({Program});
+    TForm3* Form3 = nullptr;
+    Application->CreateForm(Form3);
+    Pump(std::chrono::milliseconds(50));
+    const HWND window = WindowOf(Form3);
+    const auto size = [](HICON icon) {
+        ICONINFO info{};
+        if (!icon || !GetIconInfo(icon, &info))
+            return std::pair(0, 0);
+        BITMAP bitmap{};
+        GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        return std::pair(static_cast<int>(bitmap.bmWidth), static_cast<int>(bitmap.bmHeight));
+    };
+    const auto small = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_SMALL, 0));
+    const auto large = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_BIG, 0));
+    EXPECT_EQ(size(small), std::pair(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)));
+    EXPECT_EQ(size(large), std::pair(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)));
+    EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICONSM)), small);
+    EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICON)), large);
+}
+
 // The dialog is laid out at the screen's resolution (the 96-DPI design
 // multiplied), and every caption shows whole: the check boxes' after the
 // system's box, the labels' in the form's font. KESTRUNE_EXPECTED_PPI names

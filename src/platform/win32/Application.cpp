@@ -74,9 +74,23 @@ void Backend::ShowApplicationWindow(const UnicodeString& /*Title*/)
     // Its taskbar button is the forms' own on this system: it stays hidden.
 }
 
+HICON ProgramIcon(bool Small)
+{
+    // The resource's image of the size the system shows, made once and shared.
+    const auto load = [](int Width, int Height) {
+        return static_cast<HICON>(
+            LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, Width, Height, LR_SHARED));
+    };
+    static const HICON small = load(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+    static const HICON large = load(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+    const HICON icon = Small ? small : large;
+    return icon ? icon : g_icon;
+}
+
 void Backend::SetApplicationIcon(const TBitmap& Icon)
 {
-    // The program's icon comes from its resources; a picture set here replaces it.
+    // The program's icon comes from its resources, at every size; a picture
+    // set here stands in where it has none.
     const HBITMAP dib = DibOf(Icon);
     if (!dib)
         return;

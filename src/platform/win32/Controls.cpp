@@ -24,6 +24,8 @@ ATOM RegisterWindowClass()
         wc.lpfnWndProc = WindowProc;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.hIcon = ProgramIcon(false);
+        wc.hIconSm = ProgramIcon(true);
         wc.lpszClassName = kWindowClass;
         return RegisterClassExW(&wc);
     }();

@@ -151,6 +151,9 @@ void Backend::CreateFormWindow(TForm& Form)
         // Made on a monitor of another scale than the system's.
         if (const UINT dpi = WindowDpi(window))
             Form.ChangePixelsPerInch(static_cast<int>(dpi));
+        // The caption's, the taskbar's and Alt+Tab's picture of it.
+        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ProgramIcon(true)));
+        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ProgramIcon(false)));
     }
     if (parent && GetParent(window) != parent) {
         UpdateFormStyle(Form);

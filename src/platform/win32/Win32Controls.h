@@ -78,6 +78,9 @@ bool FormMessage(TForm& Form, HWND Window, UINT Msg, WPARAM WParam, LPARAM LPara
 // A key for the form that holds the focused window, before the window gets it
 // (TForm::KeyDown); true when the form took it.
 bool FormKey(HWND Focused, WPARAM Key);
+// The program's icon at the size the system shows in captions (Small) or in
+// Alt+Tab: its resource's, else the application's picture, else null.
+HICON ProgramIcon(bool Small);
 // One message as the event loop delivers it.
 void DeliverLoopMessage(const MSG& Msg);
 
