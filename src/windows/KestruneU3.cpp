@@ -14,7 +14,6 @@
 namespace {
 
 const char* const kAuthor = "The Kestrune authors";
-const char* const kContact = "kestrune@example.org";
 
 // Each language's word for "about" and its two lines on the authors.
 struct TLanguage {
@@ -356,7 +355,8 @@ void TForm3::DrawCredits()
     canvas->TextOut(xc, base + 2 * pitch, FCreditLine1);
     canvas->TextOut(xc, base + 3 * pitch, FCreditLine2);
 
+    // The contact line's font, which the ticker's next measurement takes; the
+    // line itself is left out, as the project has no address of its own to give.
     font->SetName(u"MS Sans Serif");
     font->SetSize(9);
-    canvas->TextOut(xc, base + 6 * pitch, UnicodeString::FromUtf8(kContact));
 }
