@@ -194,16 +194,17 @@ colour_picker() {
 
 dialog_escape_and_other_arguments() {
     # Every argument but /s and /p opens the settings, the Linux hosts' and
-    # terminals' options too; Escape closes it without writing.
+    # terminals' options too; Escape and Alt+F4 close it without writing.
     rm -f "$work/Kestrune.ini"
-    for args in /c -root "--window-id 12" --help; do
+    for run in "/c:Escape" "-root:alt+F4" "--window-id 12:Escape" "--help:alt+F4"; do
+        local args=${run%:*} key=${run##*:}
         # shellcheck disable=SC2086 # the arguments are meant to be split
         start $args
         wait_for 60 bash -c "xwininfo -name 'About Kestrune XE' >/dev/null 2>&1" || fail "no settings dialog with $args"
         wait_for 30 focused "About Kestrune XE" || fail "the dialog did not take the keyboard focus ($args)"
-        xdotool key Escape
-        ended_with 0 || fail "Escape did not close the dialog with 0 ($args)"
-        [ ! -e "$work/Kestrune.ini" ] || fail "Escape wrote the settings ($args)"
+        xdotool key "$key"
+        ended_with 0 || fail "$key did not close the dialog with 0 ($args)"
+        [ ! -e "$work/Kestrune.ini" ] || fail "$key wrote the settings ($args)"
     done
 }
 
