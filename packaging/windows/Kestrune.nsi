@@ -1,7 +1,10 @@
 ; The Windows installer: Kestrune.scr in the 64-bit system folder, where the
 ; screen-saver settings list it, an entry in the installed programs, and, when
 ; ticked (or /SAVER on a silent command line), Kestrune as the user's saver.
+; The uninstaller takes away what the installer put there and gives the
+; user's screen-saver choice back, unless the user changed it since.
 ; makensis -DVERSION=0.1 -DVERSION4=0.1.0.0 -DSCR=... -DICON=... -DLICENSE=... -DOUTFILE=...
+; [-DSIGN=<command that signs the file it is given in place>]
 Unicode true
 Target amd64-unicode
 ManifestDPIAware true
@@ -16,6 +19,14 @@ SetDateSave off
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kestrune"
 !define PUBLISHER "The Kestrune authors"
+!define DESKTOP_KEY "Control Panel\Desktop"
+; What the user's screen-saver choice was before the installer changed it.
+!define CHOICE_KEY "Software\Kestrune\Setup"
+
+!ifdef SIGN
+  !finalize '${SIGN} "%1"'
+  !uninstfinalize '${SIGN} "%1"'
+!endif
 
 Name "Kestrune ${VERSION}"
 OutFile "${OUTFILE}"
@@ -34,13 +45,42 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 The Kestrune aut
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+!define MUI_UNABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "Open the screen-saver settings"
+!define MUI_FINISHPAGE_RUN_FUNCTION OpenSettings
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishShow
+!insertmacro MUI_PAGE_FINISH
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "Kestrune.scr will be removed from the system folder ($SYSDIR), with a \
+settings file saved beside it, and this uninstaller from $INSTDIR. Your own settings stay in $APPDATA\kestrune."
+!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "The uninstaller's folder:"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
+
+; 1 in $0 where the installer runs as the user of the desktop, so that the
+; user's own settings are the ones it would change; 0 where another account
+; elevated it. Where the system cannot tell, it is taken to be so.
+!macro OwnUser
+  StrCpy $0 1
+  System::Call 'wtsapi32::WTSQuerySessionInformationW(p 0, i -1, i 5, *p .r1, *i .r2) i .r3'
+  ${If} $3 <> 0
+    System::Call '*$1(&w256 .r4)'
+    System::Call 'wtsapi32::WTSFreeMemory(p r1)'
+    System::Call 'advapi32::GetUserNameW(w .r5, *i 256) i .r6'
+    ${If} $6 <> 0
+    ${AndIf} $4 != $5
+      StrCpy $0 0
+    ${EndIf}
+  ${EndIf}
+!macroend
+
+Var OwnUser
 
 Section "Kestrune screen saver" SecSaverFile
   SectionIn RO
@@ -48,7 +88,12 @@ Section "Kestrune screen saver" SecSaverFile
   File "/oname=Kestrune.scr" "${SCR}"
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
-  ${GetSize} "$SYSDIR" "/M=Kestrune.scr /S=0K /G=0" $0 $1 $2
+  ; Both files it puts on the disk, in kilobytes rounded up.
+  ${GetSize} "$SYSDIR" "/M=Kestrune.scr /S=0B /G=0" $0 $1 $2
+  ${GetSize} "$INSTDIR" "/M=Uninstall.exe /S=0B /G=0" $3 $1 $2
+  IntOp $0 $0 + $3
+  IntOp $0 $0 + 1023
+  IntOp $0 $0 / 1024
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Kestrune"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
@@ -61,13 +106,40 @@ Section "Kestrune screen saver" SecSaverFile
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
 
-Section /o "Use Kestrune as my screen saver" SecUseIt
-  WriteRegStr HKCU "Control Panel\Desktop" "SCRNSAVE.EXE" "$SYSDIR\Kestrune.scr"
-  WriteRegStr HKCU "Control Panel\Desktop" "ScreenSaveActive" "1"
+; Keeps a value of the user's desktop settings as it was, once: an install
+; over an earlier one keeps what the first found.
+!macro KeepChoice NAME
+  ClearErrors
+  ReadRegStr $1 HKCU "${CHOICE_KEY}" "Had${NAME}"
+  ${If} ${Errors}
+    ClearErrors
+    ReadRegStr $0 HKCU "${DESKTOP_KEY}" "${NAME}"
+    ${If} ${Errors}
+      WriteRegStr HKCU "${CHOICE_KEY}" "Had${NAME}" "0"
+    ${Else}
+      WriteRegStr HKCU "${CHOICE_KEY}" "Had${NAME}" "1"
+      WriteRegStr HKCU "${CHOICE_KEY}" "${NAME}" $0
+    ${EndIf}
+  ${EndIf}
+!macroend
+
+Section /o "Make Kestrune my screen saver" SecUseIt
+  !insertmacro KeepChoice "SCRNSAVE.EXE"
+  !insertmacro KeepChoice "ScreenSaveActive"
+  WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" "$SYSDIR\Kestrune.scr"
+  WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" "1"
 SectionEnd
 
 Function .onInit
   SetRegView 64
+  !insertmacro OwnUser
+  StrCpy $OwnUser $0
+  ${If} $OwnUser == 0
+    ; Another account's settings are not the user's: the choice is left to the user.
+    !insertmacro UnselectSection ${SecUseIt}
+    !insertmacro SetSectionFlag ${SecUseIt} ${SF_RO}
+    Return
+  ${EndIf}
   ${GetParameters} $0
   ClearErrors
   ${GetOptions} $0 "/SAVER" $1
@@ -76,18 +148,52 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
+Function FinishShow
+  ${If} $OwnUser == 0
+    ShowWindow $mui.FinishPage.Run ${SW_HIDE}
+    SendMessage $mui.FinishPage.Run ${BM_SETCHECK} ${BST_UNCHECKED} 0
+  ${EndIf}
+FunctionEnd
+
+Function OpenSettings
+  Exec '"$SYSDIR\control.exe" desk.cpl,,@screensaver'
+FunctionEnd
+
 Function un.onInit
   SetRegView 64
 FunctionEnd
 
+; Gives a desktop value back as the installer found it, where it still holds
+; what the installer set.
+!macro GiveBackChoice NAME SET
+  ReadRegStr $0 HKCU "${DESKTOP_KEY}" "${NAME}"
+  ReadRegStr $1 HKCU "${CHOICE_KEY}" "Had${NAME}"
+  ${If} $0 == "${SET}"
+  ${AndIf} $1 != ""
+    ${If} $1 == "1"
+      ReadRegStr $2 HKCU "${CHOICE_KEY}" "${NAME}"
+      WriteRegStr HKCU "${DESKTOP_KEY}" "${NAME}" $2
+    ${Else}
+      DeleteRegValue HKCU "${DESKTOP_KEY}" "${NAME}"
+    ${EndIf}
+  ${EndIf}
+!macroend
+
 Section "Uninstall"
   Delete "$SYSDIR\Kestrune.scr"
-  ; The user's saver is no longer there: the system then runs none.
-  ReadRegStr $0 HKCU "Control Panel\Desktop" "SCRNSAVE.EXE"
+  ; Saved by the installed program where its folder may be written.
+  Delete "$SYSDIR\Kestrune.ini"
+  !insertmacro GiveBackChoice "ScreenSaveActive" "1"
+  !insertmacro GiveBackChoice "SCRNSAVE.EXE" "$SYSDIR\Kestrune.scr"
+  ; Without a record, a saver that is no longer there: the system then runs none.
+  ReadRegStr $0 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
   ${If} $0 == "$SYSDIR\Kestrune.scr"
-    DeleteRegValue HKCU "Control Panel\Desktop" "SCRNSAVE.EXE"
+    DeleteRegValue HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
   ${EndIf}
+  DeleteRegKey HKCU "${CHOICE_KEY}"
+  DeleteRegKey /ifempty HKCU "Software\Kestrune"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
+  DetailPrint "Your own Kestrune settings stay in $APPDATA\kestrune; delete that folder to remove them."
 SectionEnd
