@@ -36,7 +36,7 @@ set(KESTRUNE_WINDOWS_SETUP ${CMAKE_BINARY_DIR}/Kestrune-${PROJECT_VERSION}-setup
 add_custom_command(OUTPUT ${KESTRUNE_WINDOWS_ZIP} ${KESTRUNE_WINDOWS_SETUP}
   COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/windows-dist.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION}
                ${KESTRUNE_VERSION_DOTS}
-  DEPENDS kestrune_scr ${CMAKE_BINARY_DIR}/kestrune.ico scripts/windows-dist.sh LICENSE
+  DEPENDS kestrune_scr ${CMAKE_BINARY_DIR}/kestrune.ico scripts/windows-dist.sh scripts/sign.sh LICENSE
           packaging/windows/Kestrune.nsi packaging/windows/README.txt
   VERBATIM)
 add_custom_target(kestrune_windows_dist ALL DEPENDS ${KESTRUNE_WINDOWS_ZIP} ${KESTRUNE_WINDOWS_SETUP})
@@ -96,6 +96,11 @@ add_test(NAME Wine.InstallerInstallsAndUninstalls
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/installer-test.sh ${KESTRUNE_WINDOWS_SETUP}
                       $<TARGET_FILE:kestrune_scr>)
 set_tests_properties(Wine.InstallerInstallsAndUninstalls PROPERTIES LABELS e2e TIMEOUT 600 RESOURCE_LOCK wine-prefix)
+# The downloads signed with a throwaway certificate, and unsigned without one.
+add_test(NAME Wine.DownloadsSignedWhenACertificateIsGiven
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/signing-test.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(Wine.DownloadsSignedWhenACertificateIsGiven PROPERTIES LABELS e2e TIMEOUT 600
+                     RESOURCE_LOCK wine-prefix)
 # What the zip and the source tarball hold.
 add_test(NAME Release.ZipAndSourceTarballContents
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/dist-test.sh ${KESTRUNE_WINDOWS_ZIP}

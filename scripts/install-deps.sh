@@ -12,8 +12,8 @@ packages=(
   fontconfig fonts-liberation2 fonts-dejavu-core
   # The Windows build: MinGW-w64, GoogleTest's source, and Wine to run it.
   g++-mingw-w64-x86-64-posix mingw-w64-tools googletest wine wine64 fonts-wine
-  # The Windows downloads: the installer and the zip.
-  nsis zip unzip
+  # The Windows downloads: the installer, the zip, and their signatures.
+  nsis zip unzip osslsigncode openssl
 )
 
 # `install-deps.sh fuzz` adds clang and libFuzzer.

@@ -18,6 +18,15 @@ stage="$build/dist-stage"
 rm -rf "$stage"
 mkdir -p "$stage"
 cp "$build/Kestrune.scr" "$stage/Kestrune.scr"
+# Both programs are signed where a certificate is given (scripts/sign.sh):
+# the saver here, the installer and its uninstaller as NSIS writes them.
+sign=()
+if [ -n "${KESTRUNE_SIGN_CERT:-}" ]; then
+    bash "$src/scripts/sign.sh" "$stage/Kestrune.scr"
+    sign=(-DSIGN="$src/scripts/sign.sh")
+else
+    echo "windows-dist: the programs are not signed (set KESTRUNE_SIGN_CERT and KESTRUNE_SIGN_KEY to sign them)" >&2
+fi
 sed 's/$/\r/' "$src/LICENSE" >"$stage/LICENSE.txt"
 sed "s/@PROJECT_VERSION@/$version/g; s/\$/\r/" "$src/packaging/windows/README.txt" >"$stage/README.txt"
 chmod 644 "$stage"/*
@@ -29,5 +38,5 @@ rm -f "$zip"
 
 setup="$build/Kestrune-$version-setup.exe"
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DVERSION4="$version4" -DSCR="$stage/Kestrune.scr" \
-    -DICON="$build/kestrune.ico" -DLICENSE="$stage/LICENSE.txt" -DOUTFILE="$setup" \
+    -DICON="$build/kestrune.ico" -DLICENSE="$stage/LICENSE.txt" -DOUTFILE="$setup" "${sign[@]}" \
     "$src/packaging/windows/Kestrune.nsi"

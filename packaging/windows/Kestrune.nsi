@@ -4,7 +4,7 @@
 ; The uninstaller takes away what the installer put there and gives the
 ; user's screen-saver choice back, unless the user changed it since.
 ; makensis -DVERSION=0.1 -DVERSION4=0.1.0.0 -DSCR=... -DICON=... -DLICENSE=... -DOUTFILE=...
-; [-DSIGN=<command that signs the file it is given in place>]
+; [-DSIGN=<script that signs the file it is given, in place>]
 Unicode true
 Target amd64-unicode
 ManifestDPIAware true
@@ -24,8 +24,8 @@ SetDateSave off
 !define CHOICE_KEY "Software\Kestrune\Setup"
 
 !ifdef SIGN
-  !finalize '${SIGN} "%1"'
-  !uninstfinalize '${SIGN} "%1"'
+  !finalize 'bash "${SIGN}" "%1"'
+  !uninstfinalize 'bash "${SIGN}" "%1"'
 !endif
 
 Name "Kestrune ${VERSION}"
