@@ -1,6 +1,7 @@
 // What a window system gives the portable layer. A backend (qt/ with posix/
 // on Linux, win32/ on Windows) defines each of these; the portable code decides
-// what they are called for and calls nothing of the system's itself. A backend
+// what they are called for and calls nothing of the system's itself. What a
+// backend may call in the core is in Events.h. A backend
 // keeps its state in structures of its own, which the layer's classes hold
 // without knowing them: TWinControlHandle (a windowed control's window),
 // TFont::THandle (a font), TCanvas::THandle (a canvas's drawing state),
@@ -30,6 +31,13 @@ class TImage;
 class TTimer;
 
 namespace Backend {
+
+// What the window system lets a program do beyond its own windows.
+struct TCapabilities {
+    // Making a window inside another program's window (a host's preview).
+    bool ForeignParent = true;
+};
+TCapabilities Capabilities();
 
 // The primary monitor: its whole rectangle, and the part of it that panels and
 // taskbars leave free, in screen coordinates.

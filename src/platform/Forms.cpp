@@ -76,6 +76,10 @@ void TForm::UpdateWindowFlags()
 void TForm::CreateHandle()
 {
     // A wrong handle is an error here rather than a failure of the window system later.
+    if (FParentWindow && !Backend::Capabilities().ForeignParent)
+        throw EOSError(Format("Cannot create a window inside window %s: this display does not let a program "
+                              "show its window inside another program's",
+                              {HandleText(FParentWindow)}));
     if (FParentWindow && !Backend::IsWindow(FParentWindow))
         throw EOSError(
             Format("Cannot create a window inside window %s: there is no such window", {HandleText(FParentWindow)}));
@@ -148,6 +152,12 @@ void TForm::Place()
         // Where the system puts a borderless window of its own choosing.
         Backend::MoveForm(*this, monitor.Bounds.Left, monitor.Bounds.Top);
     }
+}
+
+void TForm::FrameKnown()
+{
+    if (Visible() && FPosition == poScreenCenter && FWindowState != wsMaximized && !FParentWindow)
+        Place();
 }
 
 void TForm::ScreenChanged()

@@ -111,8 +111,10 @@ public:
     void HostGone();
     // Where Show puts it: a maximized form over the primary monitor, a centred
     // one in its middle, a borderless one of default position at its corner.
-    // Placed again when the window manager tells a centred form's frame.
     void Place();
+    // The window manager told the frame's size after the form was placed: a
+    // centred form is placed again.
+    void FrameKnown();
 
 protected:
     // The first paint after the first show tells the components that the form is on screen.

@@ -2,6 +2,7 @@
 #include "QtControls.h"
 #include "QtGraphics.h"
 #include "platform/Backend.h"
+#include "platform/Events.h"
 #include "platform/Buttons.h"
 
 #include <QIcon>
@@ -12,10 +13,7 @@ QWidget* CreateButtonWindow(TWinControl& Control)
     auto* button = new QPushButton;
     button->setFocusPolicy(Qt::StrongFocus);
     button->setAutoDefault(false);
-    QObject::connect(button, &QPushButton::clicked, [&Control] {
-        auto& bitBtn = static_cast<TBitBtn&>(Control);
-        DispatchEvent(bitBtn.OnClick, &bitBtn);
-    });
+    QObject::connect(button, &QPushButton::clicked, [&Control] { Events::Clicked(Control); });
     return button;
 }
 

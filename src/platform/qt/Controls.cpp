@@ -4,6 +4,7 @@
 #include "QtString.h"
 #include "X11.h"
 #include "platform/Backend.h"
+#include "platform/Events.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -88,7 +89,7 @@ TQtControlWindow::TQtControlWindow(TWinControl& Control) : FControl(Control)
 
 void TQtControlWindow::UpdateCursor(const QPoint& Pos)
 {
-    const Qt::CursorShape shape = CursorShape(FControl.CursorAt(Pos.x(), Pos.y()));
+    const Qt::CursorShape shape = CursorShape(Events::CursorAt(FControl, Pos.x(), Pos.y()));
     if (cursor().shape() != shape)
         setCursor(shape);
 }
@@ -110,7 +111,7 @@ void TQtControlWindow::paintEvent(QPaintEvent* Event)
     for (const QRect& r : Uncovered(Event->region()))
         painter.fillRect(r, color);
     TQtCanvas canvas(painter);
-    FControl.PaintControls(canvas);
+    Events::Paint(FControl, canvas);
 }
 
 bool TQtControlWindow::event(QEvent* Event)
@@ -120,28 +121,28 @@ bool TQtControlWindow::event(QEvent* Event)
     case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(Event);
         const QPoint pos = mouse->position().toPoint();
-        FControl.MouseDownAt(MouseButton(mouse->button()), ShiftState(mouse->modifiers(), mouse->buttons()), pos.x(),
-                             pos.y());
+        Events::MouseDown(FControl, MouseButton(mouse->button()), ShiftState(mouse->modifiers(), mouse->buttons()),
+                          pos.x(), pos.y());
         return true;
     }
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(Event);
         const QPoint pos = mouse->position().toPoint();
-        FControl.MouseUpAt(MouseButton(mouse->button()), ShiftState(mouse->modifiers(), mouse->buttons()), pos.x(),
-                           pos.y());
+        Events::MouseUp(FControl, MouseButton(mouse->button()), ShiftState(mouse->modifiers(), mouse->buttons()),
+                        pos.x(), pos.y());
         return true;
     }
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(Event);
         const QPoint pos = mouse->position().toPoint();
         UpdateCursor(pos);
-        FControl.MouseMoveAt(ShiftState(mouse->modifiers(), mouse->buttons()), pos.x(), pos.y());
+        Events::MouseMove(FControl, ShiftState(mouse->modifiers(), mouse->buttons()), pos.x(), pos.y());
         return true;
     }
-    case QEvent::Leave: FControl.MouseLeft(); return QWidget::event(Event);
+    case QEvent::Leave: Events::MouseLeft(FControl); return QWidget::event(Event);
     case QEvent::Resize:
         QWidget::event(Event);
-        FControl.AlignControls();
+        Events::ControlResized(FControl);
         return true;
     default: return QWidget::event(Event);
     }

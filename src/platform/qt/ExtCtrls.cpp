@@ -2,6 +2,7 @@
 #include "QtGraphics.h"
 #include "X11.h"
 #include "platform/Backend.h"
+#include "platform/Events.h"
 #include "platform/ExtCtrls.h"
 
 #include <QObject>
@@ -42,7 +43,7 @@ protected:
             Start(static_cast<unsigned>(FInterval.count()));
         else
             FDue += FInterval;
-        FTimer.Tick();
+        Events::TimerFired(FTimer);
     }
 
 private:
@@ -86,7 +87,7 @@ void Backend::PresentSoon(TImage& Image)
         timer = std::make_unique<QTimer>();
         timer->setSingleShot(true);
         timer->setInterval(0);
-        QObject::connect(timer.get(), &QTimer::timeout, [&Image] { Image.Present(); });
+        QObject::connect(timer.get(), &QTimer::timeout, [&Image] { Events::PresentDue(Image); });
     }
     if (!timer->isActive())
         timer->start();

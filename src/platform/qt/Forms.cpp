@@ -7,6 +7,7 @@
 #include "VirtualKeys.h"
 #include "X11.h"
 #include "platform/Backend.h"
+#include "platform/Events.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
 
@@ -33,6 +34,10 @@ public:
     // only once the window is mapped, and then the form is placed again.
     QSize PlacedFrame;
     QMetaObject::Connection ScreenWatch;
+    // The resolution of the screen the window is on, followed.
+    QMetaObject::Connection MovedWatch;
+    QMetaObject::Connection ResolutionWatch;
+    void WatchResolution();
     // Painted straight into its X window, without Qt's backing store: a
     // screen-sized second copy of the picture that the picture never needs.
     bool OnScreen = false;
@@ -47,7 +52,7 @@ protected:
     {
         if (Detached)
             return QWidget::focusNextPrevChild(Next);
-        Form().SelectNext(Next);
+        Events::FocusNext(Form(), Next);
         return true;
     }
 };
@@ -147,7 +152,7 @@ protected:
         TShiftState shift = ShiftState(key->modifiers());
         if (key->key() == Qt::Key_Backtab)
             shift |= ssShift;
-        return window->Form().KeyDown(VirtualKey(key->key()), shift);
+        return Events::KeyDown(window->Form(), VirtualKey(key->key()), shift);
     }
 };
 
@@ -156,6 +161,12 @@ protected:
 void InstallFormKeys(QApplication& App)
 {
     App.installEventFilter(new TFormKeys(&App));
+}
+
+Backend::TCapabilities Backend::Capabilities()
+{
+    // Wayland has no windows of other programs to put one inside.
+    return {.ForeignParent = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))};
 }
 
 Backend::TMonitor Backend::PrimaryMonitor()
@@ -193,7 +204,7 @@ void Backend::CreateFormWindow(TForm& Form)
     window.move(0, 0);
     X11::WatchResize(host, [widget = QPointer<QWidget>(&window)] {
         if (auto* form = static_cast<TForm*>(ControlOf(widget)))
-            form->HostResized();
+            Events::HostResized(*form);
     });
     // The host going away ends the form through the normal close path, once
     // X11's report of it is done with.
@@ -202,7 +213,7 @@ void Backend::CreateFormWindow(TForm& Form)
             widget,
             [widget] {
                 if (auto* form = static_cast<TForm*>(ControlOf(widget)))
-                    form->HostGone();
+                    Events::HostGone(*form);
             },
             Qt::QueuedConnection);
     });
@@ -268,7 +279,7 @@ void Backend::MaximizeForm(TForm& Form)
     if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && !window.ScreenWatch)
         window.ScreenWatch = QObject::connect(screen, &QScreen::geometryChanged, &window, [&window] {
             if (!window.Detached)
-                window.Form().ScreenChanged();
+                Events::ScreenChanged(window.Form());
         });
     window.setWindowState(Form.BorderStyle() == bsNone ? Qt::WindowFullScreen : Qt::WindowMaximized);
 }
@@ -318,7 +329,31 @@ void TFormWindow::paintEvent(QPaintEvent* Event)
     for (const QRect& r : Uncovered(Event->region()))
         X11::FillRect(window, r, ColorToPixel(Form().Color()));
     TX11Canvas canvas(window, Event->region());
-    Form().PaintControls(canvas);
+    Events::Paint(Form(), canvas);
+}
+
+void TFormWindow::WatchResolution()
+{
+    QWindow* window = windowHandle();
+    if (!window || MovedWatch)
+        return;
+    // The form was laid out for the screen's resolution as it was made; from
+    // now on it follows the screen it is on: moved to another, or the same one changed.
+    const auto follow = [this](QScreen* Screen, bool Moved) {
+        QObject::disconnect(ResolutionWatch);
+        if (!Screen || Detached)
+            return;
+        const auto changed = [this, Screen] {
+            if (!Detached)
+                Events::ResolutionChanged(Form(), qRound(Screen->logicalDotsPerInchY()));
+        };
+        ResolutionWatch = QObject::connect(Screen, &QScreen::logicalDotsPerInchChanged, this, changed);
+        if (Moved)
+            changed();
+    };
+    MovedWatch =
+        QObject::connect(window, &QWindow::screenChanged, this, [follow](QScreen* Screen) { follow(Screen, true); });
+    follow(window->screen(), false);
 }
 
 bool TFormWindow::event(QEvent* Event)
@@ -328,28 +363,30 @@ bool TFormWindow::event(QEvent* Event)
     TForm& form = Form();
     switch (Event->type()) {
     case QEvent::Move:
-        // The window manager has told the frame's size: a centred form is placed again.
-        if (form.Position() == poScreenCenter && isVisible() && form.WindowState() != wsMaximized
-            && !form.ParentWindow() && frameGeometry().size() != PlacedFrame)
-            form.Place();
+        // The window manager has told the frame's size.
+        if (isVisible() && frameGeometry().size() != PlacedFrame)
+            Events::FrameKnown(form);
         return TQtControlWindow::event(Event);
     case QEvent::Resize:
         // ClientResized aligns the controls, as for a hidden form.
         QWidget::event(Event);
-        form.ClientResized();
+        Events::Resized(form);
         return true;
-    case QEvent::WindowActivate: form.Activated(); return TQtControlWindow::event(Event);
-    case QEvent::WindowDeactivate: form.Deactivated(); return TQtControlWindow::event(Event);
-    case QEvent::Show: UpdateCursor(mapFromGlobal(QCursor::pos())); return TQtControlWindow::event(Event);
+    case QEvent::WindowActivate: Events::Activated(form); return TQtControlWindow::event(Event);
+    case QEvent::WindowDeactivate: Events::Deactivated(form); return TQtControlWindow::event(Event);
+    case QEvent::Show:
+        UpdateCursor(mapFromGlobal(QCursor::pos()));
+        WatchResolution();
+        return TQtControlWindow::event(Event);
     case QEvent::Close:
         // Closing by the window manager is a close message.
         static_cast<QCloseEvent*>(Event)->ignore();
-        form.Perform(WM_CLOSE, 0, 0);
+        Events::Message(form, WM_CLOSE, 0, 0);
         return true;
     default:
         if (Event->type() == TMessageEvent::EventType()) {
             TMessage& message = static_cast<TMessageEvent*>(Event)->Message;
-            message.Result = form.Perform(message.Msg, message.WParam, message.LParam);
+            message.Result = Events::Message(form, message.Msg, message.WParam, message.LParam);
             return true;
         }
         return TQtControlWindow::event(Event);

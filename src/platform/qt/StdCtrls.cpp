@@ -2,6 +2,7 @@
 #include "QtControls.h"
 #include "QtString.h"
 #include "platform/Backend.h"
+#include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
 
@@ -50,10 +51,7 @@ void TCheckBoxWindow::paintEvent(QPaintEvent* /*Event*/)
 QWidget* CreateCheckBoxWindow(TWinControl& Control)
 {
     auto* box = new TCheckBoxWindow;
-    QObject::connect(box, &QCheckBox::clicked, [&Control] {
-        auto& checkBox = static_cast<TCheckBox&>(Control);
-        DispatchEvent(checkBox.OnClick, &checkBox);
-    });
+    QObject::connect(box, &QCheckBox::clicked, [&Control] { Events::Clicked(Control); });
     return box;
 }
 

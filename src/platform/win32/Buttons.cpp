@@ -1,5 +1,6 @@
 // The bitmap button on the system's button class: its glyph and its click.
 #include "platform/Backend.h"
+#include "platform/Events.h"
 #include "platform/Buttons.h"
 
 #include "Win32Controls.h"
@@ -59,5 +60,5 @@ void Backend::ClickButton(TWinControl& Button)
     if (Button.WindowHandle()->Created())
         SendMessageW(Button.WindowHandle()->Window(), BM_CLICK, 0, 0);
     else
-        DispatchEvent(static_cast<TBitBtn&>(Button).OnClick, &Button);
+        Events::Clicked(Button);
 }

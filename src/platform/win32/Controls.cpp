@@ -1,6 +1,7 @@
 // Windowed controls on windows of the system: our own window class for plain
 // controls and forms, the system's button class for check boxes and buttons.
 #include "platform/Backend.h"
+#include "platform/Events.h"
 #include "platform/Buttons.h"
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
@@ -84,7 +85,7 @@ void Paint(TWinControl& Control, HWND Window)
     DeleteObject(brush);
     RestoreDC(dc, saved);
     TGdiCanvas canvas(dc, Control.WindowHandle()->FontHandle());
-    Control.PaintControls(canvas);
+    Events::Paint(Control, canvas);
     EndPaint(Window, &ps);
 }
 
@@ -105,12 +106,11 @@ LRESULT CALLBACK WindowProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam)
         // A check box or a button inside: its click.
         if (HIWORD(WParam) == BN_CLICKED) {
             TWinControl* child = ControlOf(reinterpret_cast<HWND>(LParam));
-            if (auto* box = dynamic_cast<TCheckBox*>(child)) {
+            if (auto* box = dynamic_cast<TCheckBox*>(child))
                 box->WindowHandle()->Checked =
                     SendMessageW(box->WindowHandle()->Window(), BM_GETCHECK, 0, 0) == BST_CHECKED;
-                DispatchEvent(box->OnClick, box);
-            } else if (auto* button = dynamic_cast<TBitBtn*>(child))
-                DispatchEvent(button->OnClick, button);
+            if (child)
+                Events::Clicked(*child);
             return 0;
         }
         break;
@@ -122,7 +122,7 @@ LRESULT CALLBACK WindowProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam)
     case WM_MBUTTONDOWN: {
         SetCapture(Window);
         const TMouseButton button = Msg == WM_RBUTTONDOWN ? mbRight : Msg == WM_MBUTTONDOWN ? mbMiddle : mbLeft;
-        control->MouseDownAt(button, MouseShift(WParam), x, y);
+        Events::MouseDown(*control, button, MouseShift(WParam), x, y);
         return 0;
     }
     case WM_LBUTTONUP:
@@ -130,26 +130,26 @@ LRESULT CALLBACK WindowProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam)
     case WM_MBUTTONUP: {
         ReleaseCapture();
         const TMouseButton button = Msg == WM_RBUTTONUP ? mbRight : Msg == WM_MBUTTONUP ? mbMiddle : mbLeft;
-        control->MouseUpAt(button, MouseShift(WParam), x, y);
+        Events::MouseUp(*control, button, MouseShift(WParam), x, y);
         return 0;
     }
     case WM_MOUSEMOVE: {
         TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, Window, 0};
         TrackMouseEvent(&track);
-        control->MouseMoveAt(MouseShift(WParam), x, y);
+        Events::MouseMove(*control, MouseShift(WParam), x, y);
         return 0;
     }
-    case WM_MOUSELEAVE: control->MouseLeft(); return 0;
+    case WM_MOUSELEAVE: Events::MouseLeft(*control); return 0;
     case WM_SETCURSOR:
         if (LOWORD(LParam) == HTCLIENT) {
             POINT p;
             GetCursorPos(&p);
             ScreenToClient(Window, &p);
-            SetCursor(CursorHandle(control->CursorAt(p.x, p.y)));
+            SetCursor(CursorHandle(Events::CursorAt(*control, p.x, p.y)));
             return TRUE;
         }
         break;
-    case WM_SIZE: control->AlignControls(); return 0;
+    case WM_SIZE: Events::ControlResized(*control); return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(control->WindowHandle()->FontHandle());
     default: break;
     }
@@ -241,7 +241,7 @@ void Backend::SetControlBounds(TWinControl& Control, const TRect& Bounds)
     if (handle.Created())
         MoveWindow(handle.Window(), Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height(), TRUE);
     else
-        Control.AlignControls();   // no window yet to report its new size
+        Events::ControlResized(Control);   // no window yet to report its new size
 }
 
 TRect Backend::ControlBounds(const TWinControl& Control)

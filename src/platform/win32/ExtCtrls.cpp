@@ -1,5 +1,6 @@
 // The image control's presentation and the timers, on the system's thread timers.
 #include "platform/Backend.h"
+#include "platform/Events.h"
 #include "platform/ExtCtrls.h"
 
 #include "Win32.h"
@@ -47,7 +48,7 @@ void CALLBACK PresentNow(HWND, UINT, UINT_PTR Id, DWORD)
         return;
     TImage* image = it->second;
     Presenters().erase(it);
-    image->Present();
+    Events::PresentDue(*image);
 }
 
 // The images drawn on by the ticks under way (one may run inside another,
@@ -64,10 +65,10 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR Id, DWORD)
     // thread timer's message is another round of the message loop, and its
     // setting and killing under Wine two requests to Wine's server.
     ++g_ticking;
-    it->second->Tick();
+    Events::TimerFired(*it->second);
     --g_ticking;
     for (TImage* image : std::exchange(g_tickDrawn, {}))
-        image->Present();
+        Events::PresentDue(*image);
 }
 
 }   // namespace

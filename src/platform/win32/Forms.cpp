@@ -1,6 +1,7 @@
 // Forms on windows of the system: border styles, placement, embedding in the
 // host's window, closing, activation and keys.
 #include "platform/Backend.h"
+#include "platform/Events.h"
 #include "platform/Forms.h"
 
 #include "Win32Controls.h"
@@ -73,34 +74,34 @@ bool FormMessage(TForm& Form, HWND Window, UINT Msg, WPARAM WParam, LPARAM LPara
         if (Msg == WM_SYSCOMMAND && (WParam & 0xFFF0) != SC_CLOSE && (WParam & 0xFFF0) != SC_SCREENSAVE
             && !Form.ParentWindow())
             return false;
-        Result = Form.Perform(Msg, WParam, LParam);
+        Result = Events::Message(Form, Msg, WParam, LParam);
         return true;
     case WM_DESTROY:
         // Destroyed with its host.
         if (Form.ParentWindow())
-            Form.HostGone();
+            Events::HostGone(Form);
         return false;
     case WM_ACTIVATE:
         if (LOWORD(WParam) == WA_INACTIVE) {
-            Form.Deactivated();
+            Events::Deactivated(Form);
             return false;
         }
-        Form.Activated();
+        Events::Activated(Form);
         Result = 0;
         return true;
-    case WM_DISPLAYCHANGE: Form.ScreenChanged(); return false;
+    case WM_DISPLAYCHANGE: Events::ScreenChanged(Form); return false;
     case WM_DPICHANGED: {
         // Moved to a monitor of another scale: a scaled form is laid out for
         // it, at the place the system suggests; the others keep their pixels.
         if (!Form.Scaled())
             return false;
-        Form.ChangePixelsPerInch(LOWORD(WParam));
+        Events::ResolutionChanged(Form, LOWORD(WParam));
         const RECT& suggested = *reinterpret_cast<const RECT*>(LParam);
         SetWindowPos(Window, nullptr, suggested.left, suggested.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         Result = 0;
         return true;
     }
-    case WM_SIZE: Form.ClientResized(); return false;
+    case WM_SIZE: Events::Resized(Form); return false;
     default: return false;
     }
 }
@@ -108,7 +109,12 @@ bool FormMessage(TForm& Form, HWND Window, UINT Msg, WPARAM WParam, LPARAM LPara
 bool FormKey(HWND Focused, WPARAM Key)
 {
     auto* form = dynamic_cast<TForm*>(ControlOf(GetAncestor(Focused, GA_ROOT)));
-    return form && form->KeyDown(static_cast<Word>(Key), KeyShift());
+    return form && Events::KeyDown(*form, static_cast<Word>(Key), KeyShift());
+}
+
+Backend::TCapabilities Backend::Capabilities()
+{
+    return {};
 }
 
 Backend::TMonitor Backend::PrimaryMonitor()
@@ -150,7 +156,7 @@ void Backend::CreateFormWindow(TForm& Form)
         SetFormClientSize(Form, handle.Bounds.Width(), handle.Bounds.Height());
         // Made on a monitor of another scale than the system's.
         if (const UINT dpi = WindowDpi(window))
-            Form.ChangePixelsPerInch(static_cast<int>(dpi));
+            Events::ResolutionChanged(Form, static_cast<int>(dpi));
         // The caption's, the taskbar's and Alt+Tab's picture of it.
         SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ProgramIcon(true)));
         SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ProgramIcon(false)));

@@ -1,0 +1,115 @@
+// The way in from a backend: each event handed to the class that decides it.
+#include "Events.h"
+
+#include "Buttons.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+
+bool Events::KeyDown(TForm& Form, Word Key, TShiftState Shift)
+{
+    return Form.KeyDown(Key, Shift);
+}
+
+void Events::FocusNext(TForm& Form, bool Forward)
+{
+    Form.SelectNext(Forward);
+}
+
+void Events::Resized(TForm& Form)
+{
+    Form.ClientResized();
+}
+
+void Events::Activated(TForm& Form)
+{
+    Form.Activated();
+}
+
+void Events::Deactivated(TForm& Form)
+{
+    Form.Deactivated();
+}
+
+void Events::FrameKnown(TForm& Form)
+{
+    Form.FrameKnown();
+}
+
+void Events::ScreenChanged(TForm& Form)
+{
+    Form.ScreenChanged();
+}
+
+void Events::ResolutionChanged(TForm& Form, int PixelsPerInch)
+{
+    Form.ChangePixelsPerInch(PixelsPerInch);
+}
+
+void Events::HostResized(TForm& Form)
+{
+    Form.HostResized();
+}
+
+void Events::HostGone(TForm& Form)
+{
+    Form.HostGone();
+}
+
+LRESULT Events::Message(TForm& Form, UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+    return Form.Perform(Msg, WParam, LParam);
+}
+
+void Events::Paint(TWinControl& Control, TControlCanvas& Canvas)
+{
+    Control.PaintControls(Canvas);
+}
+
+void Events::MouseDown(TWinControl& Control, TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    Control.MouseDownAt(Button, Shift, X, Y);
+}
+
+void Events::MouseUp(TWinControl& Control, TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    Control.MouseUpAt(Button, Shift, X, Y);
+}
+
+void Events::MouseMove(TWinControl& Control, TShiftState Shift, int X, int Y)
+{
+    Control.MouseMoveAt(Shift, X, Y);
+}
+
+void Events::MouseLeft(TWinControl& Control)
+{
+    Control.MouseLeft();
+}
+
+TCursor Events::CursorAt(const TWinControl& Control, int X, int Y)
+{
+    return Control.CursorAt(X, Y);
+}
+
+void Events::ControlResized(TWinControl& Control)
+{
+    Control.AlignControls();
+}
+
+void Events::Clicked(TWinControl& Control)
+{
+    if (auto* box = dynamic_cast<TCheckBox*>(&Control))
+        DispatchEvent(box->OnClick, box);
+    else if (auto* button = dynamic_cast<TBitBtn*>(&Control))
+        DispatchEvent(button->OnClick, button);
+}
+
+void Events::TimerFired(TTimer& Timer)
+{
+    Timer.Tick();
+}
+
+void Events::PresentDue(TImage& Image)
+{
+    Image.Present();
+}

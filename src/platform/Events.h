@@ -1,0 +1,61 @@
+// What a backend may call in the portable core: the window system's events,
+// each in the layer's own terms. Backend.h lists the other way, what a backend
+// provides; with these two headers a backend is written. Every decision about
+// an event (which key moves the focus, what closes a form, where a form goes,
+// how a layout follows a resolution) is made behind these calls, once.
+#pragma once
+
+#include "Classes.h"
+#include "Controls.h"
+#include "Types.h"
+
+class TForm;
+class TImage;
+class TTimer;
+
+namespace Events {
+
+// A form's window.
+// A key pressed in it, before its focused control sees it: the codes of
+// Keys.h, Shift as held. False where the focused control still gets the key.
+bool KeyDown(TForm& Form, Word Key, TShiftState Shift);
+// Where the window system moves the focus itself (Qt's own Tab chain): the
+// next (or previous) control of the form's order.
+void FocusNext(TForm& Form, bool Forward);
+// Its client area has a new size.
+void Resized(TForm& Form);
+// It became the active window, or stopped being it.
+void Activated(TForm& Form);
+void Deactivated(TForm& Form);
+// The window manager told its frame's size after the form was placed.
+void FrameKnown(TForm& Form);
+// The primary screen changed its size.
+void ScreenChanged(TForm& Form);
+// Its window went to a screen of another resolution, in pixels an inch.
+void ResolutionChanged(TForm& Form, int PixelsPerInch);
+// The other program's window it lives in changed its size, or is gone.
+void HostResized(TForm& Form);
+void HostGone(TForm& Form);
+// A message for the form (a close request is WM_CLOSE, the system menu's
+// commands WM_SYSCOMMAND); returns its result.
+LRESULT Message(TForm& Form, UINT Msg, WPARAM WParam, LPARAM LParam);
+
+// A windowed control's window (a form's too), in its own coordinates.
+// Paints what lies over the control's colour: its picture and its windowless controls.
+void Paint(TWinControl& Control, TControlCanvas& Canvas);
+void MouseDown(TWinControl& Control, TMouseButton Button, TShiftState Shift, int X, int Y);
+void MouseUp(TWinControl& Control, TMouseButton Button, TShiftState Shift, int X, int Y);
+void MouseMove(TWinControl& Control, TShiftState Shift, int X, int Y);
+void MouseLeft(TWinControl& Control);
+// The cursor to show with the pointer there.
+TCursor CursorAt(const TWinControl& Control, int X, int Y);
+// Its size changed: the controls aligned to it follow.
+void ControlResized(TWinControl& Control);
+// A button or a check box was clicked (a check box's state has changed already).
+void Clicked(TWinControl& Control);
+
+// A timer's system timer fired; an image's presentation came due.
+void TimerFired(TTimer& Timer);
+void PresentDue(TImage& Image);
+
+}   // namespace Events
