@@ -349,8 +349,7 @@ void TBitmap::Stretch(int Width, int Height)
     SetSize(Width, Height);
     if (!HasPixels() || old.empty())
         return;
-    Changing();
-    TBitmapHandle& pixels = *Pixels();
+    TBitmapHandle& pixels = Overwriting();
     for (int y = 0; y < FHeight; ++y) {
         std::uint32_t* row = pixels.Bits() + y * pixels.PixelsPerLine();
         const std::uint32_t* source = old.data() + static_cast<std::ptrdiff_t>(y * oldHeight / FHeight) * oldWidth;
@@ -367,10 +366,7 @@ void TBitmap::Assign(const TBitmap& Source)
     SetSize(Source.Width(), Source.Height());
     if (!HasPixels())
         return;
-    FCanvas.FlushPolygons();
-    FCanvas.EndPaint();
-    Changing();
-    TBitmapHandle& pixels = *Pixels();
+    TBitmapHandle& pixels = Overwriting();
     for (int y = 0; y < FHeight; ++y)
         std::memcpy(pixels.Bits() + y * pixels.PixelsPerLine(), Source.ScanLine(y),
                     static_cast<std::size_t>(FWidth) * sizeof(std::uint32_t));
@@ -405,10 +401,7 @@ void TBitmap::LoadFromXpm(const char* const* Data)
     SetSize(width, height);
     if (!HasPixels())
         return;
-    FCanvas.FlushPolygons();
-    FCanvas.EndPaint();
-    Changing();
-    TBitmapHandle& pixels = *Pixels();
+    TBitmapHandle& pixels = Overwriting();
     for (int y = 0; y < height; ++y) {
         const std::string_view row = Data[1 + colours + y];
         std::uint32_t* out = pixels.Bits() + y * pixels.PixelsPerLine();

@@ -305,6 +305,16 @@ private:
         FCanvas.ForgetShown();
         ChangingPart();
     }
+    // Before every pixel is written anew (a copy, a decoded picture, a
+    // stretch): the canvas's pending calls are applied and its painting ended
+    // first, so that nothing it still holds lands on the new picture.
+    TBitmapHandle& Overwriting()
+    {
+        FCanvas.FlushPolygons();
+        FCanvas.EndPaint();
+        Changing();
+        return *Pixels();
+    }
     // Before a change whose pixels the caller adds to FDamage itself.
     void ChangingPart()
     {

@@ -67,11 +67,13 @@ UnicodeString GetEnvironmentVariable(const UnicodeString& Name);
 // /bin, /sbin, /lib*), where a program's files are the administrator's and the
 // program writes nothing, whoever runs it. No Windows folder is one.
 bool InSystemFolder(const UnicodeString& Dir);
-// What InSystemFolder knows as the system's folders; a trailing * matches any
-// folder name that begins so. Tests point it at folders of their own.
+// What InSystemFolder knows as the system's folders on a POSIX system; a
+// trailing * matches any folder name that begins so. Tests point it at folders
+// of their own.
 void SetSystemFolders(std::vector<UnicodeString> Folders);
 // Where the administrator keeps a program's default settings, first first:
-// Name in each absolute folder of $XDG_CONFIG_DIRS, or in /etc/xdg when it names none.
+// Name in each absolute folder of $XDG_CONFIG_DIRS, or in /etc/xdg when it
+// names none; none on Windows.
 std::vector<UnicodeString> SystemConfigDirs(const UnicodeString& Name);
 // The directory of the user's own settings for a program: $XDG_CONFIG_HOME/Name,
 // or ~/.config/Name when that is unset or not absolute.

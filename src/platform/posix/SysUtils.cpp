@@ -3,6 +3,7 @@
 #include "platform/SysUtils.h"
 #include "platform/posix/LocalTime.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -125,4 +127,57 @@ TDateTime LocalTimeAt(const timespec& Moment)
             local.tm_sec,
             static_cast<int>(Moment.tv_nsec / 1000000),
             static_cast<int>(local.tm_gmtoff)};
+}
+
+// The system's own folders and the administrator's defaults, as a POSIX
+// system lays them out (the Filesystem Hierarchy and the XDG base directories).
+namespace {
+
+std::vector<UnicodeString>& SystemFolders()
+{
+    static std::vector<UnicodeString> folders{u"/usr", u"/opt", u"/etc", u"/bin", u"/sbin", u"/lib*"};
+    return folders;
+}
+
+}   // namespace
+
+bool InSystemFolder(const UnicodeString& Dir)
+{
+    const std::u16string_view dir = Dir.View();
+    for (const UnicodeString& entry : SystemFolders()) {
+        std::u16string_view folder = entry.View();
+        const bool anyEnding = !folder.empty() && folder.back() == u'*';
+        if (anyEnding)
+            folder.remove_suffix(1);
+        if (folder.empty() || !dir.starts_with(folder))
+            continue;
+        std::u16string_view rest = dir.substr(folder.size());
+        if (anyEnding)
+            rest = rest.substr(std::min(rest.find(u'/'), rest.size()));
+        if (rest.empty() || rest.front() == u'/')
+            return true;
+    }
+    return false;
+}
+
+void SetSystemFolders(std::vector<UnicodeString> Folders)
+{
+    SystemFolders() = std::move(Folders);
+}
+
+std::vector<UnicodeString> SystemConfigDirs(const UnicodeString& Name)
+{
+    std::vector<UnicodeString> dirs;
+    const std::u16string list = GetEnvironmentVariable(u"XDG_CONFIG_DIRS").Text();
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find(u':', start), list.size());
+        const std::u16string_view dir = std::u16string_view(list).substr(start, end - start);
+        // Relative entries mean nothing here.
+        if (!dir.empty() && dir.front() == u'/')
+            dirs.push_back(IncludeTrailingPathDelimiter(UnicodeString(dir)) + Name);
+        start = end + 1;
+    }
+    if (dirs.empty())
+        dirs.push_back(UnicodeString(u"/etc/xdg/") + Name);
+    return dirs;
 }

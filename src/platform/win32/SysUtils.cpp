@@ -127,3 +127,16 @@ TDateTime SystemNow()
     return {local.wYear,   local.wMonth,  local.wDay,          local.wHour,
             local.wMinute, local.wSecond, local.wMilliseconds, offset};
 }
+
+// The system's folders hold no program whose settings go elsewhere: a program
+// installed in them keeps its file beside it, or in the user's folder where it
+// may not write there.
+bool InSystemFolder(const UnicodeString& /*Dir*/)
+{
+    return false;
+}
+
+std::vector<UnicodeString> SystemConfigDirs(const UnicodeString& /*Name*/)
+{
+    return {};
+}
