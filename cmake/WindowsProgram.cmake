@@ -57,7 +57,9 @@ target_link_options(kestrune_preview_host PRIVATE -static)
 kestrune_target_options(kestrune_preview_host)
 # The backend's windows and the saver's forms on them, checked through the system.
 add_executable(kestrune_win32_ui_tests tests/wine/ControlsTest.cpp tests/wine/FormsTest.cpp tests/wine/TextTest.cpp
-                                       tests/common/portable_main.cpp ${CMAKE_BINARY_DIR}/Kestrune.rc)
+                                       tests/common/portable_main.cpp tests/forms/DriverWin32.cpp
+                                       ${CMAKE_BINARY_DIR}/Kestrune.rc)
+target_include_directories(kestrune_win32_ui_tests PRIVATE tests)
 target_link_libraries(kestrune_win32_ui_tests PRIVATE kestrune_app gtest)
 kestrune_target_options(kestrune_win32_ui_tests)
 add_test(NAME Wine.Win32Controls COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/on-xvfb.sh

@@ -1,12 +1,13 @@
 // The saver's windows on the Win32 backend, checked through the system: run
 // under Wine, with a message loop of the test's own that passes keys to the
 // forms as the application's loop does.
-#include "engine/Spiral.h"
 #include "windows/KestruneU1.h"
 #include "windows/KestruneU2.h"
 #include "windows/KestruneU3.h"
 
 #include "platform/win32/Win32Controls.h"
+
+#include "forms/Driver.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ private:
 }   // namespace
 
 // Full screen covers the whole primary monitor, not only its work area, stays
-// on top, shows no cursor, and draws a frame every 40 ms.
+// on top and shows no cursor.
 TEST_F(Win32Forms, FullScreenCoversTheMonitorOnTopWithoutACursor)
 {
     // The screen's work area leaves out a taskbar (tests/scripts/on-xvfb.sh).
@@ -101,28 +102,7 @@ TEST_F(Win32Forms, FullScreenCoversTheMonitorOnTopWithoutACursor)
     SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(GetCursor(), nullptr);
-
-    // The gaps between frames: their median is the timer's interval, whatever
-    // a busy machine does to a few of them.
-    std::vector<double> gaps;
-    std::int64_t frame = FrameCount;
-    auto last = Clock::now();
-    const auto end = last + std::chrono::seconds(2);
-    while (Clock::now() < end) {
-        Pump(std::chrono::milliseconds(1));
-        if (FrameCount != frame) {
-            const auto now = Clock::now();
-            gaps.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-            last = now;
-            frame = FrameCount;
-        }
-    }
-    ASSERT_GE(gaps.size(), 10u);
-    gaps.erase(gaps.begin());   // from the start of the wait, not from a frame
-    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
-    const double median = gaps[gaps.size() / 2];
-    EXPECT_GT(median, 30.0);
-    EXPECT_LT(median, 55.0);
+    // The frame interval is checked on both systems in the form tests.
 }
 
 // The dialog gives the focus to the first of its tab stops when activated,
@@ -227,17 +207,8 @@ TEST_F(Win32Forms, TheDialogIsLaidOutAtTheScreensResolution)
         return static_cast<int>(size.cx) + (gap ? digit / 2 : 0);
     };
     // The letters' height as the system realised the font: within a pixel of 13 multiplied.
-    const auto letters = [](HWND window) {
-        const HDC dc = GetDC(window);
-        const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(dc, &metrics);
-        SelectObject(dc, old);
-        ReleaseDC(window, dc);
-        return static_cast<int>(metrics.tmHeight - metrics.tmInternalLeading);
-    };
     for (TWinControl* control : std::initializer_list<TWinControl*>{Form3->CheckBox1, Form3->BitBtn1})
-        EXPECT_LE(std::abs(letters(WindowOf(control)) - scaled(13)), 1) << letters(WindowOf(control));
+        EXPECT_LE(std::abs(Driver::CharacterHeight(*control) - scaled(13)), 1) << Driver::CharacterHeight(*control);
     for (TCheckBox* box : {Form3->CheckBox1, Form3->CheckBox2, Form3->CheckBox3, Form3->CheckBox4}) {
         const HWND window = WindowOf(box);
         wchar_t text[64];
