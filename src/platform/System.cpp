@@ -1,16 +1,7 @@
-// UTF-8 and the Western code page, both ways.
+// UTF-8 and the strings' UTF-16, both ways.
 #include "System.h"
 
-#include <array>
-
 namespace {
-
-// 0x80 to 0x9F of the code page; 0 where it defines no character.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
 
 constexpr char16_t kReplacement = 0xFFFD;
 
@@ -89,36 +80,6 @@ std::string UnicodeString::ToUtf8() const
             out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
             out += static_cast<char>(0x80 | (c & 0x3F));
         }
-    }
-    return out;
-}
-
-UnicodeString UnicodeString::FromCp1252(std::string_view Text)
-{
-    std::u16string out;
-    out.reserve(Text.size());
-    for (const char ch : Text) {
-        const auto b = static_cast<unsigned char>(ch);
-        const char16_t mapped = b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b;
-        out += mapped != 0 || b == 0 ? mapped : kReplacement;
-    }
-    return UnicodeString(std::move(out));
-}
-
-std::string UnicodeString::ToCp1252() const
-{
-    std::string out;
-    out.reserve(FText.size());
-    for (const char16_t c : FText) {
-        char byte = '?';
-        if (c < 0x80 || (c >= 0xA0 && c < 0x100)) {
-            byte = static_cast<char>(c);
-        } else {
-            for (std::size_t i = 0; i < kCp1252High.size(); ++i)
-                if (kCp1252High[i] == c)
-                    byte = static_cast<char>(0x80 + i);
-        }
-        out += byte;
     }
     return out;
 }

@@ -17,11 +17,7 @@ public:
 
     // Malformed input becomes U+FFFD, as every UTF-8 decoder the system has does.
     static UnicodeString FromUtf8(std::string_view Text);
-    // The Western code page of the program's fixed texts.
-    static UnicodeString FromCp1252(std::string_view Text);
     std::string ToUtf8() const;
-    // Characters the code page lacks become '?'.
-    std::string ToCp1252() const;
 
     int Length() const { return static_cast<int>(FText.size()); }
     bool IsEmpty() const { return FText.empty(); }

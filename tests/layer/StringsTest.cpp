@@ -85,7 +85,7 @@ TEST(SysUtils, StrToIntReadsDecimalAndHexadecimalOrRaisesTheConversionError)
     }
 }
 
-TEST(SysUtils, StringsConvertToAndFromUtf8AndTheWesternCodePage)
+TEST(SysUtils, StringsConvertToAndFromUtf8)
 {
     const struct {
         const char* utf8;
@@ -104,12 +104,6 @@ TEST(SysUtils, StringsConvertToAndFromUtf8AndTheWesternCodePage)
         EXPECT_EQ(UnicodeString(c.utf16).ToUtf8(), c.utf8Back) << c.utf8;
     }
     EXPECT_EQ(UnicodeString(u"\xD800x").ToUtf8(), "\xEF\xBF\xBDx") << "a lone surrogate";
-
-    // The code page's own range 0x80 to 0x9F, Latin-1 above it, and what it lacks.
-    EXPECT_EQ(UnicodeString::FromCp1252("\x80\x8A\x9F\xA9\xE7").Text(), u"€ŠŸ©ç");
-    EXPECT_EQ(UnicodeString(u"€ŠŸ©ç").ToCp1252(), "\x80\x8A\x9F\xA9\xE7");
-    EXPECT_EQ(UnicodeString(u"Ω\u0081").ToCp1252(), "??");
-    EXPECT_EQ(UnicodeString::FromCp1252("\x81").Text(), u"\uFFFD");
 }
 
 TEST(SysUtils, GeneratorFollowsTheRuntimeSequence)
