@@ -57,6 +57,7 @@ add_executable(kestrune_form_tests
   ${KESTRUNE_TESTS}/forms/forms_main.cpp
   ${KESTRUNE_TESTS}/forms/FormKeysTest.cpp
   ${KESTRUNE_TESTS}/forms/FormLifeTest.cpp
+  ${KESTRUNE_TESTS}/forms/Form2Test.cpp
   ${KESTRUNE_TESTS}/forms/FormScaleTest.cpp
   ${KESTRUNE_FORM_DRIVER})
 target_link_libraries(kestrune_form_tests PRIVATE kestrune_app ${KESTRUNE_GTEST})

@@ -66,16 +66,16 @@ void AddFrame(HWND Window, RECT& Client)
 bool FormMessage(TForm& Form, HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result)
 {
     switch (Msg) {
-    case WM_CLOSE:
-    case WM_SYSCOMMAND:
-        // Closing, the screen saver's own command and every system command to a
-        // preview pass the form's WindowProc; moving, minimising and the other
-        // commands of a window keep the system's handling.
-        if (Msg == WM_SYSCOMMAND && (WParam & 0xFFF0) != SC_CLOSE && (WParam & 0xFFF0) != SC_SCREENSAVE
-            && !Form.ParentWindow())
-            return false;
+    case WM_CLOSE: Result = Events::Message(Form, Msg, WParam, LParam); return true;
+    case WM_SYSCOMMAND: {
+        // Every system command passes the form's WindowProc, where a preview
+        // closes on any. One that left a window of its own as it was (moving,
+        // minimising, the window menu) keeps the system's handling; closing and
+        // the screen saver's own command never do.
         Result = Events::Message(Form, Msg, WParam, LParam);
-        return true;
+        const WPARAM command = WParam & 0xFFF0;
+        return command == SC_CLOSE || command == SC_SCREENSAVE || Form.ParentWindow() || !IsWindowVisible(Window);
+    }
     case WM_DESTROY:
         // Destroyed with its host.
         if (Form.ParentWindow())
