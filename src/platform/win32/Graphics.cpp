@@ -108,12 +108,12 @@ HFONT MakeFont(const TFont& Font, int Height, const wchar_t* Face, BYTE Precisio
 // a pixel.
 bool ReachesHeight(HFONT Font, int Height)
 {
-    const HDC dc = CreateCompatibleDC(nullptr);
+    // One context for the program's life: the dialog's credits make three fonts a tick.
+    static const HDC dc = CreateCompatibleDC(nullptr);
     const HGDIOBJ old = SelectObject(dc, Font);
     TEXTMETRICW metrics{};
     const bool measured = GetTextMetricsW(dc, &metrics);
     SelectObject(dc, old);
-    DeleteDC(dc);
     if (!measured || (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)))
         return true;
     const int realised = Height < 0 ? metrics.tmHeight - metrics.tmInternalLeading : metrics.tmHeight;
