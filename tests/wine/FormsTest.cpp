@@ -19,20 +19,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Delivers what arrives for the given time, keys through the forms first.
-void Pump(std::chrono::milliseconds Time)
-{
-    const auto end = Clock::now() + Time;
-    while (Clock::now() < end) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            DeliverLoopMessage(msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-}
+// Delivers what arrives for the given time, as the application's loop does.
+using Driver::Pump;
 
 HWND WindowOf(const TWinControl* Control)
 {
