@@ -78,6 +78,16 @@ TEST_F(SettingsDialog, APreviewUnderAReportIsPaintedAgainWhenTheReportCloses)
     ASSERT_TRUE(QDir().mkdir(Saver.IniPath()));   // a folder in the settings file's place
     const QRect dialog = Start();
     ASSERT_FALSE(dialog.isEmpty());
+    const QRect preview = QRect(12, 40, 330, 190).translated(dialog.topLeft());
+    double white = 1;
+    const auto littleWhite = [&](const QString& name) {
+        const QImage shot = X.Screenshot(name).copy(preview);
+        white = double(Histogram(shot).value(0xFFFFFFFFu)) / (shot.width() * shot.height());
+        return white < 0.1;
+    };
+    // The colour wheel's first frame winds pure white on black; stop on a later one.
+    ASSERT_TRUE(WaitUntil([&] { return littleWhite(QStringLiteral("before")); }))
+        << "white over " << white * 100 << " % of the running preview";
     X.Key(QStringLiteral("Return"));
     std::optional<QString> box;
     ASSERT_TRUE(WaitUntil([&] { return (box = X.FindWindow(QStringLiteral("Kestrune XE"))).has_value(); }))
@@ -87,14 +97,8 @@ TEST_F(SettingsDialog, APreviewUnderAReportIsPaintedAgainWhenTheReportCloses)
     X.Key(QStringLiteral("Return"));
     ASSERT_TRUE(WaitUntil([&] { return !X.FindWindow(QStringLiteral("Kestrune XE")).has_value(); }));
 
-    const QRect preview = QRect(12, 40, 330, 190).translated(dialog.topLeft());
-    double white = 1;
-    EXPECT_TRUE(WaitUntil([&] {
-        const QImage shot = X.Screenshot(QStringLiteral("after")).copy(preview);
-        white = double(Histogram(shot).value(0xFFFFFFFFu)) / (shot.width() * shot.height());
-        return white < 0.1;
-    })) << "white over "
-        << white * 100 << " % of the preview";
+    EXPECT_TRUE(WaitUntil([&] { return littleWhite(QStringLiteral("after")); }))
+        << "white over " << white * 100 << " % of the preview";
     EXPECT_TRUE(Saver.Running());
     X.Key(QStringLiteral("Escape"));
     EXPECT_EQ(Saver.WaitForExit(), 0);
