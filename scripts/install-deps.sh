@@ -6,7 +6,7 @@ packages=(
   g++ make cmake pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev libxext-dev libxcb1-dev libxcb-shm0-dev
+  libx11-dev libxext-dev libxcb1-dev libxcb-shm0-dev libxcb-dpms0-dev
   xvfb xdotool x11-utils x11-xserver-utils imagemagick openbox xscreensaver xsecurelock
   mate-screensaver dbus-daemon libglib2.0-bin procps xserver-xephyr dpkg-dev lintian file clang-format
   fontconfig fonts-liberation2 fonts-dejavu-core

@@ -62,6 +62,11 @@ TWindowHandle FormHandle(TForm& Form);
 void UpdateFormStyle(TForm& Form);
 void SetFormCaption(TForm& Form, const UnicodeString& Caption);
 UnicodeString FormCaption(const TForm& Form);
+// Whether a pixel of the window can be seen now: shown and not minimised,
+// not wholly covered by other windows where the system tells, inside a host
+// window that is shown, on a display that power management left on. A backend
+// calls Events::SightChanged where an event tells it the answer may have changed.
+bool FormSeen(const TForm& Form);
 // The whole window's rectangle in screen coordinates (in the host's client
 // area, embedded), frame included as far as the system knows it yet.
 TRect FormFrame(const TForm& Form);

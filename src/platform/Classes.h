@@ -123,6 +123,8 @@ protected:
     // appeared, with its first picture painted.
     virtual void FormShowing() {}
     virtual void FormShown() {}
+    // Whether any of the owning form can be seen has changed (Seen).
+    virtual void FormSightChanged() {}
 
 private:
     TComponent* FOwner;

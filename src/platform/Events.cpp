@@ -36,6 +36,11 @@ void Events::FrameKnown(TForm& Form)
     Form.FrameKnown();
 }
 
+void Events::SightChanged(TForm& Form)
+{
+    Form.CheckSight();
+}
+
 void Events::ScreenChanged(TForm& Form)
 {
     Form.ScreenChanged();

@@ -29,6 +29,9 @@ void Activated(TForm& Form);
 void Deactivated(TForm& Form);
 // The window manager told its frame's size after the form was placed.
 void FrameKnown(TForm& Form);
+// What can be seen of it may have changed: shown or hidden, minimised or
+// restored, covered or uncovered, the display switched off or on.
+void SightChanged(TForm& Form);
 // The primary screen changed its size.
 void ScreenChanged(TForm& Form);
 // Its window went to a screen of another resolution, in pixels an inch.

@@ -2,6 +2,9 @@
 #include "ExtCtrls.h"
 
 #include "Backend.h"
+#include "Forms.h"
+
+#include <algorithm>
 
 TImage::TImage(TComponent* AOwner) : TControl(AOwner)
 {
@@ -73,15 +76,62 @@ TTimer::~TTimer()
     Backend::ReleaseTimer(*this);
 }
 
+namespace {
+// How often a sleeping timer asks whether its form is seen again, and a
+// running one whether it still is where no event would tell (a display
+// switched off, a host's window hidden).
+constexpr unsigned kSightInterval = 1000;
+}   // namespace
+
 void TTimer::UpdateTimer()
 {
-    Backend::SetTimer(*this, FEnabled ? FInterval : 0);
+    Backend::SetTimer(*this, !FEnabled ? 0 : FAsleep ? std::max(FInterval, kSightInterval) : FInterval);
+}
+
+TForm* TTimer::OwnerForm() const
+{
+    return dynamic_cast<TForm*>(Owner());
 }
 
 void TTimer::Tick()
 {
+    if (FSleepsUnseen) {
+        if (TForm* form = OwnerForm()) {
+            FSinceAsked += FInterval;
+            if (FAsleep || FSinceAsked >= kSightInterval) {
+                FSinceAsked = 0;
+                form->CheckSight();   // wakes or puts this timer to sleep
+            }
+            if (FAsleep)
+                return;
+        }
+    }
+    Fire();
+}
+
+void TTimer::Fire()
+{
     FTicked = true;
     DispatchEvent(OnTimer, this);
+}
+
+void TTimer::FormSightChanged()
+{
+    const TForm* form = OwnerForm();
+    if (!FSleepsUnseen || !form || FAsleep == !form->Seen())
+        return;
+    FAsleep = !form->Seen();
+    FSinceAsked = 0;
+    UpdateTimer();
+}
+
+void TTimer::SetSleepsUnseen(bool Value)
+{
+    FSleepsUnseen = Value;
+    if (!Value && FAsleep) {
+        FAsleep = false;
+        UpdateTimer();
+    }
 }
 
 // The first tick comes as the form appears, so that what it draws is there
@@ -90,7 +140,7 @@ void TTimer::Tick()
 void TTimer::FormShowing()
 {
     if (FEnabled && FInterval > 0 && !FTicked)
-        Tick();
+        Fire();
 }
 
 void TTimer::FormShown()

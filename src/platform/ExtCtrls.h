@@ -58,6 +58,8 @@ private:
 };
 
 // Calls OnTimer every Interval milliseconds from whichever event loop runs.
+class TForm;
+
 class TTimer : public TComponent {
 public:
     explicit TTimer(TComponent* AOwner);
@@ -66,6 +68,11 @@ public:
     void SetInterval(unsigned Value);
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool Value);
+    // While nothing of the owning form can be seen, OnTimer is not called and
+    // the timer wakes once a second to ask again; it goes on at its interval
+    // as soon as the form is seen, without the ticks it missed.
+    void SetSleepsUnseen(bool Value);
+    bool Asleep() const { return FAsleep; }
 
     TNotifyEvent OnTimer;
     // Called by the window system at every tick.
@@ -74,12 +81,18 @@ public:
 protected:
     void FormShowing() override;
     void FormShown() override;
+    void FormSightChanged() override;
 
 private:
     // Starts, restarts or stops the window system's timer.
     void UpdateTimer();
+    void Fire();
+    TForm* OwnerForm() const;
 
     unsigned FInterval = 1000;
     bool FEnabled = true;
     bool FTicked = false;
+    bool FSleepsUnseen = false;
+    bool FAsleep = false;
+    unsigned FSinceAsked = 0;   // milliseconds of ticks since the form was last asked
 };

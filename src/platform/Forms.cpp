@@ -118,6 +118,16 @@ void TForm::Showing()
         Components(i)->FormShowing();
 }
 
+void TForm::CheckSight()
+{
+    if (!WindowHandle())
+        return;
+    if (std::exchange(FSeen, Backend::FormSeen(*this)) == FSeen)
+        return;
+    for (int i = 0; i < ComponentCount(); ++i)
+        Components(i)->FormSightChanged();
+}
+
 void TForm::PaintWindow(TControlCanvas& /*Canvas*/)
 {
     if (!FShownBefore || std::exchange(FPaintedBefore, true))

@@ -115,6 +115,12 @@ public:
     // The window manager told the frame's size after the form was placed: a
     // centred form is placed again.
     void FrameKnown();
+    // Whether a pixel of its window can be seen: shown, not minimised, not
+    // wholly covered, in a host that is shown, on a display that is on; as
+    // last asked. CheckSight asks the window system again and tells the
+    // components when the answer changed.
+    bool Seen() const { return FSeen; }
+    void CheckSight();
 
 protected:
     // The first paint after the first show tells the components that the form is on screen.
@@ -132,6 +138,7 @@ private:
     // Enter clicks the focused button or else the default one, Escape the cancel button.
     bool DialogKey(Word Key, TShiftState Shift);
 
+    bool FSeen = true;
     TFormBorderStyle FBorderStyle = bsSizeable;
     TFormStyle FFormStyle = fsNormal;
     TWindowState FWindowState = wsNormal;

@@ -27,6 +27,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
 
     Timer1 = new TTimer(this);
     Timer1->SetInterval(40);
+    Timer1->SetSleepsUnseen(true);
     Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
 
     OnCreate = [this](TObject* s) { FormCreate(s); };

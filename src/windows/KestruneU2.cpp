@@ -19,6 +19,7 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
 
     Timer1 = new TTimer(this);
     Timer1->SetInterval(40);
+    Timer1->SetSleepsUnseen(true);
     Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
 
     OnCreate = [this](TObject* s) { FormCreate(s); };

@@ -150,6 +150,7 @@ TForm3::TForm3(TComponent* AOwner) : TForm(AOwner)
 
     Timer1 = new TTimer(this);
     Timer1->SetInterval(40);
+    Timer1->SetSleepsUnseen(true);
     Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
 
     ColorDialog1 = new TColorDialog(this);

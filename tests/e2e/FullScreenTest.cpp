@@ -4,12 +4,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <csignal>
+#include <optional>
+#include <vector>
 
 #include "common/SocketFile.h"
 
@@ -112,6 +115,59 @@ TEST_F(FullScreen, CoversTheScreenInTheStoredColoursAndClosesOnEscapeOnly)
     EXPECT_TRUE(WaitUntil([&] { return X.Screenshot(QStringLiteral("turning")) != before; }));
     EXPECT_TRUE(Saver.Running());
 
+    X.Key(QStringLiteral("Escape"));
+    EXPECT_EQ(Saver.WaitForExit(), 0);
+}
+
+// The colour wheel's frames, by their colours: frame n has the wheel's colour
+// 3n as one of its two colours and its complement as the other. Each pair of
+// colours is two frames of the wheel's 510, 255 frames apart.
+std::vector<int> WheelFrames(const QImage& shot)
+{
+    const QHash<QRgb, int> h = Histogram(shot);
+    std::vector<int> frames;
+    for (int n = 0; n < 510; ++n) {
+        const int v = 3 * n;
+        const int r = v < 255 ? v : v < 510 ? 255 : v < 765 ? 765 - v : 0;
+        const int g = v < 255 ? 0 : v < 510 ? v - 255 : v < 1020 ? 255 : v < 1275 ? 1275 - v : 0;
+        const int b = v < 765 ? 0 : v < 1020 ? v - 765 : v < 1275 ? 255 : 1530 - v;
+        if (h.size() == 2 && h.contains(qRgb(r, g, b)) && h.contains(qRgb(255 - r, 255 - g, 255 - b)))
+            frames.push_back(n);
+    }
+    return frames;
+}
+
+// While nothing of it can be seen, covered or unmapped, it draws nothing;
+// seen again, it goes on from the frame where it stopped.
+TEST_F(FullScreen, UnseenItDrawsNothingAndGoesOnWhereItStopped)
+{
+    const QString id = StartWith(SettingsRecord(0, 0, true, false, false, false), QStringLiteral("/s"));
+    ASSERT_FALSE(id.isEmpty());
+    for (const bool cover : {true, false}) {
+        SCOPED_TRACE(cover ? "covered" : "unmapped");
+        std::vector<int> before;
+        ASSERT_TRUE(WaitUntil([&] { return !(before = WheelFrames(X.Screenshot(QStringLiteral("seen")))).empty(); }));
+        std::optional<XHostWindow> over;
+        if (cover)
+            over.emplace(X, QRect(0, 0, kWidth, kHeight), 0, qRgb(40, 40, 40));
+        else
+            X.Run(QStringLiteral("xdotool"), {QStringLiteral("windowunmap"), QStringLiteral("--sync"), id});
+        // 125 frames' time, had it gone on drawing.
+        QThread::msleep(5000);
+        if (cover)
+            over.reset();
+        else
+            X.Run(QStringLiteral("xdotool"), {QStringLiteral("windowmap"), QStringLiteral("--sync"), id});
+        std::vector<int> after;
+        ASSERT_TRUE(WaitUntil([&] { return !(after = WheelFrames(X.Screenshot(QStringLiteral("seen-again")))).empty(); }));
+        int gone = 510;
+        for (int a : before)
+            for (int b : after)
+                gone = std::min(gone, (b - a + 510) % 510);
+        // Frames drawn between the two screenshots, which take a while each.
+        EXPECT_LT(gone, 50);
+        EXPECT_TRUE(Saver.Running());
+    }
     X.Key(QStringLiteral("Escape"));
     EXPECT_EQ(Saver.WaitForExit(), 0);
 }

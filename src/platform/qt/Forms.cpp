@@ -38,6 +38,12 @@ public:
     QMetaObject::Connection MovedWatch;
     QMetaObject::Connection ResolutionWatch;
     void WatchResolution();
+    // What can be seen of the window: its exposure as Qt tells it (mapped or
+    // not; on Wayland, whether the compositor still asks for frames) and, on
+    // X11, whether other windows wholly cover it.
+    bool WatchingSight = false;
+    void WatchSight();
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     // Painted straight into its X window, without Qt's backing store: a
     // screen-sized second copy of the picture that the picture never needs.
     bool OnScreen = false;
@@ -356,6 +362,37 @@ void TFormWindow::WatchResolution()
     follow(window->screen(), false);
 }
 
+void TFormWindow::WatchSight()
+{
+    QWindow* window = windowHandle();
+    if (!window || std::exchange(WatchingSight, true))
+        return;
+    window->installEventFilter(this);
+    X11::WatchSight(static_cast<X11::Window>(winId()), [self = QPointer<TFormWindow>(this)] {
+        if (self && !self->Detached)
+            Events::SightChanged(self->Form());
+    });
+}
+
+bool TFormWindow::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Event->type() == QEvent::Expose && Watched == windowHandle() && !Detached)
+        Events::SightChanged(Form());
+    return false;
+}
+
+bool Backend::FormSeen(const TForm& Form)
+{
+    const TFormWindow& window = WindowOf(Form);
+    if (!window.isVisible() || window.isMinimized())
+        return false;
+    if (const QWindow* handle = window.windowHandle(); handle && !handle->isExposed())
+        return false;
+    if (!X11::Available())
+        return true;
+    return X11::Visible(static_cast<X11::Window>(window.winId())) && X11::DisplayOn();
+}
+
 bool TFormWindow::event(QEvent* Event)
 {
     if (Detached)
@@ -377,6 +414,11 @@ bool TFormWindow::event(QEvent* Event)
     case QEvent::Show:
         UpdateCursor(mapFromGlobal(QCursor::pos()));
         WatchResolution();
+        WatchSight();
+        return TQtControlWindow::event(Event);
+    case QEvent::Hide:
+    case QEvent::WindowStateChange:
+        Events::SightChanged(form);
         return TQtControlWindow::event(Event);
     case QEvent::Close:
         // Closing by the window manager is a close message.

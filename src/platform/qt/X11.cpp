@@ -5,6 +5,9 @@
 #include <QAbstractNativeEventFilter>
 
 #include <cstdio>
+#include <set>
+
+#include <xcb/dpms.h>
 
 namespace X11 {
 
@@ -35,6 +38,8 @@ public:
     std::map<Window, std::function<void()>> OnFocus;
     std::map<Window, std::function<void()>> OnResize;
     std::map<Window, std::function<void(const QRect&)>> OnExpose;
+    std::map<Window, std::function<void()>> OnSight;
+    std::set<Window> Covered;   // wholly covered, as the last VisibilityNotify told
     std::map<Window, std::pair<int, int>> Sizes;   // the last size told to OnResize
     std::map<Window, Window> Shields;   // covered window -> its shield
 
@@ -60,6 +65,8 @@ public:
             OnFocus.erase(e->window);
             OnResize.erase(e->window);
             OnExpose.erase(e->window);
+            OnSight.erase(e->window);
+            Covered.erase(e->window);
             Sizes.erase(e->window);
             KnownDepths().erase(e->window);
             if (e->event == e->window)
@@ -90,6 +97,18 @@ public:
             if (auto it = OnExpose.find(e->window); it != OnExpose.end()) {
                 const auto handler = it->second;
                 handler(QRect(e->x, e->y, e->width, e->height));
+            }
+            return false;
+        }
+        case XCB_VISIBILITY_NOTIFY: {
+            const auto* e = reinterpret_cast<const xcb_visibility_notify_event_t*>(event);
+            if (e->state == XCB_VISIBILITY_FULLY_OBSCURED)
+                Covered.insert(e->window);
+            else
+                Covered.erase(e->window);
+            if (auto it = OnSight.find(e->window); it != OnSight.end()) {
+                const auto handler = it->second;
+                handler();
             }
             return false;
         }
@@ -326,6 +345,44 @@ void WatchExpose(Window W, std::function<void(const QRect&)> Handler)
 {
     // Qt hears the exposures of its own windows already.
     Filter()->OnExpose[W] = std::move(Handler);
+}
+
+void WatchSight(Window W, std::function<void()> Handler)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || W == 0)
+        return;
+    Filter()->OnSight[W] = std::move(Handler);
+    SelectInput(c, W, XCB_EVENT_MASK_VISIBILITY_CHANGE);
+}
+
+bool Visible(Window W)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || W == 0)
+        return true;
+    if (Filter()->Covered.contains(W))
+        return false;
+    // Viewable: it and every window it lies in are mapped. A window becoming
+    // unviewable gets no event of its own, so this is asked.
+    const auto attributes = Take(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, W), nullptr));
+    return !attributes || attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+bool DisplayOn()
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return true;
+    // Xvfb, Xephyr and remote servers have no DPMS: their display is always on.
+    static const bool hasDpms = [c] {
+        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_dpms_id);
+        return ext && ext->present;
+    }();
+    if (!hasDpms)
+        return true;
+    const auto info = Take(xcb_dpms_info_reply(c, xcb_dpms_info(c), nullptr));
+    return !info || !info->state || info->power_level == XCB_DPMS_DPMS_MODE_ON;
 }
 
 void WatchFocus(Window W, std::function<void()> Handler)

@@ -49,6 +49,14 @@ void RemoveInputShield(Window Shield);
 // Calls Handler with the rectangle, from the event loop, whenever part of our
 // own window W is exposed, before Qt shows that part from its backing store.
 void WatchExpose(Window W, std::function<void(const QRect&)> Handler);
+// Calls Handler, from the event loop, whenever our window W becomes wholly
+// covered, or stops being so, or viewable again.
+void WatchSight(Window W, std::function<void()> Handler);
+// Whether a pixel of W can be seen: viewable and, as far as the server told,
+// not wholly covered (a compositing manager's server never tells).
+bool Visible(Window W);
+// False while power management keeps the display switched off (DPMS).
+bool DisplayOn();
 // Calls Handler, from the event loop, whenever W gets the keyboard focus.
 void WatchFocus(Window W, std::function<void()> Handler);
 void UnwatchFocus(Window W);

@@ -6,6 +6,9 @@
 
 #include "Win32Controls.h"
 
+#include <cstring>
+#include <map>
+
 namespace {
 
 DWORD FormStyle(TFormBorderStyle Border, bool Embedded)
@@ -61,6 +64,30 @@ void AddFrame(HWND Window, RECT& Client)
         AdjustWindowRectEx(&Client, style, FALSE, exStyle);
 }
 
+// The console display's power state (GUID_CONSOLE_DISPLAY_STATE), spelled
+// here: MinGW declares the GUID without defining it.
+constexpr GUID kConsoleDisplayState = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+// Off once the system says the display is off; dimmed still shows.
+bool g_displayOn = true;
+std::map<HWND, HPOWERNOTIFY> g_powerWatches;
+
+void WatchDisplayPower(HWND Window)
+{
+    if (g_powerWatches.contains(Window))
+        return;
+    // The system sends the present state at once, and every change after.
+    if (HPOWERNOTIFY watch = RegisterPowerSettingNotification(Window, &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE))
+        g_powerWatches[Window] = watch;
+}
+
+void UnwatchDisplayPower(HWND Window)
+{
+    if (auto it = g_powerWatches.find(Window); it != g_powerWatches.end()) {
+        UnregisterPowerSettingNotification(it->second);
+        g_powerWatches.erase(it);
+    }
+}
+
 }   // namespace
 
 bool FormMessage(TForm& Form, HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result)
@@ -77,9 +104,27 @@ bool FormMessage(TForm& Form, HWND Window, UINT Msg, WPARAM WParam, LPARAM LPara
         return command == SC_CLOSE || command == SC_SCREENSAVE || Form.ParentWindow() || !IsWindowVisible(Window);
     }
     case WM_DESTROY:
+        UnwatchDisplayPower(Window);
         // Destroyed with its host.
         if (Form.ParentWindow())
             Events::HostGone(Form);
+        return false;
+    case WM_POWERBROADCAST:
+        if (WParam == PBT_POWERSETTINGCHANGE) {
+            const auto& setting = *reinterpret_cast<const POWERBROADCAST_SETTING*>(LParam);
+            if (IsEqualGUID(setting.PowerSetting, kConsoleDisplayState) && setting.DataLength >= sizeof(DWORD)) {
+                DWORD state = 0;
+                std::memcpy(&state, setting.Data, sizeof state);
+                g_displayOn = state != 0;
+                Events::SightChanged(Form);
+            }
+        }
+        return false;
+    case WM_SHOWWINDOW:
+    case WM_PAINT:
+        // Uncovered or shown again: a sleeping form wakes at once.
+        if (!Form.Seen())
+            Events::SightChanged(Form);
         return false;
     case WM_ACTIVATE:
         if (LOWORD(WParam) == WA_INACTIVE) {
@@ -101,7 +146,11 @@ bool FormMessage(TForm& Form, HWND Window, UINT Msg, WPARAM WParam, LPARAM LPara
         Result = 0;
         return true;
     }
-    case WM_SIZE: Events::Resized(Form); return false;
+    case WM_SIZE:
+        Events::Resized(Form);
+        // Minimised or restored.
+        Events::SightChanged(Form);
+        return false;
     default: return false;
     }
 }
@@ -161,10 +210,27 @@ void Backend::CreateFormWindow(TForm& Form)
         SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ProgramIcon(true)));
         SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ProgramIcon(false)));
     }
+    // Only a top-level window hears the display's power state.
+    if (!parent)
+        WatchDisplayPower(window);
     if (parent && GetParent(window) != parent) {
         UpdateFormStyle(Form);
         ::SetParent(window, parent);
     }
+}
+
+bool Backend::FormSeen(const TForm& Form)
+{
+    const HWND window = WindowOf(Form);
+    if (!g_displayOn || !IsWindowVisible(window) || IsIconic(GetAncestor(window, GA_ROOT)))
+        return false;
+    // Where the system draws windows without composition, a wholly covered
+    // window has nothing left to paint.
+    HDC dc = GetDC(window);
+    RECT box;
+    const int region = GetClipBox(dc, &box);
+    ReleaseDC(window, dc);
+    return region != NULLREGION;
 }
 
 TWindowHandle Backend::FormHandle(TForm& Form)
