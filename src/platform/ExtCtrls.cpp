@@ -100,7 +100,8 @@ void TTimer::Tick()
             FSinceAsked += FInterval;
             if (FAsleep || FSinceAsked >= kSightInterval) {
                 FSinceAsked = 0;
-                form->CheckSight();   // wakes or puts this timer to sleep
+                form->CheckSight();
+                FormSightChanged();   // also where the form was unseen before this timer ran
             }
             if (FAsleep)
                 return;

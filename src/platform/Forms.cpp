@@ -122,8 +122,10 @@ void TForm::CheckSight()
 {
     if (!WindowHandle())
         return;
-    if (std::exchange(FSeen, Backend::FormSeen(*this)) == FSeen)
+    const bool seen = Backend::FormSeen(*this);
+    if (seen == FSeen)
         return;
+    FSeen = seen;
     for (int i = 0; i < ComponentCount(); ++i)
         Components(i)->FormSightChanged();
 }

@@ -36,6 +36,8 @@ void PressKey(TForm& Form, Word Key, TShiftState Shift = 0);
 
 // Makes the form the active window, as a click on it would.
 void Activate(TForm& Form);
+// Minimises the form's window, or restores it, as its title bar's button does.
+void Minimize(TForm& Form, bool Minimized);
 
 // What the window system shows of a control: its font's character height
 // (the em, without the space above the letters) in pixels, as realised, and

@@ -64,6 +64,13 @@ void Driver::Activate(TForm& Form)
     WaitFor([window] { return QApplication::activeWindow() == window; });
 }
 
+void Driver::Minimize(TForm& Form, bool Minimized)
+{
+    QWidget* window = QtWidget(&Form);
+    window->setWindowState(Minimized ? window->windowState() | Qt::WindowMinimized
+                                     : window->windowState() & ~Qt::WindowMinimized);
+}
+
 int Driver::CharacterHeight(TWinControl& Control)
 {
     return QFontInfo(QtWidget(&Control)->font()).pixelSize();

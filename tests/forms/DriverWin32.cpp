@@ -94,6 +94,11 @@ void Driver::Activate(TForm& Form)
     WaitFor([window] { return GetActiveWindow() == window; });
 }
 
+void Driver::Minimize(TForm& Form, bool Minimized)
+{
+    ShowWindow(WindowOf(Form), Minimized ? SW_MINIMIZE : SW_RESTORE);
+}
+
 int Driver::CharacterHeight(TWinControl& Control)
 {
     const HWND window = Control.WindowHandle()->Window();

@@ -112,6 +112,32 @@ TEST_F(FormLife, ItsTimerTicksFirstAsItAppearsAtItsFullSizeThenAtItsInterval)
     EXPECT_EQ(Form->Log[6], "tick " + full + " shown");
 }
 
+// A minimised form cannot be seen: a timer that sleeps meanwhile misses its
+// ticks (it only asks, once a second, whether the form is seen again) and
+// goes on at its interval once the form is restored.
+TEST_F(FormLife, ATimerThatSleepsUnseenMissesItsTicksWhileTheFormIsMinimised)
+{
+    CreateAndShow();
+    auto* timer = new TTimer(Form);
+    timer->SetInterval(40);
+    timer->SetSleepsUnseen(true);
+    int ticks = 0;
+    timer->OnTimer = [&](TObject*) { ++ticks; };
+    ASSERT_TRUE(Driver::WaitFor([&] { return ticks >= 2; }));
+    EXPECT_TRUE(Form->Seen());
+
+    Driver::Minimize(*Form, true);
+    ASSERT_TRUE(Driver::WaitFor([&] { return timer->Asleep(); }));
+    EXPECT_FALSE(Form->Seen());
+    const int asleep = ticks;
+    Driver::Pump(std::chrono::milliseconds(2500));
+    EXPECT_EQ(ticks, asleep);
+
+    Driver::Minimize(*Form, false);
+    EXPECT_TRUE(Driver::WaitFor([&] { return ticks >= asleep + 3; }));
+    EXPECT_FALSE(timer->Asleep());
+}
+
 TEST_F(FormLife, AnErrorInTheCreationHandlerIsReportedAndTheFormStillShows)
 {
     TRecordingForm::ThrowOnCreate = true;

@@ -5,6 +5,7 @@
 #include "windows/KestruneU2.h"
 #include "windows/KestruneU3.h"
 
+#include "platform/ExtCtrls.h"
 #include "platform/win32/Win32Controls.h"
 
 #include "forms/Driver.h"
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -279,6 +282,43 @@ TEST_F(Win32Forms, OnAMonitorOfAnotherScaleTheDialogIsLaidOutForIt)
 }
 
 // A report is a message box with the error icon, captioned with the application's title.
+// The system tells a top-level window when power management switches the
+// display off, dims it or switches it on again (GUID_CONSOLE_DISPLAY_STATE:
+// 0, 2, 1). Off, nothing can be seen: a timer that sleeps unseen misses its
+// ticks; dimmed, the display still shows.
+TEST_F(Win32Forms, WhileTheDisplayIsOffASleepingTimerMissesItsTicks)
+{
+    TForm* form = nullptr;
+    Application->CreateForm(form);
+    form->SetClientWidth(200);
+    form->SetClientHeight(100);
+    form->Show();
+    auto* timer = new TTimer(form);
+    timer->SetInterval(40);
+    timer->SetSleepsUnseen(true);
+    int ticks = 0;
+    timer->OnTimer = [&](TObject*) { ++ticks; };
+    ASSERT_TRUE(Driver::WaitFor([&] { return ticks >= 2; }));
+
+    const auto tell = [form](DWORD state) {
+        std::vector<BYTE> buffer(offsetof(POWERBROADCAST_SETTING, Data) + sizeof state);
+        auto* setting = reinterpret_cast<POWERBROADCAST_SETTING*>(buffer.data());
+        setting->PowerSetting = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+        setting->DataLength = sizeof state;
+        std::memcpy(setting->Data, &state, sizeof state);
+        SendMessageW(WindowOf(form), WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, reinterpret_cast<LPARAM>(setting));
+    };
+    tell(0);
+    EXPECT_TRUE(timer->Asleep());
+    const int asleep = ticks;
+    Pump(std::chrono::milliseconds(1500));
+    EXPECT_EQ(ticks, asleep);
+
+    tell(2);
+    EXPECT_TRUE(Driver::WaitFor([&] { return ticks >= asleep + 3; }));
+    EXPECT_FALSE(timer->Asleep());
+}
+
 TEST_F(Win32Forms, AReportIsCaptionedWithTheTitle)
 {
     static std::wstring caption;
