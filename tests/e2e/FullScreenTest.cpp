@@ -159,7 +159,8 @@ TEST_F(FullScreen, UnseenItDrawsNothingAndGoesOnWhereItStopped)
         else
             X.Run(QStringLiteral("xdotool"), {QStringLiteral("windowmap"), QStringLiteral("--sync"), id});
         std::vector<int> after;
-        ASSERT_TRUE(WaitUntil([&] { return !(after = WheelFrames(X.Screenshot(QStringLiteral("seen-again")))).empty(); }));
+        ASSERT_TRUE(
+            WaitUntil([&] { return !(after = WheelFrames(X.Screenshot(QStringLiteral("seen-again")))).empty(); }));
         int gone = 510;
         for (int a : before)
             for (int b : after)

@@ -417,9 +417,7 @@ bool TFormWindow::event(QEvent* Event)
         WatchSight();
         return TQtControlWindow::event(Event);
     case QEvent::Hide:
-    case QEvent::WindowStateChange:
-        Events::SightChanged(form);
-        return TQtControlWindow::event(Event);
+    case QEvent::WindowStateChange: Events::SightChanged(form); return TQtControlWindow::event(Event);
     case QEvent::Close:
         // Closing by the window manager is a close message.
         static_cast<QCloseEvent*>(Event)->ignore();

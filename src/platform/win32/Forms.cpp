@@ -76,7 +76,8 @@ void WatchDisplayPower(HWND Window)
     if (g_powerWatches.contains(Window))
         return;
     // The system sends the present state at once, and every change after.
-    if (HPOWERNOTIFY watch = RegisterPowerSettingNotification(Window, &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE))
+    if (HPOWERNOTIFY watch =
+            RegisterPowerSettingNotification(Window, &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE))
         g_powerWatches[Window] = watch;
 }
 
