@@ -15,6 +15,9 @@
 # take turns on the same server, twice each, so a noisy machine hits all alike.
 # Wake-ups are the times a thread went to sleep; the times one was put aside
 # while it ran are counted apart ("preempted/s").
+# On Linux, "covered" is the saver with the defaults under a window of another
+# program that covers the whole screen: nothing of it can be seen, so it
+# sleeps and wakes once a second; its share is put beside "kestrune", seen.
 # Frames are counted from the colour wheel: the background advances 3 steps of
 # the wheel per frame and repeats every 510 frames (20.4 s), so two screenshots
 # 17 s apart tell how many frames passed between them.
@@ -81,6 +84,12 @@ measure() {
   "${launcher[@]}" "$@" >/dev/null 2>&1 &
   program=$!
   sleep "$warmup"
+  local cover=
+  if [ "$name" = covered ]; then
+    xmessage -geometry "${size}+0+0" covered >/dev/null 2>&1 &
+    cover=$!
+    sleep 1
+  fi
   local t0 p0 s0 w0 c0 n0 t1 p1 s1 w1 c1 n1
   t0=$(date +%s%N); p0=$(ticks "$program"); s0=$(ticks "$server"); w0=$(wine_ticks)
   c0=$(switches "$program"); n0=$(preemptions "$program")
@@ -95,8 +104,8 @@ measure() {
     read -r u1 f1 <<<"$(wheel_position)"
     fps=$(awk -v a="$f0" -v b="$f1" -v t="$(( u1 - u0 ))" 'BEGIN { printf "%.1f", ((b - a + 510) % 510) / (t / 1e9) }')
   fi
-  kill "$program"
-  wait "$program" 2>/dev/null || true
+  kill "$program" $cover
+  wait "$program" $cover 2>/dev/null || true
   program=
   awk -v p="$(( p1 - p0 ))" -v w="$(( w1 - w0 ))" -v s="$(( s1 - s0 ))" -v hz="$hz" -v t="$(( t1 - t0 ))" \
     -v fps="$fps" -v n="$name" -v c="$(( c1 - c0 ))" -v i="$(( n1 - n0 ))" \
@@ -114,6 +123,7 @@ names=(floor kestrune stored)
 stored_floor=$(dirname "$floor")/kestrune_floor_stored
 stored_spans=$(dirname "$floor")/kestrune_stored_spans
 if [ -z "$wine" ] && [ -x "$stored_floor" ] && [ -x "$stored_spans" ]; then names+=(sfloor); fi
+[ -n "$wine" ] || names+=(covered)
 
 sum() { awk -v a="$1" -v b="$2" 'BEGIN { print a + b }'; }
 row size program "cpu %" "wineserver %" "X cpu %" "total %" fps "wakes/s" "preempted/s"
@@ -121,7 +131,7 @@ for size in "${sizes[@]}"; do
   start_xvfb "$size" || { echo "no virtual screen of $size" >&2; exit 1; }
   server=$xvfb_pid
   # What changes from frame to frame at this size, for the stored colours' floor.
-  if [ ${#names[@]} -gt 3 ]; then "$stored_spans" "$work/stored" "${size%x*}" "${size#*x}" "$work/spans" 2>/dev/null; fi
+  if [ -n "${names[3]:-}" ] && [ "${names[3]}" = sfloor ]; then "$stored_spans" "$work/stored" "${size%x*}" "${size#*x}" "$work/spans" 2>/dev/null; fi
   declare -A totals=() wakes=() preempted=()
   for round in 1 2; do
     for name in "${names[@]}"; do
@@ -130,6 +140,7 @@ for size in "${sizes[@]}"; do
         kestrune) line=$(measure kestrune "$work/Kestrune.scr" /s) ;;
         stored) line=$(measure stored "$work/stored/Kestrune.scr" /s) ;;
         sfloor) line=$(measure sfloor "$stored_floor" "$work/spans") ;;
+        covered) line=$(measure covered "$work/Kestrune.scr" /s) ;;
       esac
       read -r _ cpu wcpu xcpu fps wake preempt <<<"$line"
       total=$(awk -v a="$cpu" -v b="$wcpu" -v c="$xcpu" 'BEGIN { printf "%.1f", a + b + c }')
@@ -150,6 +161,10 @@ for size in "${sizes[@]}"; do
   awk -v k="${wakes[kestrune]}" -v s="${wakes[stored]}" -v f="${wakes[floor]}" -v z="$size" \
     -v pk="${preempted[kestrune]}" -v ps="${preempted[stored]}" -v pf="${preempted[floor]}" \
     'BEGIN { printf "%-10s wake-ups / floor: kestrune %.2f, stored colours %.2f; preempted: kestrune %.1f, stored colours %.1f, floor %.1f a second\n", z, k / f, s / f, pk / 2, ps / 2, pf / 2 }'
+  if [ -n "${totals[covered]:-}" ]; then
+    awk -v u="${totals[covered]}" -v s="${totals[kestrune]}" -v wu="${wakes[covered]}" -v z="$size" \
+      'BEGIN { printf "%-10s unseen / seen (covered, saver + X server): %.3f; wake-ups a second unseen: %.1f\n", z, u / s, wu / 2 }'
+  fi
   kill "$server"
   wait "$server" 2>/dev/null || true
   server=
