@@ -1,4 +1,6 @@
-// Strings, numbers, paths and the generator.
+// Strings, numbers, paths, the generator and the error report's text.
+#include "platform/Forms.h"
+
 #include "common/Scratch.h"
 
 #include <optional>
@@ -117,4 +119,14 @@ TEST(SysUtils, GeneratorFollowsTheRuntimeSequence)
     const std::int32_t next = Random();
     EXPECT_EQ(RandomState(), before * ((std::uint64_t{346} << 32) + 20021) + 1);
     EXPECT_GE(next, 0);
+}
+
+TEST(SysUtils, ErrorReportAppendsAFullStopAfterLettersOnly)
+{
+    EXPECT_EQ(ExceptionDisplayText(u"Disk full"), u"Disk full.");
+    EXPECT_EQ(ExceptionDisplayText(u"Done."), u"Done.");
+    EXPECT_EQ(ExceptionDisplayText(u"Really?"), u"Really?.");   // '?' sorts after '.'
+    EXPECT_EQ(ExceptionDisplayText(u"Wait!"), u"Wait!");   // '!' sorts before
+    EXPECT_EQ(ExceptionDisplayText(u"Value 5"), u"Value 5.");
+    EXPECT_EQ(ExceptionDisplayText(UnicodeString()), UnicodeString());
 }

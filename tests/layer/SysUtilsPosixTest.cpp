@@ -1,5 +1,5 @@
-// Runtime functions: strings, paths, the generator, date formatting.
-#include "platform/Forms.h"
+// What the runtime takes from a POSIX system: the locale and time zone of the
+// environment, the system's own folders and $XDG_CONFIG_DIRS.
 #include "platform/SysUtils.h"
 #include "platform/posix/LocalTime.h"
 
@@ -14,16 +14,6 @@
 #include <optional>
 
 #include <gtest/gtest.h>
-
-TEST(SysUtils, ErrorReportAppendsAFullStopAfterLettersOnly)
-{
-    EXPECT_EQ(ExceptionDisplayText(u"Disk full"), u"Disk full.");
-    EXPECT_EQ(ExceptionDisplayText(u"Done."), u"Done.");
-    EXPECT_EQ(ExceptionDisplayText(u"Really?"), u"Really?.");   // '?' sorts after '.'
-    EXPECT_EQ(ExceptionDisplayText(u"Wait!"), u"Wait!");   // '!' sorts before
-    EXPECT_EQ(ExceptionDisplayText(u"Value 5"), u"Value 5.");
-    EXPECT_EQ(ExceptionDisplayText(UnicodeString()), UnicodeString());
-}
 
 TEST(SysUtils, FormatSettingsFollowTheEnvironment)
 {
