@@ -119,24 +119,6 @@ TEST_F(FullScreen, CoversTheScreenInTheStoredColoursAndClosesOnEscapeOnly)
     EXPECT_EQ(Saver.WaitForExit(), 0);
 }
 
-// The colour wheel's frames, by their colours: frame n has the wheel's colour
-// 3n as one of its two colours and its complement as the other. Each pair of
-// colours is two frames of the wheel's 510, 255 frames apart.
-std::vector<int> WheelFrames(const QImage& shot)
-{
-    const QHash<QRgb, int> h = Histogram(shot);
-    std::vector<int> frames;
-    for (int n = 0; n < 510; ++n) {
-        const int v = 3 * n;
-        const int r = v < 255 ? v : v < 510 ? 255 : v < 765 ? 765 - v : 0;
-        const int g = v < 255 ? 0 : v < 510 ? v - 255 : v < 1020 ? 255 : v < 1275 ? 1275 - v : 0;
-        const int b = v < 765 ? 0 : v < 1020 ? v - 765 : v < 1275 ? 255 : 1530 - v;
-        if (h.size() == 2 && h.contains(qRgb(r, g, b)) && h.contains(qRgb(255 - r, 255 - g, 255 - b)))
-            frames.push_back(n);
-    }
-    return frames;
-}
-
 // While nothing of it can be seen, covered or unmapped, it draws nothing;
 // seen again, it goes on from the frame where it stopped.
 TEST_F(FullScreen, UnseenItDrawsNothingAndGoesOnWhereItStopped)
@@ -161,12 +143,8 @@ TEST_F(FullScreen, UnseenItDrawsNothingAndGoesOnWhereItStopped)
         std::vector<int> after;
         ASSERT_TRUE(
             WaitUntil([&] { return !(after = WheelFrames(X.Screenshot(QStringLiteral("seen-again")))).empty(); }));
-        int gone = 510;
-        for (int a : before)
-            for (int b : after)
-                gone = std::min(gone, (b - a + 510) % 510);
         // Frames drawn between the two screenshots, which take a while each.
-        EXPECT_LT(gone, 50);
+        EXPECT_LT(WheelFramesBetween(before, after), 50);
         EXPECT_TRUE(Saver.Running());
     }
     X.Key(QStringLiteral("Escape"));

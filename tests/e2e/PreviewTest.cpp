@@ -5,10 +5,13 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -75,6 +78,39 @@ TEST_F(Preview, CoversABorderlessHostAndEndsWhenTheHostIsDestroyed)
 
     host.Destroy();
     EXPECT_EQ(Saver.WaitForExit(5000), 0) << "the preview outlived its host";
+}
+
+// While its host's window is hidden, or covered by another window, nothing
+// of the preview can be seen: it draws nothing, and goes on from the frame
+// where it stopped once it is seen again.
+TEST_F(Preview, UnseenInItsHostItDrawsNothingAndGoesOnWhereItStopped)
+{
+    const QRect place(50, 60, 320, 200);
+    XHostWindow host(X, place, 0, qRgb(255, 0, 255));
+    Saver.WriteSettings(SettingsRecord(0, 0, true, false, false, false));
+    Saver.Start({QStringLiteral("/p"), QString::number(host.Id())});
+    ASSERT_FALSE(WaitForOnlyChild(host).isEmpty());
+    for (const bool cover : {true, false}) {
+        SCOPED_TRACE(cover ? "covered" : "host hidden");
+        std::vector<int> before;
+        ASSERT_TRUE(WaitUntil(
+            [&] { return !(before = WheelFrames(X.Screenshot(QStringLiteral("seen")).copy(place))).empty(); }));
+        std::optional<XHostWindow> over;
+        if (cover)
+            over.emplace(X, place.adjusted(-10, -10, 10, 10), 0, qRgb(40, 40, 40));
+        else
+            X.Run(QStringLiteral("xdotool"), {QStringLiteral("windowunmap"), QStringLiteral("--sync"), host.HexId()});
+        QThread::msleep(5000);   // 125 frames' time, had it gone on drawing
+        if (cover)
+            over.reset();
+        else
+            X.Run(QStringLiteral("xdotool"), {QStringLiteral("windowmap"), QStringLiteral("--sync"), host.HexId()});
+        std::vector<int> after;
+        ASSERT_TRUE(WaitUntil(
+            [&] { return !(after = WheelFrames(X.Screenshot(QStringLiteral("seen-again")).copy(place))).empty(); }));
+        EXPECT_LT(WheelFramesBetween(before, after), 50);
+        EXPECT_TRUE(Saver.Running());
+    }
 }
 
 TEST_F(Preview, OverhangsABorderedHostByItsBordersAndEndsOnSigterm)

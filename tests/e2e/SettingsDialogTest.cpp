@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,28 @@ TEST_F(SettingsDialog, APreviewUnderAReportIsPaintedAgainWhenTheReportCloses)
     EXPECT_TRUE(WaitUntil([&] { return littleWhite(QStringLiteral("after")); }))
         << "white over " << white * 100 << " % of the preview";
     EXPECT_TRUE(Saver.Running());
+    X.Key(QStringLiteral("Escape"));
+    EXPECT_EQ(Saver.WaitForExit(), 0);
+}
+
+// Covered by another window, the dialog's preview draws nothing and goes on
+// from the frame where it stopped once it is seen again.
+TEST_F(SettingsDialog, CoveredItsPreviewDrawsNothingAndGoesOnWhereItStopped)
+{
+    const QRect dialog = Start();
+    ASSERT_FALSE(dialog.isEmpty());
+    const QRect preview = QRect(12, 40, 330, 190).translated(dialog.topLeft());
+    std::vector<int> before;
+    ASSERT_TRUE(
+        WaitUntil([&] { return !(before = WheelFrames(X.Screenshot(QStringLiteral("seen")).copy(preview))).empty(); }));
+    {
+        XHostWindow over(X, QRect(0, 0, 800, 600), 0, qRgb(40, 40, 40));
+        QThread::msleep(5000);   // 125 frames' time, had it gone on drawing
+    }
+    std::vector<int> after;
+    ASSERT_TRUE(WaitUntil(
+        [&] { return !(after = WheelFrames(X.Screenshot(QStringLiteral("seen-again")).copy(preview))).empty(); }));
+    EXPECT_LT(WheelFramesBetween(before, after), 50);
     X.Key(QStringLiteral("Escape"));
     EXPECT_EQ(Saver.WaitForExit(), 0);
 }

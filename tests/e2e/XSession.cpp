@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <csignal>
 
@@ -344,4 +345,30 @@ QHash<QRgb, int> Histogram(const QImage& image)
             ++counts[line[x] | 0xFF000000u];
     }
     return counts;
+}
+
+std::vector<int> WheelFrames(const QImage& image)
+{
+    const QHash<QRgb, int> h = Histogram(image);
+    std::vector<int> frames;
+    for (int n = 0; n < 510; ++n) {
+        const int v = 3 * n;
+        const int r = v < 255 ? v : v < 510 ? 255 : v < 765 ? 765 - v : 0;
+        const int g = v < 255 ? 0 : v < 510 ? v - 255 : v < 1020 ? 255 : v < 1275 ? 1275 - v : 0;
+        const int b = v < 765 ? 0 : v < 1020 ? v - 765 : v < 1275 ? 255 : 1530 - v;
+        const int both = h.value(qRgb(r, g, b)) + h.value(qRgb(255 - r, 255 - g, 255 - b));
+        if (h.contains(qRgb(r, g, b)) && h.contains(qRgb(255 - r, 255 - g, 255 - b))
+            && both * 10 >= image.width() * image.height() * 7)
+            frames.push_back(n);
+    }
+    return frames;
+}
+
+int WheelFramesBetween(const std::vector<int>& before, const std::vector<int>& after)
+{
+    int fewest = 510;
+    for (int a : before)
+        for (int b : after)
+            fewest = std::min(fewest, (b - a + 510) % 510);
+    return fewest;
 }

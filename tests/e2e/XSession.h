@@ -129,3 +129,10 @@ private:
 QByteArray SettingsRecord(QRgb color1, QRgb color2, bool gradual, bool effects, bool invert, bool showDateTime);
 // How many pixels of each colour (alpha set) the image has.
 QHash<QRgb, int> Histogram(const QImage& image);
+// The colour wheel's frames the image can be, by its colours: frame n has the
+// wheel's colour 3n and its complement, together at least 70 % of the pixels
+// (the rest is text). Each pair of colours is two frames of the wheel's 510,
+// 255 apart.
+std::vector<int> WheelFrames(const QImage& image);
+// The fewest frames from one of the first frames to one of the second, round the wheel.
+int WheelFramesBetween(const std::vector<int>& before, const std::vector<int>& after);
