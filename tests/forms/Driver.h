@@ -8,6 +8,7 @@
 #include "platform/Forms.h"
 
 #include <chrono>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,20 @@ void PressKey(TForm& Form, Word Key, TShiftState Shift = 0);
 void Activate(TForm& Form);
 // Minimises the form's window, or restores it, as its title bar's button does.
 void Minimize(TForm& Form, bool Minimized);
+
+// The mouse over a windowed control, at a point of its client area, as the
+// system sends it: a button pressed and released; the wheel turned a notch
+// away from the user; a motion notification (also where the pointer stayed).
+void Click(TWinControl& Control, TMouseButton Button, int X, int Y);
+void Wheel(TWinControl& Control, int X, int Y);
+void MouseMove(TWinControl& Control, int X, int Y);
+
+// How the window system shows the form's window: without a frame, above
+// other programs' windows, with no pointer over it; and its pixels now.
+bool Frameless(TForm& Form);
+bool StaysOnTop(TForm& Form);
+bool PointerHidden(TForm& Form);
+std::vector<std::uint32_t> Shown(TForm& Form);
 
 // What the window system shows of a control: its font's character height
 // (the em, without the space above the letters) in pixels, as realised, and

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,59 @@ void Driver::Minimize(TForm& Form, bool Minimized)
     QWidget* window = QtWidget(&Form);
     window->setWindowState(Minimized ? window->windowState() | Qt::WindowMinimized
                                      : window->windowState() & ~Qt::WindowMinimized);
+}
+
+namespace {
+
+Qt::MouseButton QtButton(TMouseButton Button)
+{
+    return Button == mbRight ? Qt::RightButton : Button == mbMiddle ? Qt::MiddleButton : Qt::LeftButton;
+}
+
+}   // namespace
+
+void Driver::Click(TWinControl& Control, TMouseButton Button, int X, int Y)
+{
+    QTest::mouseClick(QtWidget(&Control), QtButton(Button), Qt::NoModifier, QPoint(X, Y));
+}
+
+void Driver::Wheel(TWinControl& Control, int X, int Y)
+{
+    QWidget* widget = QtWidget(&Control);
+    QWheelEvent wheel(QPointF(X, Y), QPointF(widget->mapToGlobal(QPoint(X, Y))), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
+void Driver::MouseMove(TWinControl& Control, int X, int Y)
+{
+    QWidget* widget = QtWidget(&Control);
+    QMouseEvent move(QEvent::MouseMove, QPointF(X, Y), QPointF(widget->mapToGlobal(QPoint(X, Y))), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+bool Driver::Frameless(TForm& Form)
+{
+    return QtWidget(&Form)->windowFlags() & Qt::FramelessWindowHint;
+}
+
+bool Driver::StaysOnTop(TForm& Form)
+{
+    return QtWidget(&Form)->windowFlags() & Qt::WindowStaysOnTopHint;
+}
+
+bool Driver::PointerHidden(TForm& Form)
+{
+    return QtWidget(&Form)->cursor().shape() == Qt::BlankCursor;
+}
+
+std::vector<std::uint32_t> Driver::Shown(TForm& Form)
+{
+    QWidget* window = QtWidget(&Form);
+    const QImage image = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(image.constBits());
+    return {pixels, pixels + image.sizeInBytes() / 4};
 }
 
 int Driver::CharacterHeight(TWinControl& Control)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 HWND WindowOf(TForm& Form)
@@ -97,6 +99,82 @@ void Driver::Activate(TForm& Form)
 void Driver::Minimize(TForm& Form, bool Minimized)
 {
     ShowWindow(WindowOf(Form), Minimized ? SW_MINIMIZE : SW_RESTORE);
+}
+
+namespace {
+
+// A mouse message to the control's window at a point of its client area.
+void SendMouse(TWinControl& Control, UINT Message, WPARAM WParam, int X, int Y)
+{
+    const HWND window = Control.WindowHandle()->Window();
+    POINT at{X, Y};
+    if (Message == WM_MOUSEWHEEL)   // the wheel's point is the screen's
+        ClientToScreen(window, &at);
+    PostMessageW(window, Message, WParam, MAKELPARAM(at.x, at.y));
+    Driver::Pump(std::chrono::milliseconds(0));
+}
+
+}   // namespace
+
+void Driver::Click(TWinControl& Control, TMouseButton Button, int X, int Y)
+{
+    const auto [down, up, held] = Button == mbRight ? std::tuple{WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON}
+        : Button == mbMiddle                        ? std::tuple{WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON}
+                                                    : std::tuple{WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON};
+    SendMouse(Control, down, held, X, Y);
+    if (IsWindow(Control.WindowHandle()->Window()))
+        SendMouse(Control, up, 0, X, Y);
+}
+
+void Driver::Wheel(TWinControl& Control, int X, int Y)
+{
+    SendMouse(Control, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), X, Y);
+}
+
+void Driver::MouseMove(TWinControl& Control, int X, int Y)
+{
+    SendMouse(Control, WM_MOUSEMOVE, 0, X, Y);
+}
+
+bool Driver::Frameless(TForm& Form)
+{
+    return !(GetWindowLongPtrW(WindowOf(Form), GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME));
+}
+
+bool Driver::StaysOnTop(TForm& Form)
+{
+    return GetWindowLongPtrW(WindowOf(Form), GWL_EXSTYLE) & WS_EX_TOPMOST;
+}
+
+bool Driver::PointerHidden(TForm& Form)
+{
+    const HWND window = WindowOf(Form);
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return GetCursor() == nullptr;
+}
+
+std::vector<std::uint32_t> Driver::Shown(TForm& Form)
+{
+    const HWND window = WindowOf(Form);
+    RECT client;
+    GetClientRect(window, &client);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const HDC screen = GetDC(window);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> shown(pixels, pixels + std::size_t(client.right) * std::size_t(client.bottom));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+    return shown;
 }
 
 int Driver::CharacterHeight(TWinControl& Control)
