@@ -58,6 +58,7 @@ add_executable(kestrune_form_tests
   ${KESTRUNE_TESTS}/forms/FormKeysTest.cpp
   ${KESTRUNE_TESTS}/forms/FormLifeTest.cpp
   ${KESTRUNE_TESTS}/forms/Form1Test.cpp
+  ${KESTRUNE_TESTS}/forms/Form3Test.cpp
   ${KESTRUNE_TESTS}/forms/Form2Test.cpp
   ${KESTRUNE_TESTS}/forms/FormScaleTest.cpp
   ${KESTRUNE_FORM_DRIVER})

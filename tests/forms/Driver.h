@@ -44,6 +44,12 @@ void Minimize(TForm& Form, bool Minimized);
 // system sends it: a button pressed and released; the wheel turned a notch
 // away from the user; a motion notification (also where the pointer stayed).
 void Click(TWinControl& Control, TMouseButton Button, int X, int Y);
+// The left button pressed at one point and released at another.
+void Drag(TWinControl& Control, int FromX, int FromY, int ToX, int ToY);
+// A button or a check box clicked, as the mouse clicks it.
+void ClickButton(TWinControl& Button);
+// The close button of the form's title bar.
+void CloseFromTitleBar(TForm& Form);
 void Wheel(TWinControl& Control, int X, int Y);
 void MouseMove(TWinControl& Control, int X, int Y);
 

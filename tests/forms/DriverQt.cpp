@@ -5,6 +5,7 @@
 #include "platform/Keys.h"
 #include "platform/qt/QtControls.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontInfo>
 #include <QPushButton>
@@ -85,6 +86,22 @@ Qt::MouseButton QtButton(TMouseButton Button)
 void Driver::Click(TWinControl& Control, TMouseButton Button, int X, int Y)
 {
     QTest::mouseClick(QtWidget(&Control), QtButton(Button), Qt::NoModifier, QPoint(X, Y));
+}
+
+void Driver::Drag(TWinControl& Control, int FromX, int FromY, int ToX, int ToY)
+{
+    QTest::mousePress(QtWidget(&Control), Qt::LeftButton, Qt::NoModifier, QPoint(FromX, FromY));
+    QTest::mouseRelease(QtWidget(&Control), Qt::LeftButton, Qt::NoModifier, QPoint(ToX, ToY));
+}
+
+void Driver::ClickButton(TWinControl& Button)
+{
+    static_cast<QAbstractButton*>(QtWidget(&Button))->click();
+}
+
+void Driver::CloseFromTitleBar(TForm& Form)
+{
+    QtWidget(&Form)->close();
 }
 
 void Driver::Wheel(TWinControl& Control, int X, int Y)

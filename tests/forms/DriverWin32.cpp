@@ -126,6 +126,25 @@ void Driver::Click(TWinControl& Control, TMouseButton Button, int X, int Y)
         SendMouse(Control, up, 0, X, Y);
 }
 
+void Driver::Drag(TWinControl& Control, int FromX, int FromY, int ToX, int ToY)
+{
+    SendMouse(Control, WM_LBUTTONDOWN, MK_LBUTTON, FromX, FromY);
+    SendMouse(Control, WM_MOUSEMOVE, MK_LBUTTON, ToX, ToY);
+    SendMouse(Control, WM_LBUTTONUP, 0, ToX, ToY);
+}
+
+void Driver::ClickButton(TWinControl& Button)
+{
+    SendMessageW(Button.WindowHandle()->Window(), BM_CLICK, 0, 0);
+    Pump(std::chrono::milliseconds(0));
+}
+
+void Driver::CloseFromTitleBar(TForm& Form)
+{
+    SendMessageW(WindowOf(Form), WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump(std::chrono::milliseconds(0));
+}
+
 void Driver::Wheel(TWinControl& Control, int X, int Y)
 {
     SendMouse(Control, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), X, Y);

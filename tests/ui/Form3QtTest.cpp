@@ -1,4 +1,7 @@
-// The settings dialog: its controls, its handlers, saving and the credits.
+// The settings dialog where Qt shows it: where each control sits and what it
+// paints, the focus chain, the colour dialog's custom colours, captions that
+// fit at every scale, a settings file that is a socket. Its settings, saving
+// and languages are tested on every system (tests/forms/Form3Test.cpp).
 #include "UiSupport.h"
 
 #include "windows/KestruneU3.h"
@@ -7,39 +10,17 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QDir>
-#include <QFile>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QByteArray Record(std::uint32_t color1, std::uint32_t color2, char gradual, char effects, char invert, char show)
-{
-    QByteArray b;
-    for (std::uint32_t c : {color1, color2})
-        for (int i = 0; i < 4; ++i)
-            b.append(static_cast<char>(c >> (8 * i) & 0xFF));
-    return b.append(gradual).append(effects).append(invert).append(show);
-}
-
 struct Dialog : ::testing::Test, TUiTest {
     TForm3* Form = nullptr;
 
     Dialog() { Application->SetTitle(u"Kestrune XE"); }
 
-    void WriteSettings(const QByteArray& record) const
-    {
-        QFile f(IniPath());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(record);
-    }
-    QByteArray ReadSettings() const
-    {
-        QFile f(IniPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     void Create() { Application->CreateForm(Form); }
 
     // A click on a check box, as the mouse gives it.
@@ -143,77 +124,6 @@ TEST_F(Dialog, ControlsSitWhereTheLayoutPutsThem)
     EXPECT_EQ(W(Form->Panel1)->focusPolicy(), Qt::NoFocus);
 }
 
-TEST_F(Dialog, StoredSettingsFillTheControlsAndEffectsImpliesGradual)
-{
-    WriteSettings(Record(0x102030, 0x405060, 0, 1, 1, 0));
-    Create();
-    EXPECT_EQ(Form->Panel3->Color(), 0x102030);
-    EXPECT_EQ(Form->Panel4->Color(), 0x405060);
-    EXPECT_EQ(Form->ColorDialog1->Color(), 0x102030);
-    EXPECT_TRUE(Form->CheckBox1->Checked()) << "Effects on checks Gradual color";
-    EXPECT_TRUE(Form->CheckBox2->Checked());
-    EXPECT_FALSE(Form->CheckBox3->Checked());
-    EXPECT_TRUE(Form->CheckBox4->Checked());
-    EXPECT_TRUE(Form->Spiral()->GetGradual());
-
-    // Each box drives its setting at once.
-    Click(Form->CheckBox1);
-    EXPECT_FALSE(Form->Spiral()->GetGradual());
-    EXPECT_TRUE(Form->CheckBox2->Checked()) << "Effects stays checked";
-    Click(Form->CheckBox3);
-    EXPECT_TRUE(Form->Spiral()->GetShowDateTime());
-    Click(Form->CheckBox4);
-    EXPECT_FALSE(Form->Spiral()->GetInvert());
-    Click(Form->CheckBox2);
-    EXPECT_FALSE(Form->Spiral()->GetEffects());
-    Click(Form->CheckBox2);
-    EXPECT_TRUE(Form->CheckBox1->Checked());
-    EXPECT_TRUE(Form->Spiral()->GetGradual());
-
-    PressKey(Form, Qt::Key_Return);
-    EXPECT_EQ(ReadSettings(), Record(0x102030, 0x405060, 1, 1, 0, 1));
-    EXPECT_TRUE(Application->Terminated());
-}
-
-TEST_F(Dialog, CancelEscapeAndTheCaptionCloseWriteNothing)
-{
-    const QByteArray stored = Record(0x800000, 0xC0C0C0, 0, 0, 0, 0);
-    for (int way = 0; way < 4; ++way) {
-        WriteSettings(stored);
-        Create();
-        Click(Form->CheckBox4);
-        if (way == 0) {
-            Form->BitBtn2->Click();
-        } else if (way == 1) {
-            PressKey(Form, Qt::Key_Escape);
-        } else if (way == 2) {
-            // Enter on a focused Cancel clicks Cancel.
-            W(Form->BitBtn2)->setFocus();
-            PressKey(Form->BitBtn2, Qt::Key_Return);
-        } else {
-            W(Form)->close();
-            EXPECT_TRUE(Form->Timer1->Enabled()) << "the caption's close leaves the timer running";
-        }
-        EXPECT_TRUE(Application->Terminated()) << way;
-        EXPECT_EQ(ReadSettings(), stored) << way;
-        Application->DestroyForms();
-    }
-}
-
-TEST_F(Dialog, AFailingSaveIsReportedAndTheDialogStaysWithItsTimerStopped)
-{
-    // A directory in the file's place: read as missing, impossible to create.
-    ASSERT_TRUE(QDir().mkpath(IniPath()));
-    Create();
-    Form->BitBtn1->Click();
-    ASSERT_EQ(ReportedErrors.size(), 1u);
-    EXPECT_TRUE(ReportedErrors[0].startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(IniPath())))
-        << ReportedErrors[0].toStdString();
-    EXPECT_TRUE(W(Form)->isVisible());
-    EXPECT_FALSE(Application->Terminated());
-    EXPECT_FALSE(Form->Timer1->Enabled());
-}
-
 TEST_F(Dialog, WithAnUnopenableFileTheControlsKeepTheirDesignStatesAndTheCreditsStillRun)
 {
     const TSocketFile socket(IniPath());
@@ -228,56 +138,6 @@ TEST_F(Dialog, WithAnUnopenableFileTheControlsKeepTheirDesignStatesAndTheCredits
     EXPECT_TRUE(WaitFor([&] { return Form->Caption() == u"About Kestrune XE"; }));
     Form->BitBtn1->Click();
     EXPECT_TRUE(Application->Terminated());
-}
-
-TEST_F(Dialog, EachFlagSetsTheCaptionAndCreditLinesAtTheNextTick)
-{
-    Create();
-    // The first tick comes as the dialog appears: it is never seen captioned "Settings".
-    EXPECT_EQ(Form->Caption(), QLatin1String("About Kestrune XE"));
-    const struct {
-        TSpeedButton* flag;
-        const char* caption;
-        const char* line1;
-        const char* line2;
-    } languages[] = {
-        {Form->SpeedButton3, "Acerca de Kestrune XE", "Desenvolvedores de software",
-         "Gráficos por computador e animación"},
-        {Form->SpeedButton4, "Acerca de Kestrune XE", "Desarrolladores de software",
-         "Gráficos por ordenador y animación"},
-        {Form->SpeedButton5, "Sur Kestrune XE", "Développeurs de logiciels", "Infographie et animation"},
-        {Form->SpeedButton6, "Über Kestrune XE", "Softwareentwickler", "Computergrafik und Animation"},
-        {Form->SpeedButton7, "Circa Kestrune XE", "Sviluppatori software", "Computer grafica e animazione"},
-        {Form->SpeedButton8, "Sobre Kestrune XE", "Programadores de software", "Computação gráfica e animação"},
-        {Form->SpeedButton2, "About Kestrune XE", "Software developers", "Computer graphics and animation"},
-    };
-    for (const auto& l : languages) {
-        Click(l.flag, Form);
-        EXPECT_TRUE(l.flag->Down());
-        EXPECT_TRUE(WaitFor([&] {
-            return Form->Caption() == UnicodeString::FromUtf8(l.caption)
-                && Form->CreditLine1() == UnicodeString::FromUtf8(l.line1);
-        })) << l.caption;
-        EXPECT_EQ(Form->CreditLine1(), QString::fromUtf8(l.line1));
-        EXPECT_EQ(Form->CreditLine2(), QString::fromUtf8(l.line2));
-        int down = 0;
-        for (TSpeedButton* b : {Form->SpeedButton2, Form->SpeedButton3, Form->SpeedButton4, Form->SpeedButton5,
-                                Form->SpeedButton6, Form->SpeedButton7, Form->SpeedButton8})
-            down += b->Down() ? 1 : 0;
-        EXPECT_EQ(down, 1);
-    }
-    // The pressed flag stays pressed; a press released elsewhere is no click.
-    Click(Form->SpeedButton2, Form);
-    EXPECT_TRUE(Form->SpeedButton2->Down());
-    QTest::mousePress(W(Form), Qt::LeftButton, Qt::NoModifier, QPoint(24 + 38 * 4, 20));
-    QTest::mouseRelease(W(Form), Qt::LeftButton, Qt::NoModifier, QPoint(24 + 38 * 4, 200));
-    EXPECT_FALSE(Form->SpeedButton6->Down());
-
-    // The credits leave their last font for the ticker's next measurement.
-    const TFont* font = Form->Image1->Canvas()->Font();
-    EXPECT_EQ(font->Name(), QLatin1String("MS Sans Serif"));
-    EXPECT_EQ(font->Style(), TFontStyles{fsBold});
-    EXPECT_EQ(font->Color(), clWhite);
 }
 
 TEST_F(Dialog, ColourPickersKeepTheirOwnConfirmedCustomColours)
