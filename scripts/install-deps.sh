@@ -6,10 +6,12 @@ packages=(
   g++ make cmake pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev libxext-dev libxcb1-dev libxcb-shm0-dev libxcb-dpms0-dev
+  libx11-dev libxext-dev libxcb1-dev libxcb-shm0-dev libxcb-dpms0-dev libwayland-dev qt6-wayland
   xvfb xdotool x11-utils x11-xserver-utils imagemagick openbox xscreensaver xsecurelock
   mate-screensaver dbus-daemon libglib2.0-bin procps xserver-xephyr dpkg-dev lintian file clang-format
   fontconfig fonts-liberation2 fonts-dejavu-core
+  # A headless Wayland session for the tests, and its idle starter.
+  sway swayidle grim wtype
   # The Windows build: MinGW-w64, GoogleTest's source, and Wine to run it.
   g++-mingw-w64-x86-64-posix mingw-w64-tools googletest wine wine64 fonts-wine
   # The Windows downloads: the installer, the zip, and their signatures.

@@ -11,7 +11,7 @@ constexpr const char* kUsage =
     "Usage: Kestrune.scr [/s | /p WINDOW | -root | --window-id WINDOW | --help | --version]\n"
     "A rotating ribbon spiral with the date and time, a screen saver.\n"
     "\n"
-    "  /s                   full screen on the primary monitor\n"
+    "  /s                   full screen on the primary monitor, the others black\n"
     "  /p WINDOW            inside the window WINDOW (decimal, or hexadecimal after $ or 0x)\n"
     "  -root                inside $XSCREENSAVER_WINDOW, as XScreenSaver, MATE's screen saver\n"
     "                       and XSecureLock start it; full screen when that is not set\n"
@@ -19,11 +19,15 @@ constexpr const char* kUsage =
     "  anything else        the settings dialog\n"
     "  --help, --version    this text, the version\n"
     "\n"
-    "Only the first argument chooses the mode. Installed with the system (under /usr,\n"
-    "/opt, /etc, /bin, /sbin or /lib*), the settings are $XDG_CONFIG_HOME/kestrune/\n"
-    "Kestrune.ini (~/.config/kestrune/Kestrune.ini), with the defaults from the first\n"
-    "kestrune/Kestrune.ini in $XDG_CONFIG_DIRS (/etc/xdg), else from Kestrune.ini beside\n"
-    "the program. Elsewhere they are Kestrune.ini beside the program when its folder\n"
+    "Only the first argument chooses the mode. Where WAYLAND_DISPLAY is set it runs\n"
+    "natively on Wayland, except inside a window, which is an X window (then through\n"
+    "Xwayland, on DISPLAY); QT_QPA_PLATFORM=xcb or wayland chooses for it.\n"
+    "\n"
+    "Installed with the system (under /usr, /opt, /etc, /bin, /sbin or /lib*), the\n"
+    "settings are $XDG_CONFIG_HOME/kestrune/Kestrune.ini (~/.config/kestrune/\n"
+    "Kestrune.ini), with the defaults from the first kestrune/Kestrune.ini in\n"
+    "$XDG_CONFIG_DIRS (/etc/xdg), else from Kestrune.ini beside the program.\n"
+    "Elsewhere they are Kestrune.ini beside the program when its folder\n"
     "or that file may be written, else the user's own file.\n";
 
 }   // namespace
@@ -41,11 +45,11 @@ int main(int argc, char** argv)
             return 0;
         }
     }
-    // Without a display there is nothing to show; say so instead of aborting.
-    if (!PrepareDisplay("Kestrune.scr"))
-        return 1;
     InitCommandLine(argc, argv);
     ApplyHostCommandLine();
+    // Without a display there is nothing to show; say so instead of aborting.
+    if (!PrepareDisplay("Kestrune.scr", SaverModeFromCommandLine() == smPreview))
+        return 1;
     // The saver fills the screen, or its host's window, pixel for pixel,
     // whatever scale the desktop gives its windows; the settings dialog lays
     // itself out at the desktop's resolution instead of being magnified.

@@ -228,9 +228,11 @@ private:
     bool FRunning = false;
 };
 
-// Before the application object exists: false, after one line on standard
-// error saying what is missing, where there is no display to show windows on.
-bool PrepareDisplay(const char* Program);
+// Before the application object exists, after the command line is read: picks
+// the system's windowing for the saver (an X window to show inside needs X11)
+// and returns false, after one line on standard error saying what is missing
+// and what to set, where there is no display to show windows on.
+bool PrepareDisplay(const char* Program, bool InsideOtherWindow);
 
 // Rewrites the way this system's screen-saver hosts start a saver into /s or
 // /p <window>. On X11: "-root" (XSecureLock, MATE's themes, XScreenSaver)

@@ -248,28 +248,47 @@ TEST_F(Preview, FullScreenEndsOnSigtermAndSighupToo)
     }
 }
 
-TEST(NoDisplay, SaysWhatIsMissingAndExitsWithOne)
+TEST(NoDisplay, SaysWhatIsMissingInOneLineAndExitsWithOne)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KESTRUNE_SCR), {QStringLiteral("/s")});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "it crashed";
-    EXPECT_EQ(process.exitCode(), 1);
-    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
-    EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("DISPLAY"))) << err.toStdString();
-
-    // A display that cannot be opened is explained too.
-    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4711"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KESTRUNE_SCR), {QStringLiteral("/s")});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 1);
-    EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardError()).contains(QStringLiteral(":4711")));
+    struct Case {
+        QStringList Environment;   // NAME=VALUE, or NAME alone to unset it
+        QString Argument;
+        QString Said;
+    };
+    const Case cases[] = {
+        {{"DISPLAY", "WAYLAND_DISPLAY"}, "/s", "neither WAYLAND_DISPLAY nor DISPLAY is set"},
+        {{"DISPLAY=:4711", "WAYLAND_DISPLAY"}, "/s", "\":4711\""},
+        // A Wayland session whose compositor is gone, and one with no runtime folder.
+        {{"DISPLAY", "WAYLAND_DISPLAY=kestrune-nowhere", "XDG_RUNTIME_DIR=/tmp"}, "/s", "\"kestrune-nowhere\""},
+        {{"DISPLAY", "WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR"}, "/s", "XDG_RUNTIME_DIR"},
+        // An X window to show inside needs X, whatever the session.
+        {{"DISPLAY", "WAYLAND_DISPLAY=wayland-0"}, "/p", "the window to show inside is an X window"},
+        {{"QT_QPA_PLATFORM=wayland"}, "/p", "cannot show inside an X window"},
+        {{"QT_QPA_PLATFORM=kestrune-nosuch"}, "/s", "platform \"kestrune-nosuch\""},
+    };
+    for (const Case& c : cases) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        for (const QString& setting : c.Environment) {
+            const qsizetype equals = setting.indexOf(u'=');
+            if (equals < 0)
+                env.remove(setting);
+            else
+                env.insert(setting.left(equals), setting.mid(equals + 1));
+        }
+        QProcess process;
+        process.setProcessEnvironment(env);
+        QStringList arguments{c.Argument};
+        if (c.Argument == QLatin1String("/p"))
+            arguments << QStringLiteral("12345");
+        process.start(QStringLiteral(KESTRUNE_SCR), arguments);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        SCOPED_TRACE(c.Environment.join(u' ').toStdString() + " " + c.Argument.toStdString() + ": "
+                     + err.toStdString());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "it crashed";
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(err.count(u'\n'), 1);
+        EXPECT_TRUE(err.contains(c.Said));
+    }
 }

@@ -68,11 +68,6 @@ QSocketNotifier* InstallSignalHandlers()
 
 }   // namespace
 
-bool PrepareDisplay(const char* Program)
-{
-    return X11::PrepareDisplay(Program);
-}
-
 bool TerminalOptions()
 {
     return true;

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPointer>
@@ -120,6 +121,30 @@ TFormWindow& WindowOf(const TForm& Form)
     return *static_cast<TFormWindow*>(QtWidget(&Form));
 }
 
+bool Wayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// A Wayland compositor places windows itself and tells no program where they
+// are: a frameless window is shown full screen on the monitor it asks for, the
+// whole of it, and the full-screen saver on the primary one.
+void ChooseWaylandScreen(const TForm& Form, TFormWindow& Window)
+{
+    if (!Wayland() || Form.ParentWindow() || Form.BorderStyle() != bsNone)
+        return;
+    if (Window.windowState() & Qt::WindowFullScreen) {
+        Window.setScreen(QGuiApplication::primaryScreen());
+        return;
+    }
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->geometry() == Window.geometry()) {
+            Window.setScreen(screen);
+            Window.setWindowState(Window.windowState() | Qt::WindowFullScreen);
+            return;
+        }
+}
+
 bool Embedded(const TFormWindow& Window)
 {
     return Window.windowHandle() && Window.windowHandle()->parent();
@@ -172,7 +197,7 @@ void InstallFormKeys(QApplication& App)
 Backend::TCapabilities Backend::Capabilities()
 {
     // Wayland has no windows of other programs to put one inside.
-    return {.ForeignParent = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))};
+    return {.ForeignParent = !Wayland()};
 }
 
 Backend::TMonitor Backend::PrimaryMonitor()
@@ -298,7 +323,10 @@ void Backend::ShowForm(TForm& Form, bool Activate)
         window.setAttribute(Qt::WA_PaintOnScreen);
         window.setAttribute(Qt::WA_NoSystemBackground);
     }
+    ChooseWaylandScreen(Form, window);
     window.show();
+    if (Wayland())
+        window.windowHandle()->installEventFilter(&window);
     if (!Activate)
         return;
     for (TWindowHandle owner : DisabledForeignWindows())
@@ -376,8 +404,39 @@ void TFormWindow::WatchSight()
 
 bool TFormWindow::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Event->type() == QEvent::Expose && Watched == windowHandle() && !Detached)
+    if (Watched != windowHandle() || Detached)
+        return false;
+    if (Event->type() == QEvent::Expose)
         Events::SightChanged(Form());
+    if (Event->type() == QEvent::Enter && Wayland()) {
+        // Wayland tells a pointer moved onto a window, or a window shown under
+        // it, by its entering alone, where X11 and Windows tell a move there
+        // too. After Qt's own handling of the entering.
+        const auto* enter = static_cast<QEnterEvent*>(Event);
+        const QPoint local = enter->position().toPoint();
+        const QPointF global = enter->globalPosition();
+        QMetaObject::invokeMethod(
+            this,
+            [this, local, global] {
+                if (Detached)
+                    return;
+                QWidget* target = childAt(local);
+                if (!target)
+                    target = this;
+                QMouseEvent move(QEvent::MouseMove, target->mapFrom(this, local), global, Qt::NoButton,
+                                 QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers());
+                QCoreApplication::sendEvent(target, &move);
+                // Qt gives the compositor a window's pointer shape only when it
+                // changes, and not at all when it was set before the window was
+                // made: it is given again at each entering.
+                if (QWindow* window = windowHandle()) {
+                    const QCursor shape = target->cursor();
+                    window->unsetCursor();
+                    window->setCursor(shape);
+                }
+            },
+            Qt::QueuedConnection);
+    }
     return false;
 }
 

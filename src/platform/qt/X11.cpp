@@ -163,36 +163,17 @@ void ReleaseDisplayProbe()
         xcb_disconnect(std::exchange(g_probe, nullptr));
 }
 
-bool PrepareDisplay(const char* Program)
+bool OpenDisplayProbe(const QByteArray& Display)
 {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && !platform.startsWith("xcb"))
-        return true;
-    const QByteArray display = qgetenv("DISPLAY");
-    if (display.isEmpty()) {
-        std::fprintf(stderr,
-                     "%s: no X display: DISPLAY is not set; run it in an X session or set DISPLAY "
-                     "(for example DISPLAY=:0)\n",
-                     Program);
-        return false;
-    }
-    xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
-    const bool ok = xcb_connection_has_error(c) == 0;
-    if (ok) {
-        // Held until the application has its own connection: a server that resets
-        // when its last client leaves would refuse that one while it resets.
-        g_probe = c;
-    } else {
+    xcb_connection_t* c = xcb_connect(Display.constData(), nullptr);
+    if (xcb_connection_has_error(c) != 0) {
         xcb_disconnect(c);
-    }
-    if (!ok) {
-        std::fprintf(stderr, "%s: cannot open the X display \"%s\": set DISPLAY to a running X server\n", Program,
-                     display.constData());
         return false;
     }
-    // Embedding and the full-screen rules are X11's, so Wayland sessions use XWayland.
-    if (platform.isEmpty())
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    // Held until the application has its own connection: a server that resets
+    // when its last client leaves would refuse that one while it resets.
+    ReleaseDisplayProbe();
+    g_probe = c;
     return true;
 }
 

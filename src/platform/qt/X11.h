@@ -5,6 +5,7 @@
 
 #include "platform/Graphics.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -17,11 +18,10 @@ namespace X11 {
 
 using Window = std::uint32_t;
 
-// Before the application object exists: with DISPLAY set and no platform chosen,
-// picks X11 (also under Wayland, through XWayland). Without an X display to
-// open, prints one line saying what is missing and returns false.
-bool PrepareDisplay(const char* Program);
-// Lets go of the connection PrepareDisplay opened, once the application has its own.
+// Before the application object exists: whether the X display opens. The
+// connection stays open until the application has its own.
+bool OpenDisplayProbe(const QByteArray& Display);
+// Lets go of the connection OpenDisplayProbe opened.
 void ReleaseDisplayProbe();
 
 // Whether the application runs on an X server.

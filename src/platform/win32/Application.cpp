@@ -14,7 +14,7 @@ HICON g_icon = nullptr;
 
 }   // namespace
 
-bool PrepareDisplay(const char* /*Program*/)
+bool PrepareDisplay(const char* /*Program*/, bool /*InsideOtherWindow*/)
 {
     return true;
 }

@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# The saver natively on Wayland, in a headless sway with two outputs and no X:
+# full screen on the first output and the second black, ended by a key, a click
+# or the sixth pointer motion counted over both; the settings dialog saving with
+# Enter; swayidle starting it after the idle time, again after each return; and
+# the start-up errors of a Wayland session. A compositor will not run as root:
+# as root, the test runs it and the saver as a user of its own.
+#   wayland-test.sh KESTRUNE_SCR WL_POINTER
+set -euo pipefail
+source "$(dirname "$0")/screen-checks.sh"
+saver=$(realpath "$1")
+pointer=$(realpath "$2")
+work=$(mktemp -d)
+pids=()
+shots=${KESTRUNE_ARTIFACTS:-$(dirname "$saver")/e2e-artifacts}/Wayland
+user=
+if [ "$(id -u)" = 0 ]; then
+    user=kestrune-wayland
+    id -u "$user" >/dev/null 2>&1 ||
+        useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
+fi
+cleanup() {
+    # The compositor first: its clients end with it.
+    [ -n "$user" ] && pkill -u "$user" sway 2>/dev/null
+    stop_started
+    [ -n "$user" ] && pkill -KILL -u "$user" 2>/dev/null
+    true
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    mkdir -p "$shots"
+    cp "$work"/*.png "$work"/*.log "$shots"/ 2>/dev/null || true
+    exit 1
+}
+
+# The test's own folder: the programs, their settings beside them and the
+# compositor's runtime folder, all the user's.
+mkdir -p "$work/bin" "$work/run"
+cp "$saver" "$work/bin/Kestrune.scr"
+cp "$pointer" "$work/bin/pointer"
+chmod 755 "$work"
+chmod 700 "$work/run"
+[ -n "$user" ] && chown -R "$user" "$work/bin" "$work/run"
+cat >"$work/sway.conf" <<'EOF'
+xwayland disable
+output HEADLESS-1 resolution 640x480 position 0 0
+output HEADLESS-2 resolution 320x240 position 640 0
+EOF
+
+# as_user COMMAND...: runs COMMAND in the Wayland session, without X.
+as_user() {
+    local env=(env -u DISPLAY -u QT_QPA_PLATFORM -u XAUTHORITY -u WAYLAND_DISPLAY -u SWAYSOCK
+               XDG_RUNTIME_DIR="$work/run" HOME="$work")
+    # Once the compositor is up: its sockets (sway takes a set SWAYSOCK as its own).
+    [ -n "${swaysock:-}" ] && env+=(WAYLAND_DISPLAY="$wayland_display" SWAYSOCK="$swaysock")
+    if [ -n "$user" ]; then runuser -u "$user" -- "${env[@]}" "$@"; else "${env[@]}" "$@"; fi
+}
+
+as_user env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=2 WLR_LIBINPUT_NO_DEVICES=1 \
+    sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+pids+=($!)
+session_up() {
+    wayland_display=$(cd "$work/run" && ls wayland-[0-9] 2>/dev/null | head -1)
+    swaysock=$(ls "$work"/run/sway-ipc.*.sock 2>/dev/null | head -1)
+    [ -n "$wayland_display" ] && [ -n "$swaysock" ] && as_user swaymsg -t get_version >/dev/null 2>&1
+}
+wait_for 30 session_up || fail "sway did not start"
+
+stored_colours() { printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$work/bin/Kestrune.ini"; }
+# A window of the saver's own, on Wayland (not through X): sway's criteria.
+native_window() { as_user swaymsg "[title=\"^$1\$\" shell=\"xdg_shell\"] nop" >/dev/null 2>&1; }
+shot() { as_user grim -o "$1" - >"$work/$2.png" 2>/dev/null; }
+black_only() { [ "$(convert "$1" -format %c histogram:info:- | grep -c .)" = 1 ] &&
+               convert "$1" -format %c histogram:info:- | grep -q '( *0, *0, *0)'; }
+# Both outputs as the saver leaves them: the spiral on the first, black on the second.
+both_covered() {
+    shot HEADLESS-1 "$1-first" && navy_and_silver_only "$work/$1-first.png" &&
+        shot HEADLESS-2 "$1-second" && black_only "$work/$1-second.png"
+}
+alive() { kill -0 "$saver_pid" 2>/dev/null; }
+start_saver() {
+    as_user "$work/bin/Kestrune.scr" "$@" 2>>"$work/saver.log" &
+    saver_pid=$!
+    pids+=("$saver_pid")
+}
+# ended SECONDS: the saver ended by itself, with exit code 0.
+ended() {
+    wait_for "$1" eval '! alive' || { echo "still running after $1 s" >&2; return 1; }
+    local rc=0
+    wait "$saver_pid" || rc=$?
+    [ "$rc" = 0 ] || echo "it ended with exit code $rc" >&2
+    [ "$rc" = 0 ]
+}
+
+# Full screen: on the first output, the second black, natively; a key ends it.
+stored_colours
+start_saver /s
+wait_for 30 native_window Form1 || fail "no full-screen window of its own on Wayland"
+wait_for 30 both_covered fullscreen || fail "the outputs do not show the spiral and black"
+as_user wtype -s 500 a
+ended 30 || fail "a key did not end the saver"
+
+# A click ends it.
+start_saver /s
+wait_for 30 both_covered click || fail "the saver did not cover the outputs again"
+as_user "$work/bin/pointer" click
+ended 30 || fail "a click did not end the saver"
+
+# Pointer motions are counted over both outputs, as on Windows: the saver
+# appearing under the pointer, two motions there, the one onto the second output
+# and one there keep it; the sixth ends it. The pointer is there before the saver.
+rm -f "$work/bin/shown" "$work/bin/five" "$work/bin/go"
+as_user "$work/bin/pointer" to 100 100 960 480 after "$work/bin/shown" move 1 1 2 to 800 100 960 480 move 1 1 1 \
+    mark "$work/bin/five" after "$work/bin/go" move 1 1 1 &
+pids+=($!)
+sleep 1
+start_saver /s
+wait_for 30 both_covered motion || fail "the saver did not cover the outputs a third time"
+touch "$work/bin/shown"
+wait_for 30 test -e "$work/bin/five" || fail "the pointer did not move"
+sleep 1
+alive || fail "five pointer motions ended the saver"
+touch "$work/bin/go"
+ended 30 || fail "the sixth pointer motion did not end the saver"
+
+# The settings dialog: Enter saves the default record, 12 bytes, as on X11.
+rm -f "$work/bin/Kestrune.ini"
+start_saver /c
+wait_for 30 native_window "About Kestrune XE" || fail "no settings dialog of its own on Wayland"
+sleep 1
+shot HEADLESS-1 dialog || true
+as_user wtype -s 500 -k Return
+ended 30 || fail "Enter did not close the dialog"
+[ "$(od -An -tx1 "$work/bin/Kestrune.ini" | tr -d ' \n')" = 00008000c0c0c00001000001 ] ||
+    fail "the dialog saved $(od -An -tx1 "$work/bin/Kestrune.ini" 2>&1)"
+
+# Started on idle by swayidle, ended by a key, and started again after the idle time.
+stored_colours
+as_user swayidle -w timeout 1 "exec $work/bin/Kestrune.scr /s" >"$work/swayidle.log" 2>&1 &
+pids+=($!)
+idle_pid=$!
+wait_for 30 native_window Form1 || fail "swayidle did not start the saver"
+wait_for 30 both_covered idle || fail "the saver that swayidle started does not cover the outputs"
+as_user wtype -s 500 a
+wait_for 30 eval '! native_window Form1' || fail "a key did not end the saver that swayidle started"
+wait_for 30 native_window Form1 || fail "swayidle did not start the saver again after the idle time"
+kill "$idle_pid"
+as_user swaymsg '[title="^Form1$"] kill' >/dev/null
+
+# The start-up errors: one line on standard error, exit code 1.
+errors_say() {
+    local expected=$1 out rc=0; shift
+    out=$(as_user "$@" 2>&1 >/dev/null) || rc=$?
+    [ "$rc" = 1 ] || fail "$* exited with $rc: $out"
+    [ "$(printf '%s\n' "$out" | grep -c .)" = 1 ] || fail "$* said more than one line: $out"
+    printf '%s\n' "$out" | grep -q "$expected" || fail "$* said: $out"
+}
+errors_say "DISPLAY is not set" "$work/bin/Kestrune.scr" /p 12345
+errors_say "cannot show inside an X window" env QT_QPA_PLATFORM=wayland "$work/bin/Kestrune.scr" /p 12345
+errors_say '"wayland-9"' env WAYLAND_DISPLAY=wayland-9 "$work/bin/Kestrune.scr" /s
+errors_say 'platform "nosuch"' env QT_QPA_PLATFORM=nosuch "$work/bin/Kestrune.scr" /s
+echo "Wayland OK"
