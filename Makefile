@@ -20,6 +20,8 @@ build: deps $(BUILD)/CMakeCache.txt
 
 # The program and its manual pages only: no tests, benchmarks or fuzzers.
 program: deps $(BUILD)/CMakeCache.txt
+	@[ -e $(BUILD)/Kestrune.scr ] || echo "Building $(BUILD)/Kestrune.scr, the program alone (not its tests): the first" \
+	  "build takes some 2-4 minutes with $(JOBS) jobs (make run JOBS=<cores> for more); later ones, seconds."
 	cmake --build $(BUILD) -j$(JOBS) --target kestrune_scr kestrune_docs
 
 # Without a display (over ssh, in CI) the saver runs on a virtual screen and

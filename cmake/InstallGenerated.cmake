@@ -25,6 +25,14 @@ kestrune_generate(kestrune.desktop.in "${KESTRUNE_DATA_DIR}/applications/kestrun
 kestrune_generate(kestrune-theme.desktop.in "${KESTRUNE_DATA_DIR}/applications/screensavers/kestrune.desktop" "${data}")
 kestrune_generate(saver_kestrune.in "${KESTRUNE_LIBEXEC_DIR}/xsecurelock/saver_kestrune" "${program}")
 kestrune_generate(kestrune-xscreensaver-add.in "${KESTRUNE_BIN_DIR}/kestrune-xscreensaver-add" "${program}")
+# Where systemd looks for a user's units: the system's in lib, the others in
+# share of a data folder ($XDG_DATA_HOME, ~/.local/share).
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(units lib/systemd/user)
+else()
+  set(units "${KESTRUNE_DATA_DIR}/systemd/user")
+endif()
+kestrune_generate(kestrune-idle.service.in "${units}/kestrune-idle.service" "${data}")
 
 file(MAKE_DIRECTORY "${prefix}/${KESTRUNE_BIN_DIR}")
 file(CREATE_LINK "../${KESTRUNE_SAVER_DIR}/Kestrune.scr" "${prefix}/${KESTRUNE_BIN_DIR}/Kestrune.scr" SYMBOLIC)

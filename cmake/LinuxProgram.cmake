@@ -21,8 +21,9 @@ set(KESTRUNE_SAVER_DIR ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 install(TARGETS kestrune_scr RUNTIME DESTINATION ${KESTRUNE_SAVER_DIR})
 install(FILES packaging/kestrune.scr.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 install(FILES src/res/kestrune.xpm DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps)
-# The icon theme's sizes, drawn each at its own size (scripts/draw-glyphs.py).
-foreach(size 16 20 24 32 40 48 64 256)
+# The sizes the icon theme lists (hicolor's index.theme), drawn each at its own
+# size (scripts/draw-glyphs.py); 20 and 40 are Windows' alone.
+foreach(size 16 24 32 48 64 256)
   install(FILES src/res/icons/kestrune-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME kestrune.png)
 endforeach()
@@ -73,7 +74,9 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | mate-screensaver | xsecurelock")
+# Natively on Wayland with Qt's Wayland platform (else through Xwayland), started there by swayidle.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | mate-screensaver | xsecurelock, swayidle")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/kestrune")
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

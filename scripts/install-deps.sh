@@ -9,7 +9,7 @@ packages=(
   libx11-dev libxext-dev libxcb1-dev libxcb-shm0-dev libxcb-dpms0-dev libwayland-dev qt6-wayland
   xvfb xdotool x11-utils x11-xserver-utils imagemagick openbox xscreensaver xsecurelock
   mate-screensaver dbus-daemon libglib2.0-bin procps xserver-xephyr dpkg-dev lintian file clang-format
-  fontconfig fonts-liberation2 fonts-dejavu-core
+  fontconfig fonts-liberation2 fonts-dejavu-core hicolor-icon-theme
   # A headless Wayland session for the tests, and its idle starter.
   sway swayidle grim wtype
   # The Windows build: MinGW-w64, GoogleTest's source, and Wine to run it.
@@ -29,6 +29,8 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+echo "Installing the ${#missing[@]} Debian packages that building, running and testing Kestrune need:"
+echo "  ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive

@@ -18,10 +18,11 @@ server=$xvfb_pid
 "$exe" "$@" &
 saver=$!
 sleep 1
-# As many frames as five seconds allow.
+# As many frames as five seconds allow, each with the time it was taken.
 end=$(( $(date +%s%N) + 5000000000 ))
 i=100
 while [ "$(date +%s%N)" -lt "$end" ]; do
+  date +%s%N >"$work/time-$i"
   import -window root "$work/frame-$((i++)).png"
 done
 xdotool key Escape
@@ -31,7 +32,18 @@ saver=
 
 mkdir -p "$out"
 cp "$work/frame-100.png" "$out/kestrune-screenshot.png"
-convert -delay 25 -loop 0 "$work"/frame-*.png -resize 640x360 "$out/kestrune-run.gif"
+# Each frame stays for as long as it was on the screen, in hundredths of a
+# second: the animation plays at the saver's own speed.
+frames=()
+for ((k = 100; k < i; k++)); do
+  if ((k + 1 < i)); then
+    delay=$(( ($(cat "$work/time-$((k + 1))") - $(cat "$work/time-$k")) / 10000000 ))
+  else
+    delay=100
+  fi
+  frames+=(-delay "$delay" "$work/frame-$k.png")
+done
+convert -loop 0 "${frames[@]}" -resize 640x360 "$out/kestrune-run.gif"
 echo "No display here, so Kestrune ran on a virtual 1280x720 screen for five seconds (exit code $status)."
 echo "  screenshot: $out/kestrune-screenshot.png"
 echo "  animation:  $out/kestrune-run.gif"

@@ -20,6 +20,7 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/files"
 cat >"$work/expected" <<'LIST'
 ./usr/bin/Kestrune.scr
 ./usr/bin/kestrune-xscreensaver-add
+./usr/lib/systemd/user/kestrune-idle.service
 ./usr/libexec/xscreensaver/Kestrune.scr
 ./usr/libexec/xsecurelock/saver_kestrune
 ./usr/share/applications/kestrune.desktop
@@ -27,11 +28,9 @@ cat >"$work/expected" <<'LIST'
 ./usr/share/doc/kestrune/changelog.Debian.gz
 ./usr/share/doc/kestrune/copyright
 ./usr/share/icons/hicolor/16x16/apps/kestrune.png
-./usr/share/icons/hicolor/20x20/apps/kestrune.png
 ./usr/share/icons/hicolor/24x24/apps/kestrune.png
 ./usr/share/icons/hicolor/256x256/apps/kestrune.png
 ./usr/share/icons/hicolor/32x32/apps/kestrune.png
-./usr/share/icons/hicolor/40x40/apps/kestrune.png
 ./usr/share/icons/hicolor/48x48/apps/kestrune.png
 ./usr/share/icons/hicolor/64x64/apps/kestrune.png
 ./usr/share/icons/hicolor/scalable/apps/kestrune.svg
@@ -64,14 +63,22 @@ grep -q ' U __.*_chk@' "$work/symbols" || fail "no fortified calls"
 grep -q GNU_RELRO "$work/elf" || fail "no RELRO"
 grep -q 'BIND_NOW' "$work/elf" || fail "no BIND_NOW"
 ! grep -q '\.comment' "$work/elf" || fail "a .comment section"
-for size in 16 20 24 32 40 48 64 256; do
+for size in 16 24 32 48 64 256; do
     [ "$(identify -format '%wx%h' "$root/usr/share/icons/hicolor/${size}x${size}/apps/kestrune.png")" = "${size}x${size}" ] ||
         fail "the ${size}px icon is not ${size}x${size}"
+done
+# An icon is looked up only in the folders the theme's index.theme lists.
+theme_dirs=$(sed -n 's/^Directories=//p' /usr/share/icons/hicolor/index.theme | tr ',' '\n')
+for dir in "$root"/usr/share/icons/hicolor/*/apps; do
+    rel=${dir#"$root/usr/share/icons/hicolor/"}
+    printf '%s\n' "$theme_dirs" | grep -qx "$rel" || fail "the icon theme lists no $rel, where an icon is installed"
 done
 grep -q '^Keywords=' "$root/usr/share/applications/kestrune.desktop" || fail "no Keywords in the desktop entry"
 grep -qx 'Exec=/usr/libexec/xscreensaver/Kestrune.scr -root' "$root/usr/share/applications/screensavers/kestrune.desktop" || fail "MATE's theme"
 grep -qx 'Categories=Screensaver;' "$root/usr/share/applications/screensavers/kestrune.desktop" || fail "MATE's theme category"
 grep -qx 'exec /usr/libexec/xscreensaver/Kestrune.scr -root' "$root/usr/libexec/xsecurelock/saver_kestrune" || fail "XSecureLock's saver"
+grep -qx "ExecStart=/usr/bin/swayidle timeout \${KESTRUNE_IDLE_SECONDS} '/usr/libexec/xscreensaver/Kestrune.scr /s'" \
+    "$root/usr/lib/systemd/user/kestrune-idle.service" || fail "the idle unit's command"
 grep -q '<command arg="-root"/>' "$root/usr/share/xscreensaver/config/kestrune.scr.xml" || fail "XScreenSaver's description"
 
 # The licence, and the version the package and the program give, without a display.

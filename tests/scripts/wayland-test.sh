@@ -20,11 +20,13 @@ if [ "$(id -u)" = 0 ]; then
         useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
 fi
 cleanup() {
+    local status=$?
+    set +e
     # The compositor first: its clients end with it.
     [ -n "$user" ] && pkill -u "$user" sway 2>/dev/null
     stop_started
     [ -n "$user" ] && pkill -KILL -u "$user" 2>/dev/null
-    true
+    exit "$status"
 }
 trap cleanup EXIT
 fail() {
@@ -135,9 +137,15 @@ ended 30 || fail "Enter did not close the dialog"
 [ "$(od -An -tx1 "$work/bin/Kestrune.ini" | tr -d ' \n')" = 00008000c0c0c00001000001 ] ||
     fail "the dialog saved $(od -An -tx1 "$work/bin/Kestrune.ini" 2>&1)"
 
-# Started on idle by swayidle, ended by a key, and started again after the idle time.
+# Started on idle by the line the package's user unit runs (swayidle), ended by
+# a key, and started again after the idle time (a second, here).
 stored_colours
-as_user swayidle -w timeout 1 "exec $work/bin/Kestrune.scr /s" >"$work/swayidle.log" 2>&1 &
+unit=$(dirname "$0")/../../packaging/kestrune-idle.service.in
+idle_line=$(sed -n 's/^ExecStart=//p' "$unit")
+idle_line=${idle_line//'${KESTRUNE_IDLE_SECONDS}'/1}
+idle_line=${idle_line//@SAVER@/$work/bin/Kestrune.scr}
+[[ "$idle_line" == "/usr/bin/swayidle timeout 1 '$work/bin/Kestrune.scr /s'" ]] || fail "the unit runs $idle_line"
+as_user /usr/bin/swayidle timeout 1 "$work/bin/Kestrune.scr /s" >"$work/swayidle.log" 2>&1 &
 pids+=($!)
 idle_pid=$!
 wait_for 30 native_window Form1 || fail "swayidle did not start the saver"
