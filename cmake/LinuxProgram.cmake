@@ -28,13 +28,13 @@ foreach(size 16 24 32 48 64 256)
           RENAME kestrune.png)
 endforeach()
 install(FILES src/res/icons/kestrune.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Manual pages and the changelog compressed as Debian wants them: best, no name or time.
 # The manual pages name the version.
 configure_file(packaging/Kestrune.scr.6.in ${CMAKE_BINARY_DIR}/doc/Kestrune.scr.6 @ONLY)
 configure_file(packaging/kestrune-xscreensaver-add.6.in ${CMAKE_BINARY_DIR}/doc/kestrune-xscreensaver-add.6 @ONLY)
 foreach(doc ${CMAKE_BINARY_DIR}/doc/Kestrune.scr.6 ${CMAKE_BINARY_DIR}/doc/kestrune-xscreensaver-add.6
-            ${CMAKE_SOURCE_DIR}/packaging/changelog)
+            ${CMAKE_SOURCE_DIR}/debian/changelog)
   get_filename_component(name ${doc} NAME)
   if(name STREQUAL "changelog")
     set(name changelog.Debian)
@@ -65,8 +65,9 @@ set(CPACK_PACKAGE_CONTACT "The Kestrune authors <kestrune@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rotating ribbon spiral screen saver with the date and time")
 set(CPACK_PACKAGE_DESCRIPTION "A ribbon spiral rotates 25 times a second, in two colours or through a colour
 wheel, optionally leaving trails, with the date and time drifting across it.
-It runs under XScreenSaver, MATE's screen saver and XSecureLock, and by itself
-full screen, inside another window, or as its settings dialog.")
+It runs under XScreenSaver, MATE's screen saver and XSecureLock, natively on
+Wayland, and by itself full screen, inside another window, or as its settings
+dialog.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxext-dev libxcb1-dev libxcb-shm0-dev libxcb-dpms0-dev libwayland-dev qt6-wayland
   xvfb xdotool x11-utils x11-xserver-utils imagemagick openbox xscreensaver xsecurelock
-  mate-screensaver dbus-daemon libglib2.0-bin procps xserver-xephyr dpkg-dev lintian file clang-format
+  mate-screensaver dbus-daemon libglib2.0-bin procps xserver-xephyr dpkg-dev debhelper lintian file clang-format
   fontconfig fonts-liberation2 fonts-dejavu-core hicolor-icon-theme
   # A headless Wayland session for the tests, and its idle starter.
   sway swayidle grim wtype

@@ -2,8 +2,9 @@
 # make release: every download of the checked-out commit in dist/, built from
 # the project's one version with the commit's time as the only time
 # (SOURCE_DATE_EPOCH), in build folders of their own.
-#   kestrune_<v>-1_amd64.deb, Kestrune-<v>-windows-x64.zip, Kestrune-<v>-setup.exe,
-#   kestrune-<v>.tar.gz and SHA256SUMS over them.
+#   kestrune_<v>-1_amd64.deb and kestrune-dbgsym_<v>-1_amd64.deb (from debian/,
+#   as a distribution builds them), Kestrune-<v>-windows-x64.zip,
+#   Kestrune-<v>-setup.exe, kestrune-<v>.tar.gz and SHA256SUMS over them.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 cd "$src"
@@ -19,15 +20,14 @@ export SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export TZ=UTC LC_ALL=C.UTF-8
 umask 022
 
-cmake --preset package
-cmake --build build-release -j"$jobs" --target kestrune_scr kestrune_docs
-(cd build-release && cpack -G DEB -B .)
+rm -rf build-release
+JOBS=$jobs bash scripts/debian-package.sh build-release
 cmake --preset package-windows
 cmake --build build-release-win -j"$jobs" --target kestrune_windows_dist
 
 rm -rf dist
 mkdir dist
-cp build-release/"kestrune_${version}-1_amd64.deb" \
+cp build-release/"kestrune_${version}-1_amd64.deb" build-release/"kestrune-dbgsym_${version}-1_amd64.deb" \
    build-release-win/"Kestrune-${version}-windows-x64.zip" \
    build-release-win/"Kestrune-${version}-setup.exe" dist/
 bash scripts/source-tarball.sh "dist/kestrune-${version}.tar.gz"

@@ -17,29 +17,8 @@ deb=$(ls "$work"/out/kestrune_*_amd64.deb)
 
 # The layout.
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/files"
-cat >"$work/expected" <<'LIST'
-./usr/bin/Kestrune.scr
-./usr/bin/kestrune-xscreensaver-add
-./usr/lib/systemd/user/kestrune-idle.service
-./usr/libexec/xscreensaver/Kestrune.scr
-./usr/libexec/xsecurelock/saver_kestrune
-./usr/share/applications/kestrune.desktop
-./usr/share/applications/screensavers/kestrune.desktop
-./usr/share/doc/kestrune/changelog.Debian.gz
-./usr/share/doc/kestrune/copyright
-./usr/share/icons/hicolor/16x16/apps/kestrune.png
-./usr/share/icons/hicolor/24x24/apps/kestrune.png
-./usr/share/icons/hicolor/256x256/apps/kestrune.png
-./usr/share/icons/hicolor/32x32/apps/kestrune.png
-./usr/share/icons/hicolor/48x48/apps/kestrune.png
-./usr/share/icons/hicolor/64x64/apps/kestrune.png
-./usr/share/icons/hicolor/scalable/apps/kestrune.svg
-./usr/share/man/man6/Kestrune.scr.6.gz
-./usr/share/man/man6/kestrune-xscreensaver-add.6.gz
-./usr/share/pixmaps/kestrune.xpm
-./usr/share/xscreensaver/config/kestrune.scr.xml
-LIST
-diff -u "$work/expected" "$work/files" || fail "the package's files"
+sort "$(dirname "$0")/package-files.txt" >"$work/expected"
+diff -u "$work/expected" "$work/files" || fail "the package's files (tests/scripts/package-files.txt)"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "dependencies not computed from the binary"
 
 # Lintian, informational tags too: only that this first upload closes no bug.
