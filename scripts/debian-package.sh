@@ -24,7 +24,8 @@ dbgsym="$work/kestrune-dbgsym_${version}_amd64.deb"
 
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/files"
 sort "$src/tests/scripts/package-files.txt" | diff -u - "$work/files" || fail "the package's files"
-dpkg-deb -c "$dbgsym" | grep -q '/usr/lib/debug/.build-id/.*\.debug$' || fail "no debugging symbols"
+dpkg-deb -c "$dbgsym" >"$work/symbols"
+grep -q '/usr/lib/debug/.build-id/.*\.debug$' "$work/symbols" || fail "no debugging symbols"
 # Only that this first upload closes no bug.
 lintian -I --tag-display-limit 0 "$deb" "$dbgsym" 2>&1 | grep -E '^[EWIP]:' |
     grep -v ' initial-upload-closes-no-bugs ' >"$work/tags" || true
