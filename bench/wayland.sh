@@ -41,16 +41,17 @@ server=$xvfb_pid
 
 # measure NAME SERVER_PID ENV...: the saver in folder NAME under the server, in %.
 measure() {
-  local name=$1 host=$2 pid t0 s0 h0 t1 s1 h1
+  local name=$1 host=$2 job pid t0 s0 h0 t1 s1 h1
   shift 2
   as_user env "$@" XDG_RUNTIME_DIR="$work/run" "$work/${name%-*}/Kestrune.scr" /s &
+  job=$!
   sleep 3
-  pid=$(pgrep -n -f "$work/${name%-*}/Kestrune.scr")
+  pid=$(pgrep -n -x Kestrune.scr -u "${user:-$(id -un)}")
   t0=$(ticks "$pid"); s0=$(switches "$pid"); h0=$(ticks "$host")
   sleep "$seconds"
   t1=$(ticks "$pid"); s1=$(switches "$pid"); h1=$(ticks "$host")
   kill "$pid"
-  wait 2>/dev/null || true
+  wait "$job" 2>/dev/null || true
   sleep 1
   awk -v n="$name" -v t=$((t1 - t0)) -v h=$((h1 - h0)) -v s=$((s1 - s0)) -v hz="$hz" -v d="$seconds" \
     'BEGIN { printf "%-18s saver %5.2f %%  server %5.2f %%  wake-ups %5.1f/s\n", n, 100 * t / hz / d, 100 * h / hz / d, s / d }'
