@@ -37,8 +37,9 @@ as_user() {
 as_user_bg() { ( exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
     env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/local/bin:/usr/bin:/bin "$@" ) & }
 
-# A Kestrune.scr that has not ended; an exited one its parent has yet to reap does not count.
-running() { ps -C Kestrune.scr -o stat= | grep -qv '^Z'; }
+# A Kestrune.scr of the hosts' user that has not ended; an exited one its parent
+# has yet to reap does not count, nor do other tests' savers.
+running() { ps -e -o stat=,user=,comm= | awk '$2 == "nobody" && $3 == "Kestrune.scr" && $1 !~ /^Z/ { found = 1 } END { exit !found }'; }
 stopped() { ! running; }
 # The stored colours fill the screen: navy and silver only, both in quantity.
 spiral_shown() { import -window root "$work/$1.png" 2>/dev/null && navy_and_silver_only "$work/$1.png"; }
@@ -75,7 +76,7 @@ gsettings set org.mate.screensaver lock-enabled false || exit 3
 mate-screensaver --no-daemon &
 daemon=$!
 for _ in $(seq 100); do mate-screensaver-command --activate >/dev/null 2>&1 && break; sleep 0.2; done
-alive() { ps -C Kestrune.scr -o stat= | grep -qv "^Z"; }
+alive() { ps -e -o stat=,user=,comm= | awk '$2 == "nobody" && $3 == "Kestrune.scr" && $1 !~ /^Z/ { f = 1 } END { exit !f }'; }
 for _ in $(seq 300); do alive && break; sleep 0.1; done
 alive || exit 4
 # The stored colours only, both in quantity, as for the other hosts.
