@@ -53,12 +53,14 @@ windows: deps $(BUILD_WIN)/CMakeCache.txt
 	cmake --build $(BUILD_WIN) -j$(JOBS) --target kestrune_scr
 
 # The Windows build's tests, under Wine in a prefix of the build's own.
-# Its pictures are compared with the Linux build's.
+# Its pictures are compared with the Linux build's. Those that share the
+# prefix take turns (their resource lock); those with prefixes of their own
+# (the dialog at 144 and 192 DPI, two monitors) run beside them.
 test-windows: deps $(BUILD)/CMakeCache.txt $(BUILD_WIN)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS) --target kestrune_frame_shot
 	cmake -S . -B $(BUILD_WIN) -DKESTRUNE_WERROR=ON -DKESTRUNE_FRAME_SHOT=$(abspath $(BUILD))/tests/kestrune_frame_shot
 	cmake --build $(BUILD_WIN) -j$(JOBS)
-	cd $(BUILD_WIN) && KESTRUNE_WINEPREFIX=$(abspath $(BUILD_WIN))/wine-prefix ctest --output-on-failure --timeout 600
+	cd $(BUILD_WIN) && KESTRUNE_WINEPREFIX=$(abspath $(BUILD_WIN))/wine-prefix ctest --output-on-failure -j$(JOBS) --timeout 600
 
 # A frame against a bare clear and against QPainter drawing the same polygons;
 # prints each ratio at the end.

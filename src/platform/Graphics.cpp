@@ -194,7 +194,10 @@ void TCanvas::FillRect(const TRect& Rect)
     const int top = std::max(0, Rect.Top), bottom = std::min(FBitmap.FHeight, Rect.Bottom);
     if (left >= right || top >= bottom)
         return;
-    FBitmap.Changing();
+    // Only the rectangle is sent again; what was drawn under it is forgotten.
+    ForgetShown();
+    FBitmap.ChangingPart();
+    FBitmap.FDamage.Add(TRect(left, top, right, bottom));
     const std::uint32_t pixel = ColorToPixel(FBrush.Color());
     for (int y = top; y < bottom; ++y)
         std::fill_n(Bits() + y * PixelsPerLine() + left, right - left, pixel);

@@ -138,6 +138,47 @@ TEST_F(FormLife, ATimerThatSleepsUnseenMissesItsTicksWhileTheFormIsMinimised)
     EXPECT_FALSE(timer->Asleep());
 }
 
+// A frame that changes two parts far apart shows both: each changed part
+// reaches the screen, not only the first.
+TEST_F(FormLife, EveryChangedPartOfAFrameIsPresented)
+{
+    CreateAndShow();
+    TImage& image = *Form->Image1;
+    const int width = image.Width(), height = image.Height();
+    ASSERT_GT(width, 40);
+    ASSERT_GT(height, 40);
+    TBitmap& bitmap = *image.Picture()->Bitmap();
+    bitmap.SetWidth(width);
+    bitmap.SetHeight(height);
+    bitmap.Canvas()->Brush()->SetColor(clBlack);
+    bitmap.Canvas()->FillRect(TRect(0, 0, width, height));
+    image.Present();
+    const auto at = [&](const std::vector<std::uint32_t>& shown, int x, int y) {
+        const std::size_t i = std::size_t(y) * std::size_t(width) + std::size_t(x);
+        return i < shown.size() ? shown[i] & 0xFFFFFF : 0xFF000000u;
+    };
+    ASSERT_TRUE(Driver::WaitFor([&] {
+        const auto shown = Driver::Shown(*Form);
+        return at(shown, 5, 5) == 0 && at(shown, width - 5, height - 5) == 0;
+    })) << "the black frame is not shown";
+
+    // Left alone for a while, so that nothing but the two parts can show them.
+    Driver::Pump(std::chrono::milliseconds(300));
+    bitmap.Canvas()->Brush()->SetColor(clWhite);
+    bitmap.Canvas()->FillRect(TRect(2, 2, 12, 12));
+    bitmap.Canvas()->FillRect(TRect(width - 12, height - 12, width - 2, height - 2));
+    image.Present();
+    std::vector<std::uint32_t> shown;
+    const bool both = Driver::WaitFor(
+        [&] {
+            shown = Driver::Shown(*Form);
+            return at(shown, 5, 5) == 0xFFFFFF && at(shown, width - 5, height - 5) == 0xFFFFFF;
+        },
+        std::chrono::seconds(5));
+    EXPECT_TRUE(both) << "top left " << std::hex << at(shown, 5, 5) << ", bottom right "
+                      << at(shown, width - 5, height - 5);
+}
+
 TEST_F(FormLife, AnErrorInTheCreationHandlerIsReportedAndTheFormStillShows)
 {
     TRecordingForm::ThrowOnCreate = true;
