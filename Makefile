@@ -69,12 +69,15 @@ bench: build
 
 # The whole saver full screen on a virtual X server against the floor program:
 # CPU shares of each and of the X server, and the frame rate, on the colour
-# wheel and in stored colours; start-up and memory against a bare Qt window.
+# wheel and in stored colours; start-up and memory against a bare Qt window;
+# the preview and the dialog seen and unseen; natively on Wayland against X11.
 # Then the Windows program under Wine against a Win32 floor program under Wine,
 # and the ticker's line drawn by GDI against the canvas's blend of it.
 bench-live: build $(BUILD_WIN)/CMakeCache.txt
 	bash bench/live.sh $(BUILD)/Kestrune.scr $(BUILD)/bench/kestrune_floor 20 1920x1080 3840x2160
 	bash bench/startup.sh $(BUILD)/bench kestrune=$(BUILD)/Kestrune.scr
+	bash bench/unseen.sh $(BUILD)/Kestrune.scr 20 1920x1080
+	bash bench/wayland.sh $(BUILD)/Kestrune.scr 15 1920x1080
 	cmake --build $(BUILD_WIN) -j$(JOBS) --target kestrune_scr kestrune_floor kestrune_text_bench
 	bash bench/live.sh --wine $(BUILD_WIN)/Kestrune.scr $(BUILD_WIN)/kestrune_floor.exe 20 1920x1080
 	for size in "1920 1080" "3840 2160"; do \

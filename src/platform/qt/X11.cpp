@@ -4,8 +4,10 @@
 
 #include <QAbstractNativeEventFilter>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
+#include <vector>
 
 #include <xcb/dpms.h>
 
@@ -40,8 +42,16 @@ public:
     std::map<Window, std::function<void(const QRect&)>> OnExpose;
     std::map<Window, std::function<void()>> OnSight;
     std::set<Window> Covered;   // wholly covered, as the last VisibilityNotify told
+    // A watched window's ancestors below the root, and whether it and they are
+    // all mapped, as their map events tell: asked once, then told.
+    std::map<Window, std::vector<Window>> Ancestors;
+    std::map<Window, bool> Viewable;
     std::map<Window, std::pair<int, int>> Sizes;   // the last size told to OnResize
     std::map<Window, Window> Shields;   // covered window -> its shield
+
+    // A watched window or one of its ancestors was mapped, unmapped or given
+    // another parent: whether the watched windows can be viewed is asked again.
+    void AncestryChanged(Window Changed, bool Reparented);
 
     // Runs the window's destroy handler once, if it has one.
     void Destroyed(Window W)
@@ -67,6 +77,8 @@ public:
             OnExpose.erase(e->window);
             OnSight.erase(e->window);
             Covered.erase(e->window);
+            Ancestors.erase(e->window);
+            Viewable.erase(e->window);
             Sizes.erase(e->window);
             KnownDepths().erase(e->window);
             if (e->event == e->window)
@@ -98,6 +110,15 @@ public:
                 const auto handler = it->second;
                 handler(QRect(e->x, e->y, e->width, e->height));
             }
+            return false;
+        }
+        case XCB_MAP_NOTIFY:
+        case XCB_UNMAP_NOTIFY:
+        case XCB_REPARENT_NOTIFY: {
+            // The same layout for the two fields read: the receiver and the window.
+            const auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+            if (e->event == e->window)
+                AncestryChanged(e->window, (event->response_type & 0x7F) == XCB_REPARENT_NOTIFY);
             return false;
         }
         case XCB_VISIBILITY_NOTIFY: {
@@ -135,6 +156,54 @@ public:
         }
     }
 };
+
+bool AskViewable(xcb_connection_t* c, Window W)
+{
+    const auto attributes = Take(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, W), nullptr));
+    return !attributes || attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+// Listens to the map events of W's ancestors (a window that becomes unviewable
+// gets no event of its own) and notes whether W can be viewed now.
+void TrackAncestors(xcb_connection_t* c, EventFilter& F, Window W)
+{
+    std::vector<Window> chain;
+    const Window root = Root(c);
+    for (Window w = W;;) {
+        auto tree = Take(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
+        if (!tree || tree->parent == XCB_NONE || tree->parent == root)
+            break;
+        chain.push_back(tree->parent);
+        SelectInput(c, tree->parent, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        w = tree->parent;
+    }
+    F.Ancestors[W] = std::move(chain);
+    F.Viewable[W] = AskViewable(c, W);
+}
+
+void EventFilter::AncestryChanged(Window Changed, bool Reparented)
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return;
+    std::vector<Window> affected;
+    for (const auto& [w, chain] : Ancestors)
+        if (w == Changed || std::find(chain.begin(), chain.end(), Changed) != chain.end())
+            affected.push_back(w);
+    for (const Window w : affected) {
+        const bool was = Viewable[w];
+        if (Reparented)
+            TrackAncestors(c, *this, w);
+        else
+            Viewable[w] = AskViewable(c, w);
+        if (Viewable[w] == was)
+            continue;
+        if (auto it = OnSight.find(w); it != OnSight.end()) {
+            const auto handler = it->second;
+            handler();
+        }
+    }
+}
 
 EventFilter* Filter()
 {
@@ -335,6 +404,7 @@ void WatchSight(Window W, std::function<void()> Handler)
         return;
     Filter()->OnSight[W] = std::move(Handler);
     SelectInput(c, W, XCB_EVENT_MASK_VISIBILITY_CHANGE);
+    TrackAncestors(c, *Filter(), W);
 }
 
 bool Visible(Window W)
@@ -344,10 +414,11 @@ bool Visible(Window W)
         return true;
     if (Filter()->Covered.contains(W))
         return false;
-    // Viewable: it and every window it lies in are mapped. A window becoming
-    // unviewable gets no event of its own, so this is asked.
-    const auto attributes = Take(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, W), nullptr));
-    return !attributes || attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    // Viewable: it and every window it lies in are mapped; told by their map
+    // events for a watched window, asked for another.
+    if (const auto it = Filter()->Viewable.find(W); it != Filter()->Viewable.end())
+        return it->second;
+    return AskViewable(c, W);
 }
 
 bool DisplayOn()
