@@ -43,12 +43,6 @@ cp "$scr" "$work/Kestrune.scr"
 mkdir "$work/stored"
 cp "$scr" "$work/stored/Kestrune.scr"
 printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$work/stored/Kestrune.ini"
-hz=$(getconf CLK_TCK)
-
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-# Every time one of its threads went to sleep, and every time one was put aside.
-switches() { cat "/proc/$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }'; }
-preemptions() { cat "/proc/$1"/task/*/status 2>/dev/null | awk '/nonvoluntary_ctxt_switches/ { s += $2 } END { print s + 0 }'; }
 
 if [ -n "$wine" ]; then
   export KESTRUNE_WINEPREFIX=${KESTRUNE_WINEPREFIX:-$here/../build-win/wine-prefix}

@@ -1,5 +1,6 @@
 # Sourced by the live measurements: a work folder, and the program and the
-# virtual X server being measured, all gone when the script ends.
+# virtual X server being measured, all gone when the script ends; what a
+# process has cost so far.
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/xvfb.sh"
 work=$(mktemp -d)
 server=
@@ -10,3 +11,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+hz=$(getconf CLK_TCK)
+# CPU time in clock ticks, user and system.
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Every time one of its threads went to sleep, and every time one was put aside.
+switches() { cat "/proc/$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }'; }
+preemptions() { cat "/proc/$1"/task/*/status 2>/dev/null | awk '/nonvoluntary_ctxt_switches/ { s += $2 } END { print s + 0 }'; }

@@ -13,9 +13,6 @@ seconds=${2:-20}
 size=${3:-1920x1080}
 source "$(dirname "$0")/session.sh"
 cp "$scr" "$work/Kestrune.scr"
-hz=$(getconf CLK_TCK)
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-switches() { cat "/proc/$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }'; }
 window_of() { for _ in $(seq 100); do xdotool search --name "$1" 2>/dev/null | head -1 && return 0; sleep 0.1; done; return 1; }
 
 start_xvfb "$size" || { echo "no virtual screen" >&2; exit 1; }

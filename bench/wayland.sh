@@ -25,9 +25,6 @@ cp "$scr" "$work/stored/Kestrune.scr"
 printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$work/stored/Kestrune.ini"
 chmod 700 "$work/run"
 [ -n "$user" ] && chown -R "$user" "$work/default" "$work/stored" "$work/run"
-hz=$(getconf CLK_TCK)
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-switches() { cat "/proc/$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }'; }
 as_user() { if [ -n "$user" ]; then runuser -u "$user" -- "$@"; else "$@"; fi; }
 
 echo "output ${size}" >"$work/sway.conf"

@@ -43,41 +43,24 @@ TEST_F(Dialog, ControlsSitWhereTheLayoutPutsThem)
     EXPECT_TRUE(W(Form)->isVisible()) << "shown inside CreateForm";
     const struct {
         const char* name;
+        QWidget* widget;
         QRect bounds;
         QWidget* parent;
-        QRect actual;
-        QWidget* actualParent;
     } windowed[] = {
-        {"Panel2", {8, 40, 337, 201}, W(Form), W(Form->Panel2)->geometry(), W(Form->Panel2)->parentWidget()},
-        {"Panel1", {8, 246, 337, 115}, W(Form), W(Form->Panel1)->geometry(), W(Form->Panel1)->parentWidget()},
-        {"Panel3", {67, 8, 90, 25}, W(Form->Panel1), W(Form->Panel3)->geometry(), W(Form->Panel3)->parentWidget()},
-        {"Panel4", {234, 8, 90, 25}, W(Form->Panel1), W(Form->Panel4)->geometry(), W(Form->Panel4)->parentWidget()},
-        {"CheckBox1",
-         {17, 56, 97, 17},
-         W(Form->Panel1),
-         W(Form->CheckBox1)->geometry(),
-         W(Form->CheckBox1)->parentWidget()},
-        {"CheckBox2",
-         {183, 55, 70, 17},
-         W(Form->Panel1),
-         W(Form->CheckBox2)->geometry(),
-         W(Form->CheckBox2)->parentWidget()},
-        {"CheckBox3",
-         {17, 86, 116, 17},
-         W(Form->Panel1),
-         W(Form->CheckBox3)->geometry(),
-         W(Form->CheckBox3)->parentWidget()},
-        {"CheckBox4",
-         {183, 88, 97, 17},
-         W(Form->Panel1),
-         W(Form->CheckBox4)->geometry(),
-         W(Form->CheckBox4)->parentWidget()},
-        {"BitBtn1", {160, 367, 89, 26}, W(Form), W(Form->BitBtn1)->geometry(), W(Form->BitBtn1)->parentWidget()},
-        {"BitBtn2", {256, 367, 89, 26}, W(Form), W(Form->BitBtn2)->geometry(), W(Form->BitBtn2)->parentWidget()},
+        {"Panel2", W(Form->Panel2), {8, 40, 337, 201}, W(Form)},
+        {"Panel1", W(Form->Panel1), {8, 246, 337, 115}, W(Form)},
+        {"Panel3", W(Form->Panel3), {67, 8, 90, 25}, W(Form->Panel1)},
+        {"Panel4", W(Form->Panel4), {234, 8, 90, 25}, W(Form->Panel1)},
+        {"CheckBox1", W(Form->CheckBox1), {17, 56, 97, 17}, W(Form->Panel1)},
+        {"CheckBox2", W(Form->CheckBox2), {183, 55, 70, 17}, W(Form->Panel1)},
+        {"CheckBox3", W(Form->CheckBox3), {17, 86, 116, 17}, W(Form->Panel1)},
+        {"CheckBox4", W(Form->CheckBox4), {183, 88, 97, 17}, W(Form->Panel1)},
+        {"BitBtn1", W(Form->BitBtn1), {160, 367, 89, 26}, W(Form)},
+        {"BitBtn2", W(Form->BitBtn2), {256, 367, 89, 26}, W(Form)},
     };
     for (const auto& c : windowed) {
-        EXPECT_EQ(c.actual, c.bounds) << c.name;
-        EXPECT_EQ(c.actualParent, c.parent) << c.name;
+        EXPECT_EQ(c.widget->geometry(), c.bounds) << c.name;
+        EXPECT_EQ(c.widget->parentWidget(), c.parent) << c.name;
     }
     auto rect = [](const TControl* c) { return QRect(c->Left(), c->Top(), c->Width(), c->Height()); };
     const struct {
