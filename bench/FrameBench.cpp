@@ -160,6 +160,7 @@ public:
             Points_.emplace_back(p.x, p.y);
     }
     void TextOut(int, int, const UnicodeString&) override {}
+    bool FillMask(const TPolygonMask&, TColor) override { return false; }   // every polygon, wound
     std::vector<QPoint> Points_;
 };
 

@@ -75,9 +75,12 @@ void MoveForm(TForm& Form, int X, int Y);
 // Makes the client area that large, without telling the form; a dialog's frame
 // then keeps that size.
 void SetFormClientSize(TForm& Form, int Width, int Height);
-// Puts the window in the system's maximized state (full screen, for a
-// borderless form) at the size it has, and calls ScreenChanged when the
-// primary screen changes its size.
+// Puts the window in the system's full-screen state on the monitor it was
+// placed over, above panels and taskbars, at the size it has; calls
+// ScreenChanged when the primary screen changes its size.
+void SetFormFullScreen(TForm& Form);
+// Puts a framed window in the system's maximized state at the size it has;
+// calls ScreenChanged when the primary screen changes its size.
 void MaximizeForm(TForm& Form);
 // Shows the window: activated, above the other programs' windows it must stay
 // above, or, embedded, where it is and without taking the activation.

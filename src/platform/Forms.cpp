@@ -153,7 +153,10 @@ void TForm::Place()
         const TRect area = FBorderStyle == bsNone ? monitor.Bounds : monitor.WorkArea;
         Backend::MoveForm(*this, area.Left, area.Top);
         SetClientSize(area.Width(), area.Height());
-        Backend::MaximizeForm(*this);
+        if (FBorderStyle == bsNone)
+            Backend::SetFormFullScreen(*this);
+        else
+            Backend::MaximizeForm(*this);
     } else if (FPosition == poScreenCenter) {
         // The whole frame is centred on the monitor.
         const TRect frame = Backend::FormFrame(*this);

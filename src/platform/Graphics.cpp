@@ -206,7 +206,6 @@ void TCanvas::FillRect(const TRect& Rect)
 
 void TCanvas::Polygon(std::span<const TPoint> Points)
 {
-    ++FPolygonCount;
     RequireBrush();
     if (FObserver)
         FObserver->Polygon(Points, FBrush.Color(), FPen.Color());
@@ -281,8 +280,9 @@ void TCanvas::EndMask()
 bool TCanvas::FillMask(const TPolygonMask& Mask)
 {
     RequireBrush();
-    if (FObserver || !Mask.Valid() || !FBitmap.HasPixels() || Mask.Width() != FBitmap.FWidth
-        || Mask.Height() != FBitmap.FHeight)
+    if (!Mask.Valid() || !FBitmap.HasPixels() || Mask.Width() != FBitmap.FWidth || Mask.Height() != FBitmap.FHeight)
+        return false;
+    if (FObserver && !FObserver->FillMask(Mask, FBrush.Color()))
         return false;
     if (!FRaster.Empty())
         FlushPolygons();

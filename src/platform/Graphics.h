@@ -131,13 +131,17 @@ private:
 
 class TBitmap;
 
-// Sees every drawing operation of a canvas; tests record frames with it.
+// Sees every drawing operation of a canvas as it reaches the pixels.
 class TCanvasObserver {
 public:
     virtual ~TCanvasObserver() = default;
     virtual void FillRect(const TRect& Rect, TColor Brush) = 0;
     virtual void Polygon(std::span<const TPoint> Points, TColor Brush, TColor Pen) = 0;
     virtual void TextOut(int X, int Y, const UnicodeString& Text) = 0;
+    // A recorded shape is about to be painted again in Brush. An observer that
+    // must see every polygon answers false: the canvas then refuses the mask,
+    // and its polygons are drawn instead.
+    virtual bool FillMask(const TPolygonMask& Mask, TColor Brush) = 0;
 };
 
 class TCanvas {
@@ -167,7 +171,7 @@ public:
     void EndMask();
     // Paints a recorded shape again with the brush colour, as its polygons
     // would. Draws nothing and returns false for a mask not recorded at this
-    // size, and while an observer watches, since it sees no polygons.
+    // size, and where the observer refuses it.
     // On a cleared surface that shows another shape in the same two colours,
     // it writes only the pixels that differ (and those text was drawn on).
     bool FillMask(const TPolygonMask& Mask);
@@ -175,8 +179,6 @@ public:
     void SetObserver(TCanvasObserver* Observer) { FObserver = Observer; }
     // The window system's drawing state for text and outlined shapes.
     struct THandle;
-    // How many polygons were drawn on this canvas; what FillMask paints counts none.
-    std::uint64_t PolygonCount() const { return FPolygonCount; }
 
 private:
     friend class TBitmap;
@@ -212,8 +214,7 @@ private:
     // A recording (FRecording, from BeginMask to EndMask) holds exactly the
     // polygons collected meanwhile: whatever else reaches the pixels in
     // between (another colour, a partial or whole fill, text) breaks it, and
-    // the mask stays invalid. FillMask paints a valid mask only at its own size
-    // and never under an observer, which must see every polygon.
+    // the mask stays invalid. FillMask paints a valid mask only at its own size.
     bool FHasBackground = false;
     std::uint32_t FBackground = 0;
     TPolygonMask* FRecording = nullptr;
@@ -225,7 +226,6 @@ private:
     std::uint32_t FShownBackground = 0;
     TRect FStray;
     TCanvasObserver* FObserver = nullptr;
-    std::uint64_t FPolygonCount = 0;
 };
 
 // Where a bitmap's pixels live: 32 bits each, rows top-down, 0xFFRRGGBB.

@@ -2,6 +2,7 @@
 #include "SysUtils.h"
 
 #include "Backend.h"
+#include "Seams.h"
 
 #include <algorithm>
 #include <utility>
@@ -143,16 +144,6 @@ std::int32_t Random()
 {
     g_randState = g_randState * ((std::uint64_t{346} << 32) + 20021u) + 1u;
     return static_cast<std::int32_t>((g_randState >> 32) & 0x7FFFFFFFu);
-}
-
-std::uint64_t RandomState()
-{
-    return g_randState;
-}
-
-void SetRandomState(std::uint64_t State)
-{
-    g_randState = State;
 }
 
 int TDateTime::DayOfWeek() const

@@ -67,10 +67,6 @@ UnicodeString GetEnvironmentVariable(const UnicodeString& Name);
 // /bin, /sbin, /lib*), where a program's files are the administrator's and the
 // program writes nothing, whoever runs it. No Windows folder is one.
 bool InSystemFolder(const UnicodeString& Dir);
-// What InSystemFolder knows as the system's folders on a POSIX system; a
-// trailing * matches any folder name that begins so. Tests point it at folders
-// of their own.
-void SetSystemFolders(std::vector<UnicodeString> Folders);
 // Where the administrator keeps a program's default settings, first first:
 // Name in each absolute folder of $XDG_CONFIG_DIRS, or in /etc/xdg when it
 // names none; none on Windows.
@@ -88,8 +84,6 @@ UnicodeString ParamStr(int Index);
 // The runtime's 31-bit generator. Its state is seeded with 1 before main runs.
 void RandSeed(std::int32_t Seed);
 std::int32_t Random();   // next value in 0 .. 2^31 - 1
-std::uint64_t RandomState();
-void SetRandomState(std::uint64_t State);
 
 // Dates and times.
 // A moment of local time, as its fields, with the offset of the zone it was read in.
@@ -107,12 +101,9 @@ struct TDateTime {
     int DayOfWeek() const;
     bool operator==(const TDateTime&) const = default;
 };
-using TNowFunction = TDateTime (*)();
 TDateTime Now();
-// The system's local time, which Now reads unless its clock was replaced.
+// The system's local time, which Now reads unless a test replaced its clock.
 TDateTime SystemNow();
-// Replaces the clock that Now reads; null restores the system clock.
-void SetNowFunction(TNowFunction Clock);
 
 struct TFormatSettings {
     char16_t TimeSeparator = u':';

@@ -32,6 +32,19 @@ public:
         Polygons.push_back({{Points.begin(), Points.end()}, Brush, Pen});
     }
     void TextOut(int X, int Y, const UnicodeString& Value) override { Texts.push_back({X, Y, Value}); }
+    bool FillMask(const TPolygonMask&, TColor Brush) override
+    {
+        MaskFills.push_back(Brush);
+        return !Winds;
+    }
+    // Forgets what was drawn, not whether it winds.
+    void Clear()
+    {
+        Fills.clear();
+        Polygons.clear();
+        Texts.clear();
+        MaskFills.clear();
+    }
 
     struct Fill {
         TRect Rect;
@@ -45,10 +58,13 @@ public:
     std::vector<Fill> Fills;
     std::vector<TRecordedPolygon> Polygons;
     std::vector<TextCall> Texts;
+    // The colours of the recorded shapes painted again.
+    std::vector<TColor> MaskFills;
+    // Set: every shape is wound from its polygons, none painted from a record.
+    bool Winds = false;
 };
 
-// Draws frame Frame of the spiral while Observer watches its canvas, which
-// then sees every polygon (no shape is painted from a record).
+// Draws frame Frame of the spiral while Observer watches its canvas.
 inline void DrawObserved(TImage& Image, TSpiral& Spiral, TCanvasObserver& Observer, std::int64_t Frame)
 {
     Image.Canvas()->SetObserver(&Observer);

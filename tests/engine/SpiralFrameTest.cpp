@@ -1,5 +1,6 @@
 // Drawing a frame: the colour wheel, the ribbon's geometry, the surface and the ticker line.
 #include "engine/Spiral.h"
+#include "platform/Seams.h"
 
 #include "common/Scratch.h"
 #include "common/EngineSupport.h"
@@ -30,13 +31,16 @@ struct TFrameFixture {
         Spiral->SetShowDateTime(false);
         Spiral->SetColor1(Rgb(0, 0, 128));
         Spiral->SetColor2(Rgb(192, 192, 192));
+        // Every frame's polygons, wound; where a test wants the recorded
+        // shapes painted, as the program has them, it says so.
+        Recorder.Winds = true;
         Image.Canvas()->SetObserver(&Recorder);
     }
     ~TFrameFixture() { Image.Canvas()->SetObserver(nullptr); }
 
     void DrawAt(std::int64_t frame)
     {
-        Recorder = {};
+        Recorder.Clear();
         FrameCount = frame;
         Spiral->DrawFrame();
     }
@@ -167,8 +171,8 @@ TEST(SpiralFrame, TheStartAngleRepeatsEverySixtyFrames)
 }
 
 // Frames painted from the recorded shapes against the same frames wound afresh
-// (a canvas under an observer always winds): every pixel, through settings
-// changes, resizes and jumps of the frame count.
+// (an observer that asks for every polygon makes the canvas wind): every
+// pixel, through settings changes, resizes and jumps of the frame count.
 TEST(SpiralFrame, RepeatedTurnsLookLikeTheFirst)
 {
     struct TSide {
@@ -195,6 +199,7 @@ TEST(SpiralFrame, RepeatedTurnsLookLikeTheFirst)
             side->Spiral->SetEffects(c.effects);
             side->Spiral->SetShowDateTime(false);
         }
+        fresh.Recorder.Winds = true;
         fresh.Image.Canvas()->SetObserver(&fresh.Recorder);
         std::int64_t frame = -70;
         for (int step = 0; step < 400; ++step) {
@@ -212,7 +217,7 @@ TEST(SpiralFrame, RepeatedTurnsLookLikeTheFirst)
                 FrameCount = frame;
                 side->Spiral->DrawFrame();
             }
-            fresh.Recorder = {};
+            fresh.Recorder.Clear();
             ++frame;
             ASSERT_TRUE(PixelsOf(*fast.Image.Picture()->Bitmap()) == PixelsOf(*fresh.Image.Picture()->Bitmap()))
                 << c.w << "x" << c.h << " gradual " << c.gradual << " effects " << c.effects << " step " << step;
@@ -245,7 +250,7 @@ TEST(SpiralFrame, WhatIsSentMakesTheScreenOfWholeFrames)
         TFrameFixture f(c.w, c.h, c.gradual);
         RandSeed(1);
         TFrameFixture fresh(c.compare ? c.w : 1, c.compare ? c.h : 1, c.gradual);
-        f.Image.Canvas()->SetObserver(nullptr);
+        f.Recorder.Winds = false;
         for (TFrameFixture* side : {&f, &fresh})
             side->Spiral->SetShowDateTime(c.ticker);
         TBitmap& bitmap = *f.Image.Picture()->Bitmap();
@@ -285,15 +290,19 @@ TEST(SpiralFrame, ASecondTurnWindsNoPolygons)
 {
     for (const auto& [w, h] : {std::pair{335, 199}, std::pair{1920, 1080}}) {
         TFrameFixture f(w, h, true);
-        f.Image.Canvas()->SetObserver(nullptr);
-        const TCanvas& canvas = *f.Image.Canvas();
-        for (std::int64_t frame = 0; frame < 60; ++frame)
+        f.Recorder.Winds = false;
+        std::size_t firstTurn = 0;
+        for (std::int64_t frame = 0; frame < 60; ++frame) {
             f.DrawAt(frame);
-        const std::uint64_t firstTurn = canvas.PolygonCount();
+            firstTurn += f.Recorder.Polygons.size();
+            ASSERT_TRUE(f.Recorder.MaskFills.empty()) << w << "x" << h << " frame " << frame;
+        }
         EXPECT_GT(firstTurn, 60u * 50u) << w;
-        for (std::int64_t frame = 60; frame < 180; ++frame)
+        for (std::int64_t frame = 60; frame < 180; ++frame) {
             f.DrawAt(frame);
-        EXPECT_EQ(canvas.PolygonCount(), firstTurn) << w << "x" << h << ": later turns wound polygons";
+            ASSERT_TRUE(f.Recorder.Polygons.empty()) << w << "x" << h << " frame " << frame << ": a later turn wound";
+            ASSERT_EQ(f.Recorder.MaskFills.size(), 1u) << w << "x" << h << " frame " << frame;
+        }
     }
 }
 
@@ -340,14 +349,13 @@ TEST(TickerLine, PickedFromTheGeneratorInsideTheMargins)
     for (const auto& c : cases) {
         image.SetBounds(0, 0, 10, c.h);
         RandSeed(1);
-        std::uint64_t state = RandomState();
         TSpiral spiral(&image);
         if (c.span == 0) {
             EXPECT_EQ(spiral.GetTextY(), c.band);
-            EXPECT_EQ(RandomState(), state) << "no value drawn at height " << c.h;
+            EXPECT_EQ(Random(), 1410184549) << "no value drawn at height " << c.h;
             continue;
         }
-        SetRandomState(state);
+        RandSeed(1);
         const std::int32_t r = Random();
         EXPECT_EQ(spiral.GetTextY(), c.band + r % c.span) << c.h;
     }

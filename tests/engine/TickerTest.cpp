@@ -1,5 +1,6 @@
 // The date-and-time ticker: where its text goes, how it advances and when it restarts.
 #include "engine/Spiral.h"
+#include "platform/Seams.h"
 #include "platform/WinApi.h"
 
 #include "common/Scratch.h"
@@ -112,12 +113,12 @@ TEST_F(Ticker, RestartsOnlyOnceBeyondTheTextWidth)
     EXPECT_EQ(Spiral->GetTextY(), y);
 
     // One frame later it restarts from 0 on a line from the next generator value.
-    const std::uint64_t state = RandomState();
+    RandSeed(7);
     Spiral->DrawFrame();
     Canvas()->SetObserver(nullptr);
     EXPECT_EQ(recorder.Texts[1].X, 0);
     EXPECT_EQ(Spiral->GetTextX(), 1);
-    SetRandomState(state);
+    RandSeed(7);
     EXPECT_EQ(Spiral->GetTextY(), 5 + Random() % 35);
 }
 
@@ -159,10 +160,10 @@ TEST_F(Ticker, ResizingRestartsItOnANewLine)
     Start(1000, 40);
     Spiral->DrawFrame();
     Spiral->DrawFrame();
-    const std::uint64_t state = RandomState();
+    RandSeed(7);
     Image.SetBounds(0, 0, 800, 60);
     Spiral->ResizeSurface();
     EXPECT_EQ(Spiral->GetTextX(), 0);
-    SetRandomState(state);
+    RandSeed(7);
     EXPECT_EQ(Spiral->GetTextY(), 6 + Random() % 42);
 }

@@ -52,7 +52,7 @@ TEST_F(Form1Life, FromCreationToDestruction)
     EXPECT_EQ(Form1->Spiral()->GetIniPath(), Program.IniPath());
     EXPECT_EQ(Form1->Image1->Picture()->Bitmap()->Width(), 536);
     EXPECT_EQ(Form1->Image1->Picture()->Bitmap()->Height(), 343);
-    EXPECT_EQ(RandomState(), (22695478u * ((std::uint64_t{346} << 32) + 20021) + 1));
+    EXPECT_EQ(Random(), 672584604) << "not the second value since seeding: the first line took one";
     EXPECT_EQ(Form1->Caption(), u"Form1");
     EXPECT_TRUE(Driver::Frameless(*Form1));
     EXPECT_TRUE(Driver::StaysOnTop(*Form1));

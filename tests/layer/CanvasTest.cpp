@@ -214,13 +214,22 @@ TEST(Canvas, MaskPaintsTheRecordedShapeAgainInTheBrushColour)
     ASSERT_TRUE(b.Canvas->FillMask(mask));
     EXPECT_EQ(PixelsOf(b.Bitmap), drawn(kGreen, kRed, nullptr));
 
-    // Refused at another size, under an observer, and when not recorded.
-    TBlackBitmap other(10, 9);
-    EXPECT_FALSE(other.Canvas->FillMask(mask));
+    // An observer is told, and may have the polygons drawn instead.
     TRecorder recorder;
     b.Canvas->SetObserver(&recorder);
+    b.Canvas->Brush()->SetColor(kBlue);
+    EXPECT_TRUE(b.Canvas->FillMask(mask));
+    EXPECT_EQ(PixelsOf(b.Bitmap), drawn(kGreen, kBlue, nullptr));
+    recorder.Winds = true;
+    b.Canvas->Brush()->SetColor(kRed);
     EXPECT_FALSE(b.Canvas->FillMask(mask));
+    EXPECT_EQ(PixelsOf(b.Bitmap), drawn(kGreen, kBlue, nullptr));
     b.Canvas->SetObserver(nullptr);
+    EXPECT_EQ(recorder.MaskFills, (std::vector<TColor>{kBlue, kRed}));
+
+    // Refused at another size and when not recorded.
+    TBlackBitmap other(10, 9);
+    EXPECT_FALSE(other.Canvas->FillMask(mask));
     EXPECT_FALSE(b.Canvas->FillMask(TPolygonMask()));
 }
 

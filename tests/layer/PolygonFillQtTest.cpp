@@ -26,6 +26,7 @@ public:
         Polygons.push_back(polygon);
     }
     void TextOut(int, int, const UnicodeString&) override {}
+    bool FillMask(const TPolygonMask&, TColor) override { return false; }   // every polygon, wound
     std::vector<QPolygon> Polygons;
 };
 

@@ -110,15 +110,12 @@ TEST(SysUtils, StringsConvertToAndFromUtf8)
 
 TEST(SysUtils, GeneratorFollowsTheRuntimeSequence)
 {
-    RandSeed(1);
-    // State after seeding with 1: low half 22695478, high half 0.
-    EXPECT_EQ(RandomState(), 22695478u);
-    EXPECT_EQ(Random(), 1410184549);
-    EXPECT_EQ(RandomState() >> 32 & 0x7FFFFFFF, 1410184549u);
-    const std::uint64_t before = RandomState();
-    const std::int32_t next = Random();
-    EXPECT_EQ(RandomState(), before * ((std::uint64_t{346} << 32) + 20021) + 1);
-    EXPECT_GE(next, 0);
+    for (int round = 0; round < 2; ++round) {
+        RandSeed(1);
+        EXPECT_EQ(Random(), 1410184549);
+        EXPECT_EQ(Random(), 672584604);
+        EXPECT_EQ(Random(), 1915668986);
+    }
 }
 
 TEST(SysUtils, ErrorReportAppendsAFullStopAfterLettersOnly)

@@ -2,6 +2,7 @@
 // outcome of each fault, and the old settings left as they were.
 #include "engine/Spiral.h"
 #include "platform/Classes.h"
+#include "platform/Seams.h"
 
 #include "common/UnitSupport.h"
 

@@ -1,6 +1,8 @@
 // The runtime library's calls into a POSIX system: files, the environment,
 // the executable's path and the clock.
 #include "platform/SysUtils.h"
+
+#include "platform/Seams.h"
 #include "platform/posix/LocalTime.h"
 
 #include <algorithm>

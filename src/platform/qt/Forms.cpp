@@ -127,16 +127,12 @@ bool Wayland()
 }
 
 // A Wayland compositor places windows itself and tells no program where they
-// are: a frameless window is shown full screen on the monitor it asks for, the
-// whole of it, and the full-screen saver on the primary one.
+// are: a frameless window placed over a whole monitor is shown full screen on
+// that monitor.
 void ChooseWaylandScreen(const TForm& Form, TFormWindow& Window)
 {
     if (!Wayland() || Form.ParentWindow() || Form.BorderStyle() != bsNone)
         return;
-    if (Window.windowState() & Qt::WindowFullScreen) {
-        Window.setScreen(QGuiApplication::primaryScreen());
-        return;
-    }
     for (QScreen* screen : QGuiApplication::screens())
         if (screen->geometry() == Window.geometry()) {
             Window.setScreen(screen);
@@ -304,15 +300,31 @@ void Backend::SetFormClientSize(TForm& Form, int Width, int Height)
         window.resize(Width, Height);
 }
 
+namespace {
+
+void WatchPrimaryScreen(TFormWindow& Window)
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && !Window.ScreenWatch)
+        Window.ScreenWatch = QObject::connect(screen, &QScreen::geometryChanged, &Window, [&Window] {
+            if (!Window.Detached)
+                Events::ScreenChanged(Window.Form());
+        });
+}
+
+}   // namespace
+
+void Backend::SetFormFullScreen(TForm& Form)
+{
+    TFormWindow& window = WindowOf(Form);
+    WatchPrimaryScreen(window);
+    window.setWindowState(Qt::WindowFullScreen);
+}
+
 void Backend::MaximizeForm(TForm& Form)
 {
     TFormWindow& window = WindowOf(Form);
-    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && !window.ScreenWatch)
-        window.ScreenWatch = QObject::connect(screen, &QScreen::geometryChanged, &window, [&window] {
-            if (!window.Detached)
-                Events::ScreenChanged(window.Form());
-        });
-    window.setWindowState(Form.BorderStyle() == bsNone ? Qt::WindowFullScreen : Qt::WindowMaximized);
+    WatchPrimaryScreen(window);
+    window.setWindowState(Qt::WindowMaximized);
 }
 
 void Backend::ShowForm(TForm& Form, bool Activate)

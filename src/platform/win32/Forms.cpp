@@ -290,13 +290,16 @@ void Backend::SetFormClientSize(TForm& Form, int Width, int Height)
     SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Backend::SetFormFullScreen(TForm& /*Form*/)
+{
+    // A popup window as large as its monitor is full screen: the shell keeps
+    // its taskbar below it.
+}
+
 void Backend::MaximizeForm(TForm& Form)
 {
-    // A borderless form is full screen at the size it has; a framed one takes the system's maximized state.
-    if (Form.BorderStyle() != bsNone) {
-        const HWND window = WindowOf(Form);
-        SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_MAXIMIZE);
-    }
+    const HWND window = WindowOf(Form);
+    SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_MAXIMIZE);
 }
 
 void Backend::ShowForm(TForm& Form, bool Activate)
