@@ -21,6 +21,7 @@ add_executable(kestrune_portable_tests
   ${KESTRUNE_TESTS}/layer/RasterTest.cpp
   ${KESTRUNE_TESTS}/layer/DamageTest.cpp
   ${KESTRUNE_TESTS}/layer/InkTest.cpp
+  ${KESTRUNE_TESTS}/layer/RecentTest.cpp
   ${KESTRUNE_TESTS}/settings/SettingsTest.cpp
   ${KESTRUNE_TESTS}/engine/SpiralFrameTest.cpp
   ${KESTRUNE_TESTS}/engine/SpiralGeometryTest.cpp

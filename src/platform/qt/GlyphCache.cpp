@@ -46,32 +46,24 @@ QRect TGlyphCache::Draw(QPainter& Painter, const QFont& Font, QStringView Text, 
 
 int TGlyphCache::Width(const QFont& Font, QStringView Text)
 {
-    for (const TWidth& w : FWidths)
-        if (w.Text == Text && w.Font == Font)
-            return w.Width;
-    if (FWidths.size() < kLines)
-        FWidths.emplace_back();
-    TWidth& entry = FWidths[FNextWidth];
-    FNextWidth = (FNextWidth + 1) % kLines;
+    if (const TWidth* known = FWidths.Find([&](const TWidth& w) { return w.Text == Text && w.Font == Font; }))
+        return known->Width;
+    TWidth& entry = FWidths.Next();
     entry = {Font, Text.toString(), QFontMetrics(Font).horizontalAdvance(Text.toString())};
     return entry.Width;
 }
 
 const TGlyphCache::TLine& TGlyphCache::Line(const QFont& Font, QStringView Text, QRgb Color)
 {
-    for (const TLine& line : FLines)
-        if (line.Color == Color && line.Text == Text && line.Font == Font)
-            return line;
+    if (const TLine* known =
+            FLines.Find([&](const TLine& l) { return l.Color == Color && l.Text == Text && l.Font == Font; }))
+        return *known;
 
     if (FGlyphs.size() > kMaxGlyphs) {
         FGlyphs.clear();
-        FLines.clear();
-        FNextLine = 0;
+        FLines.Clear();
     }
-    if (FLines.size() < kLines)
-        FLines.emplace_back();
-    TLine& line = FLines[FNextLine];
-    FNextLine = (FNextLine + 1) % kLines;
+    TLine& line = FLines.Next();
     line.Font = Font;
     line.Text = Text.toString();
     line.Color = Color;

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QString>
 
+#include "platform/Recent.h"
+
 #include <map>
 #include <tuple>
 #include <vector>
@@ -47,11 +49,9 @@ private:
     };
 
     static constexpr std::size_t kLines = 8;
-    std::vector<TWidth> FWidths;
-    std::size_t FNextWidth = 0;
+    TRecent<TWidth, kLines> FWidths;
     static constexpr std::size_t kMaxGlyphs = 1024;
-    std::vector<TLine> FLines;
-    std::size_t FNextLine = 0;
+    TRecent<TLine, kLines> FLines;
     // By font, glyph index and colour; a map keeps its entries where they are.
     std::map<std::tuple<QString, quint32, QRgb>, TGlyph> FGlyphs;
 };

@@ -23,13 +23,11 @@ inline std::uint32_t Mix(std::uint32_t Dst, std::uint32_t Color, std::uint32_t C
 
 const TTextCache::TLine& TTextCache::Line(const TFont& Font, const UnicodeString& Text)
 {
-    for (const TLine& line : FLines)
-        if (line.Text == Text && line.Height == Font.Height() && line.Style == Font.Style() && line.Name == Font.Name())
-            return line;
-    if (FLines.size() < kLines)
-        FLines.emplace_back();
-    TLine& line = FLines[FNext];
-    FNext = (FNext + 1) % kLines;
+    if (const TLine* known = FLines.Find([&](const TLine& l) {
+            return l.Text == Text && l.Height == Font.Height() && l.Style == Font.Style() && l.Name == Font.Name();
+        }))
+        return *known;
+    TLine& line = FLines.Next();
     line = TLine{};
     line.Name = Font.Name();
     line.Height = Font.Height();

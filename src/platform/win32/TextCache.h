@@ -6,12 +6,12 @@
 
 #include "platform/Graphics.h"
 #include "platform/Ink.h"
+#include "platform/Recent.h"
 
 #include "Win32.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 class TTextCache {
 public:
@@ -56,8 +56,6 @@ private:
     // At least that size, cleared to black; false if the system has no room for it.
     bool Scratch(int Width, int Height);
 
-    static constexpr std::size_t kLines = 8;
-    std::vector<TLine> FLines;
-    std::size_t FNext = 0;
+    TRecent<TLine, 8> FLines;
     TScratch FScratch;
 };
