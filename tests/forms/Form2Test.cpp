@@ -43,7 +43,8 @@ TEST_F(PreviewForm, ANonNumericHandleIsReportedAndTheDesignSizeStays)
 
 TEST_F(PreviewForm, AnySystemCommandClosesAndOtherMessagesPassOn)
 {
-    for (WPARAM command : {SC_CLOSE, SC_SCREENSAVE, SC_MINIMIZE, WPARAM{0}}) {
+    constexpr WPARAM minimize = 0xF020;   // the system menu's Minimize
+    for (WPARAM command : {SC_CLOSE, SC_SCREENSAVE, minimize, WPARAM{0}}) {
         Create(u"0");
         EXPECT_TRUE(Driver::ReportedErrors().empty());
         EXPECT_EQ(std::pair(Form->Width(), Form->Height()), std::pair(193, 144)) << "handle 0 keeps the design size";
