@@ -77,6 +77,7 @@ bench-live: build $(BUILD_WIN)/CMakeCache.txt
 	bash bench/live.sh $(BUILD)/Kestrune.scr $(BUILD)/bench/kestrune_floor 20 1920x1080 3840x2160
 	bash bench/startup.sh $(BUILD)/bench kestrune=$(BUILD)/Kestrune.scr
 	bash bench/unseen.sh $(BUILD)/Kestrune.scr 20 1920x1080
+	bash bench/tiles.sh $(BUILD)/bench 3000 1920x1080 3840x2160
 	bash bench/wayland.sh $(BUILD)/Kestrune.scr 15 1920x1080
 	cmake --build $(BUILD_WIN) -j$(JOBS) --target kestrune_scr kestrune_floor kestrune_text_bench
 	bash bench/live.sh --wine $(BUILD_WIN)/Kestrune.scr $(BUILD_WIN)/kestrune_floor.exe 20 1920x1080

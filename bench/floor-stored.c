@@ -2,8 +2,10 @@
  * sends only the 32x32 tiles holding them: it replays a turn's changes, as
  * kestrune_stored_spans wrote them, 25 times a second, and does nothing else.
  * Runs until killed. --no-write leaves the pixels as they are, --no-send sends
- * nothing, to tell what each part costs.
- *   kestrune_floor_stored SPANS [--no-write] [--no-send] */
+ * nothing, to tell what each part costs. --copy sends the tiles by copying them
+ * from a pixmap the server made on the shared picture instead of putting them.
+ * --frames N replays N frames as fast as the server takes them, then ends.
+ *   kestrune_floor_stored SPANS [--no-write] [--no-send] [--copy] [--frames N] */
 #include "floor-x11.h"
 
 #include <stdint.h>
@@ -30,12 +32,17 @@ enum { TILE = 32 };
 
 int main(int argc, char** argv)
 {
-    int write = 1, send = 1;
+    int write = 1, send = 1, copy = 0;
+    long limit = -1;
     for (int i = 2; i < argc; ++i) {
         if (strcmp(argv[i], "--no-write") == 0)
             write = 0;
         else if (strcmp(argv[i], "--no-send") == 0)
             send = 0;
+        else if (strcmp(argv[i], "--copy") == 0)
+            copy = 1;
+        else if (strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+            limit = strtol(argv[++i], NULL, 10);
         else
             argc = 0;
     }
@@ -43,7 +50,7 @@ int main(int argc, char** argv)
     int32_t header[3];
     if (!in || fread(header, sizeof header, 1, in) != 1 || header[0] <= 0 || header[1] <= 0 || header[2] <= 0) {
         fprintf(stderr,
-                "usage: kestrune_floor_stored SPANS [--no-write] [--no-send]\n"
+                "usage: kestrune_floor_stored SPANS [--no-write] [--no-send] [--copy] [--frames N]\n"
                 "  SPANS as kestrune_stored_spans writes them\n");
         return 2;
     }
@@ -68,6 +75,19 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    Pixmap pixmap = None;
+    GC copier = NULL;
+    if (copy) {
+        if (XShmPixmapFormat(screen.dpy) != ZPixmap) {
+            fprintf(stderr, "floor: the server makes no pixmaps on shared memory\n");
+            return 1;
+        }
+        pixmap = XShmCreatePixmap(screen.dpy, screen.window, screen.image->data, &screen.shm, w, h,
+                                  (unsigned)screen.image->depth);
+        XGCValues values = {.graphics_exposures = False};
+        copier = XCreateGC(screen.dpy, screen.window, GCGraphicsExposures, &values);
+    }
+
     const unsigned cols = (w + TILE - 1) / TILE, rows = (h + TILE - 1) / TILE;
     unsigned char* changed = malloc((size_t)cols * rows);
     /* The runs of changed tiles along the row of tiles above, still growing
@@ -79,7 +99,7 @@ int main(int argc, char** argv)
 
     struct timespec next;
     clock_gettime(CLOCK_MONOTONIC, &next);
-    for (int f = 0;; f = f == frames - 1 ? 1 : f + 1) {
+    for (int f = 0; limit < 0 || limit-- > 0; f = f == frames - 1 ? 1 : f + 1) {
         memset(changed, 0, (size_t)cols * rows);
         for (uint32_t i = 0; i < turn[f].count; ++i) {
             const struct span* s = &turn[f].spans[i];
@@ -115,12 +135,19 @@ int main(int argc, char** argv)
                     const unsigned x = open[o].x * TILE, y = open[o].y * TILE;
                     const unsigned pw = open[o].w * TILE < w - x ? open[o].w * TILE : w - x;
                     const unsigned ph = open[o].h * TILE < h - y ? open[o].h * TILE : h - y;
-                    XShmPutImage(screen.dpy, screen.window, screen.gc, screen.image, (int)x, (int)y, (int)x, (int)y, pw,
-                                 ph, False);
+                    if (copy)
+                        XCopyArea(screen.dpy, pixmap, screen.window, copier, (int)x, (int)y, pw, ph, (int)x, (int)y);
+                    else
+                        XShmPutImage(screen.dpy, screen.window, screen.gc, screen.image, (int)x, (int)y, (int)x,
+                                     (int)y, pw, ph, False);
                 }
             memcpy(open, runs, n * sizeof *runs);
             nopen = n;
         }
-        floor_wait(&screen, &next);
+        if (limit < 0)
+            floor_wait(&screen, &next);
+        else
+            XSync(screen.dpy, False);
     }
+    return 0;
 }

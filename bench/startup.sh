@@ -3,8 +3,10 @@
 # program, full screen on a virtual X server:
 # - start-up: milliseconds from exec to the first picture (the middle pixel
 #   turning the program's colour: silver for the saver in stored colours navy
-#   and silver, and for the Qt window; black for the floor's first frame),
-#   the median of ROUNDS rounds taken in turns;
+#   and silver, and for the Qt window; white for the saver with the default
+#   settings, whose first frame winds a white ribbon from the middle on black
+#   and runs the ticker; black for the floor's first frame), the median of
+#   ROUNDS rounds taken in turns;
 # - memory: resident and proportional set size after 10 s, from smaps_rollup.
 #
 #   bench/startup.sh BENCH_DIR NAME=KESTRUNE_SCR [NAME=KESTRUNE_SCR ...]
@@ -18,6 +20,8 @@ shift
 rounds=${ROUNDS:-9}
 read -r -a sizes <<<"${SIZES:-1920x1080 3840x2160}"
 source "$(dirname "$0")/session.sh"
+# No settings of the user's own: only what lies beside each copy counts.
+export XDG_CONFIG_HOME="$work/config"
 
 # Each saver a copy of its own beside the stored colours' settings.
 names=(floor minimal-qt)
@@ -26,14 +30,19 @@ command[floor]="$bench/kestrune_floor"
 colour[floor]=000000
 command[minimal-qt]="$bench/kestrune_minimal_qt"
 colour[minimal-qt]=c0c0c0
+# Each saver twice: in stored colours, and with the default settings (no
+# settings file) as a user first meets it.
 for pair in "$@"; do
   name=${pair%%=*}
-  mkdir "$work/$name"
+  mkdir "$work/$name" "$work/$name-defaults"
   cp "$(readlink -f "${pair#*=}")" "$work/$name/Kestrune.scr"
+  cp "$(readlink -f "${pair#*=}")" "$work/$name-defaults/Kestrune.scr"
   printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$work/$name/Kestrune.ini"
-  names+=("$name")
+  names+=("$name" "$name-defaults")
   command[$name]="$work/$name/Kestrune.scr /s"
   colour[$name]=c0c0c0
+  command[$name-defaults]="$work/$name-defaults/Kestrune.scr /s"
+  colour[$name-defaults]=ffffff
 done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
