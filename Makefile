@@ -79,8 +79,9 @@ bench-live: build $(BUILD_WIN)/CMakeCache.txt
 	bash bench/unseen.sh $(BUILD)/Kestrune.scr 20 1920x1080
 	bash bench/tiles.sh $(BUILD)/bench 3000 1920x1080 3840x2160
 	bash bench/wayland.sh $(BUILD)/Kestrune.scr 15 1920x1080
-	cmake --build $(BUILD_WIN) -j$(JOBS) --target kestrune_scr kestrune_floor kestrune_text_bench
+	cmake --build $(BUILD_WIN) -j$(JOBS) --target kestrune_scr kestrune_floor kestrune_text_bench kestrune_preview_host
 	bash bench/live.sh --wine $(BUILD_WIN)/Kestrune.scr $(BUILD_WIN)/kestrune_floor.exe 20 1920x1080
+	bash bench/unseen.sh --wine $(BUILD_WIN)/Kestrune.scr $(BUILD_WIN)/kestrune_preview_host.exe 20 1920x1080
 	for size in "1920 1080" "3840 2160"; do \
 	  bash tests/scripts/on-xvfb.sh scripts/wine-run.sh $(BUILD_WIN)/kestrune_text_bench.exe $$size 100; done
 

@@ -47,17 +47,8 @@ printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$work/stored/Kestrun
 if [ -n "$wine" ]; then
   export KESTRUNE_WINEPREFIX=${KESTRUNE_WINEPREFIX:-$here/../build-win/wine-prefix}
   launcher=("$here/../scripts/wine-run.sh")
-  # Wine starts more slowly. Its server is this user's for this prefix: the
-  # one working in the folder Wine names after the prefix's device and inode.
+  # Wine starts more slowly.
   warmup=5
-  wine_server() {
-    local dir p
-    dir=$(printf 'server-%x-%x' "0x$(stat -c %D "$KESTRUNE_WINEPREFIX")" "$(stat -c %i "$KESTRUNE_WINEPREFIX")")
-    for p in $(pgrep -u "$(id -u)" wineserver); do
-      [ "$(basename "$(readlink "/proc/$p/cwd")")" = "$dir" ] && { echo "$p"; return 0; }
-    done
-    return 1
-  }
   wine_ticks() { local p; p=$(wine_server) && ticks "$p" || echo 0; }
   ratio="Windows: kestrune / floor under Wine (program + wineserver + X server)"
 else

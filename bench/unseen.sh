@@ -6,8 +6,21 @@
 # covered, unmapped). Per cent of one core for the saver and the X server, and
 # the saver's wake-ups a second; two rounds, the states in turns.
 #
+# With --wine, the Windows program under Wine, held in each state by the
+# test's preview host (kestrune_preview_host.exe): the preview in the host's
+# window, the host shown or hidden, and the settings dialog, shown or
+# minimised, with Wine's server's share beside the saver's. (Under Wine, other
+# X programs' windows do not clip a Wine window: covering hides nothing there.)
+#
 #   bench/unseen.sh KESTRUNE_SCR [SECONDS] [WxH]
+#   bench/unseen.sh --wine KESTRUNE_SCR PREVIEW_HOST_EXE [SECONDS] [WxH]
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+wine=
+if [ "${1:-}" = --wine ]; then
+  wine=$(readlink -f "$3")
+  set -- "$2" "${@:4}"
+fi
 scr=$(readlink -f "$1")
 seconds=${2:-20}
 size=${3:-1920x1080}
@@ -47,7 +60,31 @@ state() {
     'BEGIN { printf "%-18s saver %5.2f %%  X server %5.2f %%  wake-ups %5.1f/s\n", n, 100 * t / hz / d, 100 * s / hz / d, c / d }'
 }
 
+# wine_state STATE: the Windows program held in the state by the preview host.
+wine_state() {
+  local state=$1 host pid t0 w0 s0 c0 t1 w1 s1 c1
+  "$here/../scripts/wine-run.sh" "$wine" "$work/Kestrune.scr" "$state" $((seconds + 6)) >"$work/host.log" 2>&1 &
+  host=$!
+  for _ in $(seq 600); do grep -q ready "$work/host.log" && break; sleep 0.1; done
+  grep -q ready "$work/host.log" || { echo "the preview host did not get ready" >&2; cat "$work/host.log" >&2; exit 1; }
+  sleep 3
+  pid=$(pgrep -n -f 'Kestrune\.scr"?( /p [0-9]+)?$')
+  t0=$(ticks "$pid"); w0=$(ticks "$(wine_server)"); s0=$(ticks "$server"); c0=$(switches "$pid")
+  sleep "$seconds"
+  t1=$(ticks "$pid"); w1=$(ticks "$(wine_server)"); s1=$(ticks "$server"); c1=$(switches "$pid")
+  wait "$host" || true
+  awk -v n="$state" -v t=$((t1 - t0)) -v w=$((w1 - w0)) -v s=$((s1 - s0)) -v c=$((c1 - c0)) -v hz="$hz" -v d="$seconds" \
+    'BEGIN { printf "%-18s saver %5.2f %%  wineserver %5.2f %%  X server %5.2f %%  wake-ups %5.1f/s\n", n, 100 * t / hz / d, 100 * w / hz / d, 100 * s / hz / d, c / d }'
+}
+
 echo "$size, $seconds s each, % of one core"
+if [ -n "$wine" ]; then
+  export KESTRUNE_WINEPREFIX=${KESTRUNE_WINEPREFIX:-$here/../build-win/wine-prefix}
+  for round in 1 2; do
+    for s in seen hidden dialog minimized; do wine_state "$s"; done
+  done
+  exit 0
+fi
 for round in 1 2; do
   for mode in preview dialog; do
     for s in seen covered unmapped; do state "$mode" "$s"; done

@@ -11,9 +11,14 @@
 //   PreviewHost.exe <file> hold
 // Keeps the file open without sharing it, as another program that locked it
 // would, until its standard input ends; exit code 0, or 1 when it cannot.
+//   PreviewHost.exe <path of Kestrune.scr> seen|hidden|dialog|minimized SECONDS
+// For measuring: the preview in the host, the host shown or hidden, or the
+// settings dialog, shown or minimised; says "ready" once it is so, keeps it so
+// for SECONDS, then ends the saver.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -77,10 +82,58 @@ int OwnerTest(HWND host, const char* saver)
     return 0;
 }
 
+// Holds the saver in one state for the time given, for a measurement.
+int Hold(HWND host, const char* saver, const char* state, int seconds)
+{
+    const bool dialogMode = std::strcmp(state, "dialog") == 0 || std::strcmp(state, "minimized") == 0;
+    std::string command = std::string("\"") + saver + "\"";
+    if (!dialogMode)
+        command += " /p " + std::to_string(static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(host)));
+    PROCESS_INFORMATION pi{};
+    if (!Start(command, pi))
+        return Fail("the saver did not start");
+    HWND window = nullptr;
+    const bool found = dialogMode
+        ? PumpUntil([&] { return (window = FindWindowW(nullptr, L"About Kestrune XE")) != nullptr; }, 60000)
+        : PumpUntil([&] { return (window = GetWindow(host, GW_CHILD)) != nullptr && IsWindowVisible(window); }, 60000);
+    if (!found)
+        return Fail("the saver's window did not appear");
+    if (std::strcmp(state, "hidden") == 0)
+        ShowWindow(host, SW_HIDE);
+    else if (std::strcmp(state, "minimized") == 0)
+        ShowWindow(window, SW_MINIMIZE);
+    std::puts("ready");
+    std::fflush(stdout);
+    // Asleep until a message comes, so that the host adds nothing to Wine's server.
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
+    for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    PostMessageW(window, dialogMode ? WM_CLOSE : WM_SYSCOMMAND, dialogMode ? 0 : SC_CLOSE, 0);
+    if (!PumpUntil([&] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, 30000))
+        return Fail("the saver did not end");
+    return 0;
+}
+
 }   // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 4) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"KestrunePreviewHost";
+        RegisterClassW(&wc);
+        HWND host = CreateWindowExW(0, wc.lpszClassName, L"Preview host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40,
+                                    30, 300, 200, nullptr, nullptr, wc.hInstance, nullptr);
+        return host ? Hold(host, argv[1], argv[2], std::atoi(argv[3])) : Fail("no host window");
+    }
     if (argc != 3)
         return Fail("usage: PreviewHost.exe Kestrune.scr syscommand|destroy|owner, PreviewHost.exe - flag, or "
                     "PreviewHost.exe FILE hold");
