@@ -1,6 +1,6 @@
-// The last few values a drawing made, for what each frame asks again (a
-// ticker's line of text and its width): a new value takes the place of the one
-// made longest ago.
+// The last few values a drawing made, for what each frame asks again (a line
+// of text moving across a picture, and its width): a new value takes the place
+// of the one made longest ago.
 #pragma once
 
 #include <cstddef>
