@@ -126,6 +126,18 @@ alive || fail "five pointer motions ended the saver"
 touch "$work/bin/go"
 ended 30 || fail "the sixth pointer motion did not end the saver"
 
+# The outputs change while it runs: the first grows, the second moves aside; the
+# spiral fills the first at its new size and the second stays black.
+start_saver /s
+wait_for 30 both_covered before-change || fail "the saver did not cover the outputs a fourth time"
+as_user swaymsg 'output HEADLESS-2 position 800 0; output HEADLESS-1 resolution 800x600' >/dev/null ||
+    fail "sway did not change the outputs"
+grown() { both_covered changed && [ "$(identify -format %wx%h "$work/changed-first.png")" = 800x600 ]; }
+wait_for 30 grown || fail "the spiral did not follow the first output to 800x600"
+as_user wtype -s 500 a
+ended 30 || fail "a key did not end the saver after the outputs changed"
+as_user swaymsg 'output HEADLESS-1 resolution 640x480; output HEADLESS-2 position 640 0' >/dev/null
+
 # The settings dialog: Enter saves the default record, 12 bytes, as on X11.
 rm -f "$work/bin/Kestrune.ini"
 start_saver /c
