@@ -10,8 +10,8 @@ packages=(
   xvfb xdotool x11-utils x11-xserver-utils imagemagick openbox xscreensaver xsecurelock
   mate-screensaver dbus-daemon libglib2.0-bin procps xserver-xephyr dpkg-dev debhelper lintian file clang-format
   fontconfig fonts-liberation2 fonts-dejavu-core hicolor-icon-theme
-  # A headless Wayland session for the tests, and its idle starter.
-  sway swayidle grim wtype
+  # Headless Wayland sessions for the tests (sway and weston), and sway's idle starter.
+  sway swayidle grim wtype weston
   # The Windows build: MinGW-w64, GoogleTest's source, and Wine to run it.
   g++-mingw-w64-x86-64-posix mingw-w64-tools googletest wine wine64 fonts-wine
   # The Windows downloads: the installer, the zip, and their signatures.

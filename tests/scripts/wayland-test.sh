@@ -2,9 +2,10 @@
 # The saver natively on Wayland, in a headless sway with two outputs and no X:
 # full screen on the first output and the second black, ended by a key, a click
 # or the sixth pointer motion counted over both; the settings dialog saving with
-# Enter; swayidle starting it after the idle time, again after each return; and
-# the start-up errors of a Wayland session. A compositor will not run as root:
-# as root, the test runs it and the saver as a user of its own.
+# Enter; swayidle starting it after the idle time, again after each return; the
+# start-up errors of a Wayland session; and full screen under weston. A
+# compositor will not run as root: as root, the test runs it and the saver as a
+# user of its own.
 #   wayland-test.sh KESTRUNE_SCR WL_POINTER
 set -euo pipefail
 source "$(dirname "$0")/screen-checks.sh"
@@ -180,4 +181,28 @@ errors_say "DISPLAY is not set" "$work/bin/Kestrune.scr" /p 12345
 errors_say "cannot show inside an X window" env QT_QPA_PLATFORM=wayland "$work/bin/Kestrune.scr" /p 12345
 errors_say '"wayland-9"' env WAYLAND_DISPLAY=wayland-9 "$work/bin/Kestrune.scr" /s
 errors_say 'platform "nosuch"' env QT_QPA_PLATFORM=nosuch "$work/bin/Kestrune.scr" /s
+
+# Weston, headless and drawn by pixman, lets no client move a pointer or type a
+# key: there the saver is shown full screen natively, as weston's own screenshot
+# sees it, and ended by the signal a session sends.
+as_user weston --backend=headless-backend.so --use-pixman --width=640 --height=480 --debug \
+    --socket=wayland-weston --idle-time=0 >"$work/weston.log" 2>&1 &
+pids+=($!)
+wait_for 30 test -e "$work/run/wayland-weston" || fail "weston did not start"
+stored_colours
+start_saver_on_weston() {
+    as_user env WAYLAND_DISPLAY=wayland-weston "$work/bin/Kestrune.scr" /s 2>>"$work/saver.log" &
+    saver_pid=$!
+    pids+=("$saver_pid")
+}
+weston_shows_the_spiral() {
+    rm -f "$work"/bin/wayland-screenshot-*.png
+    (cd "$work/bin" && as_user env WAYLAND_DISPLAY=wayland-weston timeout 10 weston-screenshooter) >/dev/null 2>&1 &&
+        mv "$work"/bin/wayland-screenshot-*.png "$work/weston.png" &&
+        [ "$(identify -format %wx%h "$work/weston.png")" = 640x480 ] && navy_and_silver_only "$work/weston.png"
+}
+start_saver_on_weston
+wait_for 30 weston_shows_the_spiral || fail "weston does not show the spiral over its whole output"
+pkill -TERM -n -x Kestrune.scr ${user:+-u "$user"}
+ended 30 || fail "SIGTERM did not end the saver under weston"
 echo "Wayland OK"
