@@ -82,8 +82,10 @@ both_covered() {
         shot HEADLESS-2 "$1-second" && black_only "$work/$1-second.png"
 }
 alive() { kill -0 "$saver_pid" 2>/dev/null; }
+# The compositor the saver talks to: sway's, unless saver_env names another.
+saver_env=()
 start_saver() {
-    as_user "$work/bin/Kestrune.scr" "$@" 2>>"$work/saver.log" &
+    as_user env "${saver_env[@]}" "$work/bin/Kestrune.scr" "$@" 2>>"$work/saver.log" &
     saver_pid=$!
     pids+=("$saver_pid")
 }
@@ -190,18 +192,14 @@ as_user weston --backend=headless-backend.so --use-pixman --width=640 --height=4
 pids+=($!)
 wait_for 30 test -e "$work/run/wayland-weston" || fail "weston did not start"
 stored_colours
-start_saver_on_weston() {
-    as_user env WAYLAND_DISPLAY=wayland-weston "$work/bin/Kestrune.scr" /s 2>>"$work/saver.log" &
-    saver_pid=$!
-    pids+=("$saver_pid")
-}
 weston_shows_the_spiral() {
     rm -f "$work"/bin/wayland-screenshot-*.png
     (cd "$work/bin" && as_user env WAYLAND_DISPLAY=wayland-weston timeout 10 weston-screenshooter) >/dev/null 2>&1 &&
         mv "$work"/bin/wayland-screenshot-*.png "$work/weston.png" &&
         [ "$(identify -format %wx%h "$work/weston.png")" = 640x480 ] && navy_and_silver_only "$work/weston.png"
 }
-start_saver_on_weston
+saver_env=(WAYLAND_DISPLAY=wayland-weston)
+start_saver /s
 wait_for 30 weston_shows_the_spiral || fail "weston does not show the spiral over its whole output"
 pkill -TERM -n -x Kestrune.scr ${user:+-u "$user"}
 ended 30 || fail "SIGTERM did not end the saver under weston"

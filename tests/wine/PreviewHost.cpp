@@ -82,6 +82,19 @@ int OwnerTest(HWND host, const char* saver)
     return 0;
 }
 
+// A borderless window of the host's own, shown.
+HWND MakeHost()
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    wc.lpszClassName = L"KestrunePreviewHost";
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, wc.lpszClassName, L"Preview host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 30, 300,
+                           200, nullptr, nullptr, wc.hInstance, nullptr);
+}
+
 // Holds the saver in one state for the time given, for a measurement.
 int Hold(HWND host, const char* saver, const char* state, int seconds)
 {
@@ -125,13 +138,7 @@ int Hold(HWND host, const char* saver, const char* state, int seconds)
 int main(int argc, char** argv)
 {
     if (argc == 4) {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"KestrunePreviewHost";
-        RegisterClassW(&wc);
-        HWND host = CreateWindowExW(0, wc.lpszClassName, L"Preview host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40,
-                                    30, 300, 200, nullptr, nullptr, wc.hInstance, nullptr);
+        const HWND host = MakeHost();
         return host ? Hold(host, argv[1], argv[2], std::atoi(argv[3])) : Fail("no host window");
     }
     if (argc != 3)
@@ -156,14 +163,7 @@ int main(int argc, char** argv)
     const bool destroy = std::strcmp(argv[2], "destroy") == 0;
     const bool ownerMode = std::strcmp(argv[2], "owner") == 0;
 
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
-    wc.lpszClassName = L"KestrunePreviewHost";
-    RegisterClassW(&wc);
-    HWND host = CreateWindowExW(0, wc.lpszClassName, L"Preview host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 30,
-                                300, 200, nullptr, nullptr, wc.hInstance, nullptr);
+    const HWND host = MakeHost();
     if (!host)
         return Fail("no host window");
 
