@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ make cmake pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-base-private-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxext-dev libxcb1-dev libxcb-shm0-dev libxcb-dpms0-dev libwayland-dev qt6-wayland
   xvfb xdotool x11-utils x11-xserver-utils imagemagick openbox xscreensaver xsecurelock

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The saver natively on Wayland, in a headless sway with two outputs and no X:
-# full screen on the first output and the second black, ended by a key, a click
-# or the sixth pointer motion counted over both; the settings dialog saving with
-# Enter; swayidle starting it after the idle time, again after each return; the
-# start-up errors of a Wayland session; and full screen under weston. A
+# full screen on the first output and the second black, asleep while out of
+# sight, ended by a key, a click or the sixth pointer motion counted over both;
+# the settings dialog saving with Enter; swayidle starting it after the idle
+# time, again after each return; the start-up errors of a Wayland session; and
+# full screen under weston. A
 # compositor will not run as root: as root, the test runs it and the saver as a
 # user of its own.
 #   wayland-test.sh KESTRUNE_SCR WL_POINTER
@@ -103,6 +104,27 @@ stored_colours
 start_saver /s
 wait_for 30 native_window Form1 || fail "no full-screen window of its own on Wayland"
 wait_for 30 both_covered fullscreen || fail "the outputs do not show the spiral and black"
+
+# Out of sight (its output shows another workspace) it sleeps: a wake-up a
+# second at most, where it woke some fifty times; back in sight it goes on.
+wakeups() {
+    local pid before after
+    pid=$(pgrep -n -f "^$work/bin/Kestrune.scr") || return 1
+    before=$(awk '/^voluntary_ctxt_switches/ {n += $2} END {print n}' /proc/"$pid"/task/*/status)
+    sleep "$1"
+    after=$(awk '/^voluntary_ctxt_switches/ {n += $2} END {print n}' /proc/"$pid"/task/*/status)
+    echo $((after - before))
+}
+seen=$(wakeups 3)
+[ "$seen" -ge 45 ] || fail "in sight, the saver woke only $seen times in 3 s"
+as_user swaymsg 'focus output HEADLESS-1; workspace 7' >/dev/null || fail "sway did not show another workspace"
+sleep 1
+unseen=$(wakeups 3)
+[ "$unseen" -le 6 ] || fail "out of sight, the saver woke $unseen times in 3 s"
+as_user swaymsg 'workspace 1' >/dev/null || fail "sway did not show the saver's workspace again"
+moving() { both_covered back && cp "$work/back-first.png" "$work/back-before.png" && sleep 0.3 &&
+           shot HEADLESS-1 back-first && ! cmp -s "$work/back-first.png" "$work/back-before.png"; }
+wait_for 30 moving || fail "back in sight, the spiral does not go on"
 as_user wtype -s 500 a
 ended 30 || fail "a key did not end the saver"
 

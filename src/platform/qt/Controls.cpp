@@ -2,6 +2,7 @@
 #include "QtControls.h"
 #include "QtGraphics.h"
 #include "QtString.h"
+#include "Wayland.h"
 #include "X11.h"
 #include "platform/Backend.h"
 #include "platform/Events.h"
@@ -239,7 +240,8 @@ bool Backend::PresentBitmap(TWinControl& Control, const TRect& Place, const TBit
 {
     QWidget* widget = QtWidget(&Control);
     QWidget* top = widget->window();
-    if (!X11::Available() || !widget->isVisible() || top->devicePixelRatio() != 1.0)
+    const bool wayland = Wayland::Available();
+    if (!(X11::Available() || wayland) || !widget->isVisible() || top->devicePixelRatio() != 1.0)
         return false;
     // In the bitmap's coordinates: what of the place the control's window shows.
     const QRect shown = QRect(0, 0, Place.Width(), Place.Height())
@@ -249,6 +251,14 @@ bool Backend::PresentBitmap(TWinControl& Control, const TRect& Place, const TBit
         const QRect source = ToQRect(part).intersected(shown);
         if (!source.isEmpty())
             sources.append(source);
+    }
+    if (wayland) {
+        // A picture that is the whole window (the saver's), and nothing else in it.
+        const QImage& image = QtImage(Bitmap);
+        return widget == top && top->windowHandle() && Place.Left == 0 && Place.Top == 0 && image.size() == top->size()
+            && top->findChildren<QWidget*>().isEmpty()
+            && Wayland::Present(*top->windowHandle(), image,
+                                {sources.constData(), static_cast<std::size_t>(sources.size())});
     }
     const auto window = static_cast<X11::Window>(top->winId());
     if (!X11::PutSharedImage(window, QtImage(Bitmap), {sources.constData(), static_cast<std::size_t>(sources.size())},

@@ -5,6 +5,7 @@
 #include "QtGraphics.h"
 #include "QtString.h"
 #include "VirtualKeys.h"
+#include "Wayland.h"
 #include "X11.h"
 #include "platform/Backend.h"
 #include "platform/Events.h"
@@ -121,17 +122,12 @@ TFormWindow& WindowOf(const TForm& Form)
     return *static_cast<TFormWindow*>(QtWidget(&Form));
 }
 
-bool Wayland()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
 // A Wayland compositor places windows itself and tells no program where they
 // are: a frameless window placed over a whole monitor is shown full screen on
 // that monitor.
 void ChooseWaylandScreen(const TForm& Form, TFormWindow& Window)
 {
-    if (!Wayland() || Form.ParentWindow() || Form.BorderStyle() != bsNone)
+    if (!Wayland::Available() || Form.ParentWindow() || Form.BorderStyle() != bsNone)
         return;
     for (QScreen* screen : QGuiApplication::screens())
         if (screen->geometry() == Window.geometry()) {
@@ -193,7 +189,7 @@ void InstallFormKeys(QApplication& App)
 Backend::TCapabilities Backend::Capabilities()
 {
     // Wayland has no windows of other programs to put one inside.
-    return {.ForeignParent = !Wayland()};
+    return {.ForeignParent = !Wayland::Available()};
 }
 
 Backend::TMonitor Backend::PrimaryMonitor()
@@ -337,7 +333,7 @@ void Backend::ShowForm(TForm& Form, bool Activate)
     }
     ChooseWaylandScreen(Form, window);
     window.show();
-    if (Wayland())
+    if (Wayland::Available())
         window.windowHandle()->installEventFilter(&window);
     if (!Activate)
         return;
@@ -408,10 +404,14 @@ void TFormWindow::WatchSight()
     if (!window || std::exchange(WatchingSight, true))
         return;
     window->installEventFilter(this);
-    X11::WatchSight(static_cast<X11::Window>(winId()), [self = QPointer<TFormWindow>(this)] {
+    const auto changed = [self = QPointer<TFormWindow>(this)] {
         if (self && !self->Detached)
             Events::SightChanged(self->Form());
-    });
+    };
+    if (Wayland::Available())
+        Wayland::WatchFrames(*window, changed);
+    else
+        X11::WatchSight(static_cast<X11::Window>(winId()), changed);
 }
 
 bool TFormWindow::eventFilter(QObject* Watched, QEvent* Event)
@@ -420,7 +420,7 @@ bool TFormWindow::eventFilter(QObject* Watched, QEvent* Event)
         return false;
     if (Event->type() == QEvent::Expose)
         Events::SightChanged(Form());
-    if (Event->type() == QEvent::Enter && Wayland()) {
+    if (Event->type() == QEvent::Enter && Wayland::Available()) {
         // Wayland tells a pointer moved onto a window, or a window shown under
         // it, by its entering alone, where X11 and Windows tell a move there
         // too. After Qt's own handling of the entering.
@@ -459,6 +459,8 @@ bool Backend::FormSeen(const TForm& Form)
         return false;
     if (const QWindow* handle = window.windowHandle(); handle && !handle->isExposed())
         return false;
+    if (Wayland::Available())
+        return Wayland::FramesTaken(*window.windowHandle());
     if (!X11::Available())
         return true;
     return X11::Visible(static_cast<X11::Window>(window.winId())) && X11::DisplayOn();

@@ -1,0 +1,29 @@
+// Pictures on a Wayland compositor without Qt's backing store: shared-memory
+// buffers written only where pixels changed, attached to the window's own
+// surface, and the compositor's frame callbacks telling whether any of it is
+// still shown.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include <functional>
+#include <span>
+
+class QWindow;
+
+namespace Wayland {
+
+// Whether the application runs on a Wayland compositor.
+bool Available();
+
+// Shows the Sources parts of Image, which is the whole of Window's picture:
+// the same size, nothing else in it. False where it cannot: Qt then paints it.
+bool Present(QWindow& Window, const QImage& Image, std::span<const QRect> Sources);
+// False once the compositor has stopped asking for the frames presented over
+// Window: nothing of them is shown (another workspace, the output off).
+bool FramesTaken(const QWindow& Window);
+// Calls Handler, from the event loop, whenever FramesTaken changes.
+void WatchFrames(QWindow& Window, std::function<void()> Handler);
+
+}   // namespace Wayland
