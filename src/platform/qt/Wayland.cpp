@@ -264,6 +264,10 @@ void TSurface::AskForFrame()
 
 bool TSurface::Present(const QImage& Image, std::span<const QRect> Sources)
 {
+    // Not before the compositor has configured the window and Qt has shown it:
+    // a buffer before that is an error of the protocol.
+    if (!FWindow.isExposed())
+        return false;
     auto* surface = static_cast<wl_surface*>(Resource("surface", &FWindow));
     if (!surface || !Globals().Usable() || Image.format() != QImage::Format_RGB32)
         return false;
