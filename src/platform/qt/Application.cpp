@@ -38,8 +38,11 @@ QPointer<QMessageBox> g_report;   // the error report on screen, if any
 QApplication* g_app = nullptr;
 QSocketNotifier* g_signalNotifier = nullptr;
 // The application's own window: it only carries the title; on this desktop a
-// window's own entry takes the place of the taskbar button, so it is never mapped.
+// window's own entry takes the place of the taskbar button, so it is never
+// mapped. Nor is it made on the display: Qt announces every window it makes
+// to the window manager, and a host listening on the root window logs that.
 QWidget* g_applicationWindow = nullptr;
+bool g_applicationWindowShown = false;
 
 // A close signal: the bytes read, a request to stop.
 void SignalReceived()
@@ -93,6 +96,7 @@ void Backend::StopApplication()
         std::signal(signal, SIG_DFL);
     delete std::exchange(g_signalNotifier, nullptr);
     delete std::exchange(g_applicationWindow, nullptr);
+    g_applicationWindowShown = false;
     delete std::exchange(g_app, nullptr);
 }
 
@@ -127,7 +131,17 @@ TWindowHandle Backend::ApplicationWindow(const UnicodeString& Title)
         g_applicationWindow->setAttribute(Qt::WA_DontShowOnScreen);
         g_applicationWindow->setWindowTitle(ToQString(Title));
     }
-    return static_cast<TWindowHandle>(g_applicationWindow->winId());
+    return reinterpret_cast<TWindowHandle>(g_applicationWindow);
+}
+
+QWidget* ApplicationWidget(TWindowHandle Window)
+{
+    return Window && Window == reinterpret_cast<TWindowHandle>(g_applicationWindow) ? g_applicationWindow : nullptr;
+}
+
+bool& ApplicationWindowShown()
+{
+    return g_applicationWindowShown;
 }
 
 void Backend::SetApplicationTitle(const UnicodeString& Title)

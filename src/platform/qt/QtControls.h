@@ -74,3 +74,9 @@ Qt::CursorShape CursorShape(TCursor Cursor);
 
 // The other programs' windows that are disabled now; a form shown meanwhile is transient for them.
 std::vector<TWindowHandle> DisabledForeignWindows();
+
+// The application's own window is a record of ours, not a window of the
+// display's: it carries the title and is never mapped. Its handle's widget
+// (null for any other handle), and its shown state, which ShowWindow sets.
+QWidget* ApplicationWidget(TWindowHandle Window);
+bool& ApplicationWindowShown();

@@ -1,5 +1,6 @@
 // The backend's windows by handle, on Qt and X11, and the screen-saver flag.
 #include "MessageEvent.h"
+#include "QtControls.h"
 #include "QtGraphics.h"
 #include "X11.h"
 #include "platform/Backend.h"
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -18,6 +20,8 @@ bool g_screenSaverRunning = false;
 
 QWidget* OurWindow(TWindowHandle Window)
 {
+    if (QWidget* application = ApplicationWidget(Window))
+        return application;
     return Window ? QWidget::find(static_cast<WId>(Window)) : nullptr;
 }
 
@@ -53,6 +57,8 @@ QEvent::Type TMessageEvent::EventType()
 
 bool Backend::ShowWindow(TWindowHandle Window, bool Show)
 {
+    if (ApplicationWidget(Window))
+        return std::exchange(ApplicationWindowShown(), Show);
     QWidget* widget = OurWindow(Window);
     if (!widget)
         return false;
@@ -63,6 +69,8 @@ bool Backend::ShowWindow(TWindowHandle Window, bool Show)
 
 bool Backend::IsWindowVisible(TWindowHandle Window)
 {
+    if (ApplicationWidget(Window))
+        return ApplicationWindowShown();
     const QWidget* widget = OurWindow(Window);
     return widget && widget->isVisible();
 }
