@@ -22,6 +22,8 @@
 #include <QVarLengthArray>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 // A form's window. Every event handler of the form runs through event().
@@ -101,12 +103,34 @@ private:
     const QRegion& FRegion;
 };
 
+// On Wayland such a window shows the picture that fills it from buffers of
+// our own, or its colour before there is one (or while the picture is being
+// made again at a new size).
+class TWaylandCanvas : public TControlCanvas {
+public:
+    explicit TWaylandCanvas(const QSize& Size) : FSize(Size) {}
+    void FillRect(const TRect&, TColor) override {}
+    void Draw(int X, int Y, const TBitmap& Bitmap, int Width, int Height) override
+    {
+        if (X == 0 && Y == 0 && Width >= FSize.width() && Height >= FSize.height() && !Bitmap.Blank()
+            && QtImage(Bitmap).size() == FSize)
+            Picture = &QtImage(Bitmap);
+    }
+    void DrawTransparent(int, int, const TBitmap&) override {}
+    void TextRect(const TRect&, const UnicodeString&) override {}
+
+    const QImage* Picture = nullptr;
+
+private:
+    QSize FSize;
+};
+
 // A borderless form that shows nothing but image controls paints them
 // straight into its window, where the server reads our pictures.
 bool OnScreenCapable(TForm& Form, const QWidget& Window)
 {
-    if (Form.BorderStyle() != bsNone || !X11::Available() || !X11::SharedImagesUsable()
-        || Window.devicePixelRatio() != 1.0)
+    if (Form.BorderStyle() != bsNone || Window.devicePixelRatio() != 1.0
+        || !(Wayland::Available() || (X11::Available() && X11::SharedImagesUsable())))
         return false;
     for (const QObject* child : Window.children())
         if (child->isWidgetType())
@@ -114,6 +138,10 @@ bool OnScreenCapable(TForm& Form, const QWidget& Window)
     for (const TControl* control : Form.Controls())
         if (!dynamic_cast<const TImage*>(control))
             return false;
+    // On Wayland a buffer shows the whole window: one picture that fills it, or none.
+    if (Wayland::Available())
+        return Form.Controls().size() <= 1
+            && std::ranges::all_of(Form.Controls(), [](const TControl* c) { return c->Align() == alClient; });
     return true;
 }
 
@@ -364,6 +392,15 @@ void TFormWindow::paintEvent(QPaintEvent* Event)
 {
     if (!OnScreen) {
         TQtControlWindow::paintEvent(Event);
+        return;
+    }
+    if (Wayland::Available()) {
+        TWaylandCanvas canvas(size());
+        Events::Paint(Form(), canvas);
+        const QRect whole = rect();
+        if (QWindow* window = windowHandle();
+            window && !(canvas.Picture && Wayland::Present(*window, *canvas.Picture, {&whole, 1})))
+            Wayland::Fill(*window, size(), ColorToPixel(Form().Color()));
         return;
     }
     // The colour where no image covers it, then the images.

@@ -19,11 +19,13 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -165,6 +167,7 @@ public:
     }
 
     bool Present(const QImage& Image, std::span<const QRect> Sources);
+    bool Fill(const QSize& Size, QRgb Color);
     bool FramesTaken() const { return FTaken; }
     std::function<void()> OnFramesTaken;
 
@@ -181,6 +184,9 @@ protected:
     }
 
 private:
+    // Whether a buffer of Size may be shown now, on the window's present surface.
+    bool Begin(const QSize& Size);
+    void Commit(TBuffer& Buffer);
     void Drop();
     TBuffer* FreeBuffer();
     void AskForFrame();
@@ -197,6 +203,8 @@ private:
     wl_callback* FFrame = nullptr;
     std::chrono::steady_clock::time_point FFrameAsked;
     bool FTaken = true;
+    // The colour the surface shows all over, if Fill gave it last.
+    std::optional<QRgb> FFilled;
 };
 
 void TSurface::Drop()
@@ -207,6 +215,7 @@ void TSurface::Drop()
     FSurface = nullptr;
     FSize = QSize();
     FUnsent = QRegion();
+    FFilled.reset();
     // Seen or not is the new surface's to tell.
     SetTaken(true);
 }
@@ -242,7 +251,7 @@ void TSurface::AskForFrame()
     if (FFrame) {
         // Still not asked for: the compositor shows none of it.
         if (now - FFrameAsked > kFrameUnasked)
-            SetTaken(true);
+            SetTaken(false);
         return;
     }
     // Not at every frame: each answer wakes Qt's readers of the connection.
@@ -262,24 +271,49 @@ void TSurface::AskForFrame()
     FFrameAsked = now;
 }
 
-bool TSurface::Present(const QImage& Image, std::span<const QRect> Sources)
+bool TSurface::Begin(const QSize& Size)
 {
     // Not before the compositor has configured the window and Qt has shown it:
     // a buffer before that is an error of the protocol.
-    if (!FWindow.isExposed())
+    if (!FWindow.isExposed() || Size.isEmpty())
         return false;
     auto* surface = static_cast<wl_surface*>(Resource("surface", &FWindow));
-    if (!surface || !Globals().Usable() || Image.format() != QImage::Format_RGB32)
+    if (!surface || !Globals().Usable())
         return false;
     if (surface != FSurface) {
         Drop();
         FSurface = surface;
     }
-    if (Image.size() != FSize) {
+    if (Size != FSize) {
         FBuffers.clear();
-        FSize = Image.size();
-        FUnsent = Image.rect();
+        FSize = Size;
+        FUnsent = QRect(QPoint(0, 0), Size);
     }
+    return true;
+}
+
+void TSurface::Commit(TBuffer& Buffer)
+{
+    FFilled.reset();
+    wl_surface_attach(FSurface, Buffer.Buffer, 0, 0);
+    const bool byBuffer = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(FSurface)) >= 4;
+    for (const QRect& r : FUnsent) {
+        if (byBuffer)
+            wl_surface_damage_buffer(FSurface, r.x(), r.y(), r.width(), r.height());
+        else
+            wl_surface_damage(FSurface, r.x(), r.y(), r.width(), r.height());
+    }
+    FUnsent = QRegion();
+    Buffer.Busy = true;
+    Buffer.Used = ++FFrames;
+    AskForFrame();
+    wl_surface_commit(FSurface);
+}
+
+bool TSurface::Present(const QImage& Image, std::span<const QRect> Sources)
+{
+    if (Image.format() != QImage::Format_RGB32 || !Begin(Image.size()))
+        return false;
     QRegion changed;
     for (const QRect& source : Sources)
         changed += source.intersected(Image.rect());
@@ -299,19 +333,28 @@ bool TSurface::Present(const QImage& Image, std::span<const QRect> Sources)
                         bytes);
     }
     buffer->Missed = QRegion();
-    wl_surface_attach(FSurface, buffer->Buffer, 0, 0);
-    const bool byBuffer = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(FSurface)) >= 4;
-    for (const QRect& r : FUnsent) {
-        if (byBuffer)
-            wl_surface_damage_buffer(FSurface, r.x(), r.y(), r.width(), r.height());
-        else
-            wl_surface_damage(FSurface, r.x(), r.y(), r.width(), r.height());
-    }
-    FUnsent = QRegion();
-    buffer->Busy = true;
-    buffer->Used = ++FFrames;
-    AskForFrame();
-    wl_surface_commit(FSurface);
+    Commit(*buffer);
+    return true;
+}
+
+bool TSurface::Fill(const QSize& Size, QRgb Color)
+{
+    if (!Begin(Size))
+        return false;
+    // The compositor keeps what it was last given.
+    if (FFilled == Color && FUnsent.isEmpty())
+        return true;
+    TBuffer* buffer = FreeBuffer();
+    if (!buffer)
+        return false;
+    std::fill_n(buffer->Pixels, buffer->Size / 4, Color);
+    // No buffer holds the picture now: the next one shown is copied whole.
+    const QRect whole(QPoint(0, 0), Size);
+    for (const auto& each : FBuffers)
+        each->Missed = whole;
+    FUnsent = whole;
+    Commit(*buffer);
+    FFilled = Color;
     return true;
 }
 
@@ -336,6 +379,11 @@ TSurface& SurfaceOf(QWindow& Window)
 bool Present(QWindow& Window, const QImage& Image, std::span<const QRect> Sources)
 {
     return SurfaceOf(Window).Present(Image, Sources);
+}
+
+bool Fill(QWindow& Window, const QSize& Size, QRgb Color)
+{
+    return SurfaceOf(Window).Fill(Size, Color);
 }
 
 bool FramesTaken(const QWindow& Window)

@@ -20,6 +20,8 @@ bool Available();
 // Shows the Sources parts of Image, which is the whole of Window's picture:
 // the same size, nothing else in it. False where it cannot: Qt then paints it.
 bool Present(QWindow& Window, const QImage& Image, std::span<const QRect> Sources);
+// Shows Window, of Size, in one colour: before its first picture.
+bool Fill(QWindow& Window, const QSize& Size, QRgb Color);
 // False once the compositor has stopped asking for the frames presented over
 // Window: nothing of them is shown (another workspace, the output off).
 bool FramesTaken(const QWindow& Window);
