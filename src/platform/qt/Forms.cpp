@@ -130,7 +130,7 @@ private:
 bool OnScreenCapable(TForm& Form, const QWidget& Window)
 {
     if (Form.BorderStyle() != bsNone || Window.devicePixelRatio() != 1.0
-        || !(Wayland::Available() || (X11::Available() && X11::SharedImagesUsable())))
+        || !(Wayland::SharedBuffersUsable() || (X11::Available() && X11::SharedImagesUsable())))
         return false;
     for (const QObject* child : Window.children())
         if (child->isWidgetType())

@@ -376,6 +376,11 @@ TSurface& SurfaceOf(QWindow& Window)
 
 }   // namespace
 
+bool SharedBuffersUsable()
+{
+    return Available() && Globals().Usable();
+}
+
 bool Present(QWindow& Window, const QImage& Image, std::span<const QRect> Sources)
 {
     return SurfaceOf(Window).Present(Image, Sources);

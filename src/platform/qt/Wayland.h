@@ -16,6 +16,8 @@ namespace Wayland {
 
 // Whether the application runs on a Wayland compositor.
 bool Available();
+// Whether the compositor takes our shared-memory buffers.
+bool SharedBuffersUsable();
 
 // Shows the Sources parts of Image, which is the whole of Window's picture:
 // the same size, nothing else in it. False where it cannot: Qt then paints it.
