@@ -253,10 +253,11 @@ bool Backend::PresentBitmap(TWinControl& Control, const TRect& Place, const TBit
             sources.append(source);
     }
     if (wayland) {
-        // A picture that is the whole window (the saver's), and nothing else in it.
+        // Only into a window Qt does not paint, which the form keeps for one
+        // picture that fills it, once that picture has the window's size.
         const QImage& image = QtImage(Bitmap);
-        return widget == top && top->windowHandle() && Place.Left == 0 && Place.Top == 0 && image.size() == top->size()
-            && top->findChildren<QWidget*>().isEmpty()
+        return widget == top && top->testAttribute(Qt::WA_PaintOnScreen) && top->windowHandle()
+            && image.size() == top->size()
             && Wayland::Present(*top->windowHandle(), image,
                                 {sources.constData(), static_cast<std::size_t>(sources.size())});
     }

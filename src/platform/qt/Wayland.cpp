@@ -3,9 +3,9 @@
 // Qt's backing store would send the whole window at every frame, from a copy
 // of the picture it keeps itself; here each frame writes only its changed
 // parts into a buffer the compositor has let go of, attaches it to the
-// window's own surface and tells the compositor just those parts. Qt still
-// attaches its own buffer when it paints the window (shown, resized): that
-// one holds the same picture, so either may follow the other.
+// window's own surface and tells the compositor just those parts. Qt paints
+// nothing into such a window: it only calls its paint handler, which shows
+// the whole picture (or the window's colour) this way too.
 #include "Wayland.h"
 
 #include <QEvent>

@@ -20,7 +20,8 @@ bool Available();
 bool SharedBuffersUsable();
 
 // Shows the Sources parts of Image, which is the whole of Window's picture:
-// the same size, nothing else in it. False where it cannot: Qt then paints it.
+// the same size, nothing else in it. False where it cannot (not yet configured
+// by the compositor, no buffer free to be made).
 bool Present(QWindow& Window, const QImage& Image, std::span<const QRect> Sources);
 // Shows Window, of Size, in one colour: before its first picture.
 bool Fill(QWindow& Window, const QSize& Size, QRgb Color);
