@@ -66,9 +66,10 @@ wait_for 30 spiral_shown xsecurelock || fail "no spiral under XSecureLock"
 kill -TERM $locker
 wait_for 10 stopped || fail "Kestrune.scr outlived XSecureLock"
 # XSecureLock logs every _NET_WM_STATE message sent to the root: Qt sends two
-# for each window it makes on the display, and only the drawing window is made.
+# for each window it makes on the display, and Kestrune.scr makes its window
+# in the host's itself.
 states=$(grep -c _NET_WM_STATE "$work/xsecurelock.log" || true)
-[ "$states" -le 2 ] || fail "XSecureLock logged $states _NET_WM_STATE messages"
+[ "$states" -eq 0 ] || fail "XSecureLock logged $states _NET_WM_STATE messages"
 echo "XSecureLock: shown, ended with it"
 
 # MATE's screen saver, with Kestrune's theme chosen, in a session bus of its own.

@@ -191,7 +191,10 @@ TRect Backend::ControlBounds(const TWinControl& Control)
 
 bool Backend::ControlVisible(const TWinControl& Control)
 {
-    return QtWidget(&Control)->isVisible();
+    const QWidget* widget = QtWidget(&Control);
+    if (const TFormView* view = TFormView::Of(widget))
+        return view->Shown();
+    return widget->isVisible();
 }
 
 bool Backend::ControlEnabled(const TWinControl& Control)
@@ -229,6 +232,11 @@ void Backend::SetControlTabStop(TWinControl& Control, bool TabStop)
 void Backend::InvalidateControl(TWinControl& Control, const TRect* Rect)
 {
     QWidget* widget = QtWidget(&Control);
+    if (TFormView* view = TFormView::Of(widget->window())) {
+        const QRect r = Rect ? QRect(Rect->Left, Rect->Top, Rect->Width(), Rect->Height()) : widget->rect();
+        view->Invalidate(r.translated(widget->mapTo(widget->window(), QPoint())));
+        return;
+    }
     if (Rect)
         widget->update(Rect->Left, Rect->Top, Rect->Width(), Rect->Height());
     else
@@ -240,8 +248,10 @@ bool Backend::PresentBitmap(TWinControl& Control, const TRect& Place, const TBit
 {
     QWidget* widget = QtWidget(&Control);
     QWidget* top = widget->window();
+    const TFormView* view = TFormView::Of(top);
     const bool wayland = Wayland::Available();
-    if (!(X11::Available() || wayland) || !widget->isVisible() || top->devicePixelRatio() != 1.0)
+    if (!(X11::Available() || wayland) || !(view ? view->Shown() : widget->isVisible())
+        || top->devicePixelRatio() != 1.0)
         return false;
     // In the bitmap's coordinates: what of the place the control's window shows.
     const QRect shown = QRect(0, 0, Place.Width(), Place.Height())
@@ -261,10 +271,13 @@ bool Backend::PresentBitmap(TWinControl& Control, const TRect& Place, const TBit
             && Wayland::Present(*top->windowHandle(), image,
                                 {sources.constData(), static_cast<std::size_t>(sources.size())});
     }
-    const auto window = static_cast<X11::Window>(top->winId());
+    const auto window = view ? view->Window() : static_cast<X11::Window>(top->winId());
     if (!X11::PutSharedImage(window, QtImage(Bitmap), {sources.constData(), static_cast<std::size_t>(sources.size())},
                              widget->mapTo(top, QPoint(Place.Left, Place.Top))))
         return false;
+    // A view paints all it shows wherever it is exposed.
+    if (view)
+        return true;
     // Qt's backing store never holds what went straight to the window: where
     // it is exposed, each widget that shows pictures so paints them again.
     // Set once: setting a dynamic property sends the widget an event each time.

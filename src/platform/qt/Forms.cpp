@@ -23,6 +23,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -53,6 +55,10 @@ public:
     bool OnScreen = false;
 
     QPaintEngine* paintEngine() const override { return OnScreen ? nullptr : QWidget::paintEngine(); }
+    // Paints the region of such a window, or of the view, straight into X window W.
+    void PaintOnScreen(X11::Window W, const QRegion& Region);
+    // Inside another program's X window: the window that shows the form there.
+    std::unique_ptr<TFormView> View;
 
 protected:
     bool event(QEvent* Event) override;
@@ -167,7 +173,13 @@ void ChooseWaylandScreen(const TForm& Form, TFormWindow& Window)
 
 bool Embedded(const TFormWindow& Window)
 {
-    return Window.windowHandle() && Window.windowHandle()->parent();
+    return Window.View || (Window.windowHandle() && Window.windowHandle()->parent());
+}
+
+std::map<std::uint32_t, QWidget*>& Views()
+{
+    static std::map<std::uint32_t, QWidget*> views;
+    return views;
 }
 
 }   // namespace
@@ -245,13 +257,20 @@ void Backend::CreateFormWindow(TForm& Form)
     if (!Form.ParentWindow() || Embedded(window))
         return;
     const auto host = static_cast<X11::Window>(Form.ParentWindow());
-    // Transparent for input before the native window is made.
-    UpdateFormStyle(Form);
-    window.winId();
-    QWindow* foreign = QWindow::fromWinId(static_cast<WId>(host));
-    // Freed with the application, after the forms: freeing it frees its child windows.
-    static_cast<QObject*>(foreign)->setParent(qApp);
-    window.windowHandle()->setParent(foreign);
+    if (X11::Available() && OnScreenCapable(Form, window))
+        if (const X11::Window view = X11::CreateView(host, QRect(QPoint(0, 0), window.size()))) {
+            window.View = std::make_unique<TFormView>(window, view);
+            window.OnScreen = true;
+        }
+    if (!window.View) {
+        // Transparent for input before the native window is made.
+        UpdateFormStyle(Form);
+        window.winId();
+        QWindow* foreign = QWindow::fromWinId(static_cast<WId>(host));
+        // Freed with the application, after the forms: freeing it frees its child windows.
+        static_cast<QObject*>(foreign)->setParent(qApp);
+        window.windowHandle()->setParent(foreign);
+    }
     window.move(0, 0);
     X11::WatchResize(host, [widget = QPointer<QWidget>(&window)] {
         if (auto* form = static_cast<TForm*>(ControlOf(widget)))
@@ -272,7 +291,8 @@ void Backend::CreateFormWindow(TForm& Form)
 
 TWindowHandle Backend::FormHandle(TForm& Form)
 {
-    return static_cast<TWindowHandle>(WindowOf(Form).winId());
+    TFormWindow& window = WindowOf(Form);
+    return window.View ? window.View->Window() : static_cast<TWindowHandle>(window.winId());
 }
 
 void Backend::UpdateFormStyle(TForm& Form)
@@ -293,7 +313,10 @@ void Backend::UpdateFormStyle(TForm& Form)
 
 void Backend::SetFormCaption(TForm& Form, const UnicodeString& Caption)
 {
-    WindowOf(Form).setWindowTitle(ToQString(Caption));
+    TFormWindow& window = WindowOf(Form);
+    window.setWindowTitle(ToQString(Caption));
+    if (window.View)
+        X11::SetTitle(window.View->Window(), window.windowTitle().toUtf8());
 }
 
 UnicodeString Backend::FormCaption(const TForm& Form)
@@ -311,7 +334,10 @@ TRect Backend::FormFrame(const TForm& Form)
 
 void Backend::MoveForm(TForm& Form, int X, int Y)
 {
-    WindowOf(Form).move(X, Y);
+    TFormWindow& window = WindowOf(Form);
+    window.move(X, Y);
+    if (window.View)
+        window.View->Place(window.geometry());
 }
 
 void Backend::SetFormClientSize(TForm& Form, int Width, int Height)
@@ -322,6 +348,8 @@ void Backend::SetFormClientSize(TForm& Form, int Width, int Height)
         window.setFixedSize(Width, Height);
     else
         window.resize(Width, Height);
+    if (window.View)
+        window.View->Place(window.geometry());
 }
 
 namespace {
@@ -354,6 +382,10 @@ void Backend::MaximizeForm(TForm& Form)
 void Backend::ShowForm(TForm& Form, bool Activate)
 {
     TFormWindow& window = WindowOf(Form);
+    if (window.View) {
+        window.View->Show(true);
+        return;
+    }
     if (!window.OnScreen && OnScreenCapable(Form, window)) {
         window.OnScreen = true;
         window.setAttribute(Qt::WA_PaintOnScreen);
@@ -373,12 +405,18 @@ void Backend::ShowForm(TForm& Form, bool Activate)
 
 void Backend::HideForm(TForm& Form)
 {
-    WindowOf(Form).hide();
+    TFormWindow& window = WindowOf(Form);
+    if (window.View)
+        window.View->Show(false);
+    else
+        window.hide();
 }
 
 void Backend::ActivateForm(TForm& Form)
 {
     TFormWindow& window = WindowOf(Form);
+    if (window.View)
+        return;
     window.raise();
     window.activateWindow();
 }
@@ -403,12 +441,82 @@ void TFormWindow::paintEvent(QPaintEvent* Event)
             Wayland::Fill(*window, size(), ColorToPixel(Form().Color()));
         return;
     }
+    PaintOnScreen(static_cast<X11::Window>(winId()), Event->region());
+}
+
+void TFormWindow::PaintOnScreen(X11::Window W, const QRegion& Region)
+{
     // The colour where no image covers it, then the images.
-    const auto window = static_cast<X11::Window>(winId());
-    for (const QRect& r : Uncovered(Event->region()))
-        X11::FillRect(window, r, ColorToPixel(Form().Color()));
-    TX11Canvas canvas(window, Event->region());
+    for (const QRect& r : Uncovered(Region))
+        X11::FillRect(W, r, ColorToPixel(Form().Color()));
+    TX11Canvas canvas(W, Region);
     Events::Paint(Form(), canvas);
+}
+
+TFormView::TFormView(QWidget& Form, std::uint32_t Window) : FForm(Form), FWindow(Window)
+{
+    Views()[Window] = &Form;
+    X11::SetTitle(Window, Form.windowTitle().toUtf8());
+    X11::WatchExpose(Window, [this](const QRect& Rect) { Invalidate(Rect); });
+    X11::WatchSight(Window, [this] {
+        if (auto& window = static_cast<TFormWindow&>(FForm); !window.Detached)
+            Events::SightChanged(window.Form());
+    });
+}
+
+TFormView::~TFormView()
+{
+    Views().erase(FWindow);
+    X11::DestroyView(FWindow);
+}
+
+void TFormView::Show(bool Show)
+{
+    if (std::exchange(FShown, Show) == Show)
+        return;
+    X11::ShowView(FWindow, Show);
+    if (auto& window = static_cast<TFormWindow&>(FForm); !window.Detached)
+        Events::SightChanged(window.Form());
+}
+
+void TFormView::Place(const QRect& Rect)
+{
+    X11::PlaceView(FWindow, Rect);
+}
+
+void TFormView::Invalidate(const QRect& Rect)
+{
+    const bool queued = !FPending.isEmpty();
+    FPending += Rect.intersected(FForm.rect());
+    if (queued || FPending.isEmpty())
+        return;
+    QMetaObject::invokeMethod(
+        &FForm,
+        [form = QPointer<QWidget>(&FForm)] {
+            if (TFormView* view = Of(form))
+                view->Paint();
+        },
+        Qt::QueuedConnection);
+}
+
+void TFormView::Paint()
+{
+    const QRegion region = std::exchange(FPending, QRegion());
+    // A view shown again is exposed whole.
+    if (FShown && !static_cast<TFormWindow&>(FForm).Detached)
+        static_cast<TFormWindow&>(FForm).PaintOnScreen(FWindow, region);
+}
+
+TFormView* TFormView::Of(const QWidget* Widget)
+{
+    const auto* window = dynamic_cast<const TFormWindow*>(Widget);
+    return window ? window->View.get() : nullptr;
+}
+
+QWidget* TFormView::FormOf(TWindowHandle Window)
+{
+    const auto it = Views().find(static_cast<std::uint32_t>(Window));
+    return it != Views().end() ? it->second : nullptr;
 }
 
 void TFormWindow::WatchResolution()
@@ -492,6 +600,8 @@ bool TFormWindow::eventFilter(QObject* Watched, QEvent* Event)
 bool Backend::FormSeen(const TForm& Form)
 {
     const TFormWindow& window = WindowOf(Form);
+    if (const TFormView* view = window.View.get())
+        return view->Shown() && X11::Visible(view->Window()) && X11::DisplayOn();
     if (!window.isVisible() || window.isMinimized())
         return false;
     if (const QWindow* handle = window.windowHandle(); handle && !handle->isExposed())

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <vector>
 
 class TWinControlHandle {
@@ -57,6 +58,38 @@ protected:
 
 private:
     TWinControl& FControl;
+};
+
+// A form inside another program's X window shows there through an X window of
+// its own that Qt does not know: Qt announces every window it makes to the
+// window manager, which a screen locker hosting the form logs as stray
+// messages. The form's widget is never shown; the view stands in for it.
+class TFormView {
+public:
+    TFormView(QWidget& Form, std::uint32_t Window);
+    ~TFormView();
+    TFormView(const TFormView&) = delete;
+    TFormView& operator=(const TFormView&) = delete;
+
+    std::uint32_t Window() const { return FWindow; }
+    bool Shown() const { return FShown; }
+    void Show(bool Show);
+    void Place(const QRect& Rect);
+    // Painted once the events before it are done, however often asked until then.
+    void Invalidate(const QRect& Rect);
+
+    // The view that stands in for a form's widget, or null.
+    static TFormView* Of(const QWidget* Widget);
+    // The form's widget whose view has this handle, or null.
+    static QWidget* FormOf(TWindowHandle Window);
+
+private:
+    void Paint();
+
+    QWidget& FForm;
+    std::uint32_t FWindow;
+    bool FShown = false;
+    QRegion FPending;
 };
 
 class QApplication;

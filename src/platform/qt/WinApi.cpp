@@ -22,6 +22,8 @@ QWidget* OurWindow(TWindowHandle Window)
 {
     if (QWidget* application = ApplicationWidget(Window))
         return application;
+    if (QWidget* form = TFormView::FormOf(Window))
+        return form;
     return Window ? QWidget::find(static_cast<WId>(Window)) : nullptr;
 }
 
@@ -62,6 +64,11 @@ bool Backend::ShowWindow(TWindowHandle Window, bool Show)
     QWidget* widget = OurWindow(Window);
     if (!widget)
         return false;
+    if (TFormView* view = TFormView::Of(widget)) {
+        const bool wasVisible = view->Shown();
+        view->Show(Show);
+        return wasVisible;
+    }
     const bool wasVisible = widget->isVisible();
     widget->setVisible(Show);
     return wasVisible;
@@ -72,6 +79,8 @@ bool Backend::IsWindowVisible(TWindowHandle Window)
     if (ApplicationWidget(Window))
         return ApplicationWindowShown();
     const QWidget* widget = OurWindow(Window);
+    if (const TFormView* view = TFormView::Of(widget))
+        return view->Shown();
     return widget && widget->isVisible();
 }
 

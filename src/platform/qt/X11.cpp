@@ -381,6 +381,77 @@ Window CoverWithInputShield(Window W)
     return shield;
 }
 
+Window CreateView(Window Host, const QRect& Rect)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || Host == 0)
+        return 0;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const Window view = xcb_generate_id(c);
+    const std::uint32_t events =
+        XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_VISIBILITY_CHANGE;
+    // The screen's own visual, with its colormap and a border pixel, as a host
+    // of another depth requires.
+    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, screen->black_pixel, XCB_GRAVITY_NORTH_WEST, events,
+                                    screen->default_colormap};
+    const auto cookie = xcb_create_window_checked(
+        c, screen->root_depth, view, Host, static_cast<std::int16_t>(Rect.x()), static_cast<std::int16_t>(Rect.y()),
+        static_cast<std::uint16_t>(std::max(1, Rect.width())), static_cast<std::uint16_t>(std::max(1, Rect.height())),
+        0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+        XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP, values);
+    if (Take(xcb_request_check(c, cookie)))
+        return 0;
+    return view;
+}
+
+void ShowView(Window View, bool Show)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || View == 0)
+        return;
+    if (Show)
+        xcb_map_window(c, View);
+    else
+        xcb_unmap_window(c, View);
+    xcb_flush(c);
+}
+
+void PlaceView(Window View, const QRect& Rect)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || View == 0)
+        return;
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(Rect.x()), static_cast<std::uint32_t>(Rect.y()),
+                                    static_cast<std::uint32_t>(std::max(1, Rect.width())),
+                                    static_cast<std::uint32_t>(std::max(1, Rect.height()))};
+    xcb_configure_window(c, View,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(c);
+}
+
+void SetTitle(Window W, const QByteArray& Utf8)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || W == 0)
+        return;
+    const xcb_atom_t utf8 = Atom(c, "UTF8_STRING");
+    const auto length = static_cast<std::uint32_t>(Utf8.size());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, W, XCB_ATOM_WM_NAME, utf8, 8, length, Utf8.constData());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, W, Atom(c, "_NET_WM_NAME"), utf8, 8, length, Utf8.constData());
+    xcb_flush(c);
+}
+
+void DestroyView(Window View)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || View == 0)
+        return;
+    Filter()->OnExpose.erase(View);
+    Filter()->OnSight.erase(View);
+    Take(xcb_request_check(c, xcb_destroy_window_checked(c, View)));
+}
+
 void RemoveInputShield(Window Shield)
 {
     xcb_connection_t* c = Connection();

@@ -42,6 +42,20 @@ void Activate(Window W);
 // Marks Dialog as transient for Owner (0 removes the mark).
 void SetTransientFor(Window Dialog, Window Owner);
 
+// A window of ours inside Host, at Rect, made without Qt: Qt announces every
+// window it makes to the window manager, which in a host's window reaches only
+// a screen locker's log. It takes pictures of our depth whatever the host's,
+// asks for no input (the host's window gets it) and keeps what it shows until
+// painted. Its exposures and sight are told to WatchExpose and WatchSight;
+// returns 0 where it cannot be made.
+Window CreateView(Window Host, const QRect& Rect);
+void ShowView(Window View, bool Show);
+void PlaceView(Window View, const QRect& Rect);
+// Names a window of ours for those who look at it (WM_NAME, _NET_WM_NAME).
+void SetTitle(Window W, const QByteArray& Utf8);
+// The host may have taken it with it already.
+void DestroyView(Window View);
+
 // An input-only window laid over W that takes its pointer input and keeps
 // covering it while W moves or changes size; returns 0 where it cannot.
 Window CoverWithInputShield(Window W);
