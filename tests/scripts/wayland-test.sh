@@ -2,7 +2,7 @@
 # The saver natively on Wayland, in a headless sway with two outputs and no X:
 # full screen on the first output and the second black, asleep while out of
 # sight, ended by a key, a click or the sixth pointer motion counted over both;
-# the settings dialog saving with Enter; swayidle starting it after the idle
+# the settings dialog asleep while out of sight and saving with Enter; swayidle starting it after the idle
 # time, again after each return; the start-up errors of a Wayland session; and
 # full screen under weston. A compositor will not run as root: as root, the
 # test runs it and the saver as a user of its own.
@@ -168,6 +168,26 @@ start_saver /c
 wait_for 30 native_window "About Kestrune XE" || fail "no settings dialog of its own on Wayland"
 sleep 1
 shot HEADLESS-1 dialog || true
+# Out of sight its preview sleeps too, and back in sight it goes on.
+seen=$(wakeups 3)
+[ "$seen" -ge 45 ] || fail "in sight, the dialog woke only $seen times in 3 s"
+# Another workspace on the dialog's output, whichever that is.
+as_user swaymsg '[title="^About Kestrune XE$"] focus; workspace 7' >/dev/null ||
+    fail "sway did not show another workspace"
+sleep 1
+unseen=$(wakeups 3)
+[ "$unseen" -le 6 ] || fail "out of sight, the dialog woke $unseen times in 3 s"
+as_user swaymsg 'workspace back_and_forth' >/dev/null || fail "sway did not show the dialog's workspace again"
+# Nothing else on either output moves.
+preview_moving() {
+    shot HEADLESS-1 dialog-before-first && shot HEADLESS-2 dialog-before-second && sleep 0.3 &&
+        shot HEADLESS-1 dialog-back-first && shot HEADLESS-2 dialog-back-second &&
+        ! { cmp -s "$work/dialog-before-first.png" "$work/dialog-back-first.png" &&
+            cmp -s "$work/dialog-before-second.png" "$work/dialog-back-second.png"; }
+}
+wait_for 30 preview_moving || fail "back in sight, the dialog's preview does not go on"
+dialog_focused() { as_user swaymsg '[title="^About Kestrune XE$" con_id=__focused__] nop' >/dev/null 2>&1; }
+wait_for 30 dialog_focused || fail "the dialog did not get the focus back"
 as_user wtype -s 500 -k Return
 ended 30 || fail "Enter did not close the dialog"
 [ "$(od -An -tx1 "$work/bin/Kestrune.ini" | tr -d ' \n')" = 00008000c0c0c00001000001 ] ||
