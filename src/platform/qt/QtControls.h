@@ -60,10 +60,11 @@ private:
     TWinControl& FControl;
 };
 
-// A form inside another program's X window shows there through an X window of
-// its own that Qt does not know: Qt announces every window it makes to the
-// window manager, which a screen locker hosting the form logs as stray
-// messages. The form's widget is never shown; the view stands in for it.
+// A form inside another program's X window that shows only pictures (the
+// preview) does so through an X window of its own that Qt does not know: Qt
+// announces every window it makes to the window manager, which a screen locker
+// hosting the form logs as stray messages. The form's widget is never shown;
+// the view stands in for it. Any other form there is Qt's window.
 class TFormView {
 public:
     TFormView(QWidget& Form, std::uint32_t Window);
