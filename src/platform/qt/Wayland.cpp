@@ -52,6 +52,8 @@ void* Resource(const char* Name, QWindow* Window = nullptr)
 struct TGlobals {
     wl_display* Display = nullptr;
     wl_shm* Shm = nullptr;
+    // The compositor draws windows' frames where asked (xdg-decoration).
+    bool ServerDecorations = false;
     bool Usable() const { return Display && Shm; }
 };
 
@@ -72,6 +74,8 @@ const TGlobals& Globals()
                     auto& found = *static_cast<TGlobals*>(Data);
                     if (std::strcmp(Interface, wl_shm_interface.name) == 0 && !found.Shm)
                         found.Shm = static_cast<wl_shm*>(wl_registry_bind(Registry, Name, &wl_shm_interface, 1));
+                    if (std::strcmp(Interface, "zxdg_decoration_manager_v1") == 0)
+                        found.ServerDecorations = true;
                 },
             .global_remove = [](void*, wl_registry*, std::uint32_t) {},
         };
@@ -379,6 +383,16 @@ TSurface& SurfaceOf(QWindow& Window)
 bool SharedBuffersUsable()
 {
     return Available() && Globals().Usable();
+}
+
+void LeaveFramesToCompositor()
+{
+    // Qt asks its OpenGL buffer integration whether it may draw frames itself
+    // and so starts OpenGL (with a software renderer, some 50 MB) before the
+    // first window, also where the compositor draws every frame (Qt asks it to
+    // wherever it can). Not against the user's own choice.
+    if (Available() && Globals().ServerDecorations && !qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
+        qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
 }
 
 bool Present(QWindow& Window, const QImage& Image, std::span<const QRect> Sources)

@@ -18,6 +18,9 @@ namespace Wayland {
 bool Available();
 // Whether the compositor takes our shared-memory buffers.
 bool SharedBuffersUsable();
+// Before the first window is shown: where the compositor draws windows' frames
+// itself, Qt is told not to draw them, which spares loading OpenGL.
+void LeaveFramesToCompositor();
 
 // Shows the Sources parts of Image, which is the whole of Window's picture:
 // the same size, nothing else in it. False where it cannot (not yet configured
