@@ -82,8 +82,9 @@ both_covered() {
         shot HEADLESS-2 "$1-second" && black_only "$work/$1-second.png"
 }
 alive() { kill -0 "$saver_pid" 2>/dev/null; }
-# Sway draws the windows' frames, so Qt need not start OpenGL (Mesa's software
-# renderer, some 50 MB) to ask whether it could draw them itself.
+# Sway offers to draw windows' frames, so for the frameless full-screen window
+# Qt need not start OpenGL (Mesa's software renderer, some 50 MB) to ask
+# whether it could draw them itself.
 without_opengl() { ! grep -qE '_dri\.so|libLLVM' "/proc/$(pgrep -n -f "^$work/bin/Kestrune.scr")/maps"; }
 # The compositor the saver talks to: sway's, unless saver_env names another.
 saver_env=()
@@ -172,7 +173,6 @@ start_saver /c
 wait_for 30 native_window "About Kestrune XE" || fail "no settings dialog of its own on Wayland"
 sleep 1
 shot HEADLESS-1 dialog || true
-without_opengl || fail "the dialog loaded OpenGL"
 # Out of sight its preview sleeps too, and back in sight it goes on.
 seen=$(wakeups 3)
 [ "$seen" -ge 45 ] || fail "in sight, the dialog woke only $seen times in 3 s"

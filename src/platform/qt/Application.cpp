@@ -4,7 +4,6 @@
 #include "QtControls.h"
 #include "QtGraphics.h"
 #include "QtString.h"
-#include "Wayland.h"
 #include "X11.h"
 #include "platform/Backend.h"
 #include "platform/Forms.h"
@@ -85,7 +84,6 @@ void Backend::StartApplication(int& argc, char** argv)
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     g_app = new QApplication(argc, argv);
-    Wayland::LeaveFramesToCompositor();
     InstallFormKeys(*g_app);
     X11::ReleaseDisplayProbe();
     QApplication::setQuitOnLastWindowClosed(false);

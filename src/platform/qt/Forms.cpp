@@ -392,6 +392,7 @@ void Backend::ShowForm(TForm& Form, bool Activate)
         window.setAttribute(Qt::WA_NoSystemBackground);
     }
     ChooseWaylandScreen(Form, window);
+    Wayland::BeforeShowing(Form.BorderStyle() != bsNone);
     window.show();
     if (Wayland::Available())
         window.windowHandle()->installEventFilter(&window);

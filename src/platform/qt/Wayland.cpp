@@ -385,14 +385,16 @@ bool SharedBuffersUsable()
     return Available() && Globals().Usable();
 }
 
-void LeaveFramesToCompositor()
+void BeforeShowing(bool Framed)
 {
-    // Qt asks its OpenGL buffer integration whether it may draw frames itself
-    // and so starts OpenGL (with a software renderer, some 50 MB) before the
-    // first window, also where the compositor draws every frame (Qt asks it to
-    // wherever it can). Not against the user's own choice.
-    if (Available() && Globals().ServerDecorations && !qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
-        qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+    // A framed first window (the settings dialog) leaves Qt to decide: a
+    // compositor that offers to draw frames may still leave them to the
+    // program. Not against the user's own choice either.
+    static bool decided = false;
+    if (std::exchange(decided, true) || Framed || !Available() || !Globals().ServerDecorations
+        || qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
+        return;
+    qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
 }
 
 bool Present(QWindow& Window, const QImage& Image, std::span<const QRect> Sources)

@@ -18,9 +18,11 @@ namespace Wayland {
 bool Available();
 // Whether the compositor takes our shared-memory buffers.
 bool SharedBuffersUsable();
-// Before the first window is shown: where the compositor draws windows' frames
-// itself, Qt is told not to draw them, which spares loading OpenGL.
-void LeaveFramesToCompositor();
+// Called before each window is shown. Qt decides at its first window whether
+// it may draw windows' frames, and starts OpenGL (some 50 MB with a software
+// renderer) to decide. Where that window has no frame (full screen) and the
+// compositor draws frames itself, Qt is told to leave them to it instead.
+void BeforeShowing(bool Framed);
 
 // Shows the Sources parts of Image, which is the whole of Window's picture:
 // the same size, nothing else in it. False where it cannot (not yet configured
