@@ -52,7 +52,7 @@ void* Resource(const char* Name, QWindow* Window = nullptr)
 struct TGlobals {
     wl_display* Display = nullptr;
     wl_shm* Shm = nullptr;
-    // The compositor draws windows' frames where asked (xdg-decoration).
+    // The compositor offers to draw windows' frames (xdg-decoration).
     bool ServerDecorations = false;
     bool Usable() const { return Display && Shm; }
 };

@@ -21,7 +21,7 @@ bool SharedBuffersUsable();
 // Called before each window is shown. Qt decides at its first window whether
 // it may draw windows' frames, and starts OpenGL (some 50 MB with a software
 // renderer) to decide. Where that window has no frame (full screen) and the
-// compositor draws frames itself, Qt is told to leave them to it instead.
+// compositor offers to draw frames, Qt is told to leave them to it instead.
 void BeforeShowing(bool Framed);
 
 // Shows the Sources parts of Image, which is the whole of Window's picture:

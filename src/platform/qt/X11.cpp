@@ -1,5 +1,6 @@
 // The layer's X11 window glue, on Qt's own xcb connection: the display check,
-// foreign windows, the active window, covers and focus.
+// foreign windows, the views in hosts' windows, the active window, covers and
+// focus.
 #include "X11Private.h"
 
 #include <QAbstractNativeEventFilter>
