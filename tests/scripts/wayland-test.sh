@@ -4,8 +4,9 @@
 # while out of sight, ended by a key, a click or the sixth pointer motion
 # counted over both; the settings dialog asleep while out of sight and saving
 # with Enter; swayidle starting it after the idle time, again after each return;
-# the start-up errors of a Wayland session; and full screen under weston. A compositor will not run as root: as root, the
-# test runs it and the saver as a user of its own.
+# the start-up errors of a Wayland session; and full screen under weston. A
+# compositor will not run as root: as root, the test runs it and the saver as a
+# user of its own.
 #   wayland-test.sh KESTRUNE_SCR WL_POINTER
 set -euo pipefail
 source "$(dirname "$0")/screen-checks.sh"
