@@ -17,11 +17,9 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEARCH=win64
 
-mkdir -p "$(dirname "$WINEPREFIX")"
-# One run makes the prefix; others started meanwhile wait for it.
-exec 9>"$WINEPREFIX.lock"
-flock 9
-if [ ! -f "$WINEPREFIX/.kestrune-ready" ]; then
+# make_prefix: makes the prefix WINEPREFIX names, unless it is made already.
+make_prefix() {
+    [ -f "$WINEPREFIX/.kestrune-ready" ] && return
     rm -rf "$WINEPREFIX"
     wineboot --init >/dev/null 2>&1 </dev/null
     wineserver -w
@@ -40,7 +38,29 @@ REG
     wine regedit /S "$WINEPREFIX/kestrune.reg" >/dev/null 2>&1 </dev/null
     wineserver -w
     touch "$WINEPREFIX/.kestrune-ready"
+}
+
+mkdir -p "$(dirname "$WINEPREFIX")"
+# One run makes the prefix; others started meanwhile wait for it.
+exec 9>"$WINEPREFIX.lock"
+flock 9
+# KESTRUNE_WINE_BASE: a prefix of the same kind to copy, made first where it is
+# missing, rather than a Wine start-up of some 20 s for each prefix.
+base=${KESTRUNE_WINE_BASE:-}
+if [ ! -f "$WINEPREFIX/.kestrune-ready" ] && [ -n "$base" ] &&
+    [ "$(realpath -m "$base")" != "$(realpath -m "$WINEPREFIX")" ]; then
+    rm -rf "$WINEPREFIX"
+    (
+        export WINEPREFIX=$base
+        exec 9>"$base.lock"
+        flock 9
+        make_prefix
+    )
+    cp -a "$base" "$WINEPREFIX.copy"
+    rm -f "$WINEPREFIX.copy/.kestrune-dpi" "$WINEPREFIX.copy/.kestrune-xinerama"
+    mv "$WINEPREFIX.copy" "$WINEPREFIX"
 fi
+make_prefix
 # KESTRUNE_WINE_DPI: the screen's resolution the prefix gives its programs
 # (96 unless set), as the display settings' scale does.
 if [ -n "${KESTRUNE_WINE_DPI:-}" ] && [ "$(cat "$WINEPREFIX/.kestrune-dpi" 2>/dev/null)" != "$KESTRUNE_WINE_DPI" ]; then
