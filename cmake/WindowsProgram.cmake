@@ -76,14 +76,14 @@ if(KESTRUNE_TESTS)
              ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kestrune_win32_ui_tests>
              --gtest_filter=Win32Forms.TheDialogIsLaidOutAtTheScreensResolution)
     set_tests_properties(Wine.DialogAt${dpi}Dpi PROPERTIES LABELS ui TIMEOUT 600 RESOURCE_LOCK wine-prefix-${dpi}
-      ENVIRONMENT "KESTRUNE_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix-${dpi};KESTRUNE_WINE_BASE=${CMAKE_BINARY_DIR}/wine-prefix;KESTRUNE_WINE_DPI=${dpi};KESTRUNE_EXPECTED_PPI=${dpi}")
+      ENVIRONMENT "KESTRUNE_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix-${dpi};KESTRUNE_WINE_TEMPLATE=${CMAKE_BINARY_DIR}/wine-prefix-template;KESTRUNE_WINE_DPI=${dpi};KESTRUNE_EXPECTED_PPI=${dpi}")
   endforeach()
   # Two monitors, as Wine learns them from Xinerama, in a prefix of its own.
   add_test(NAME Wine.two_monitors COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/wine-e2e.sh two_monitors
                                            $<TARGET_FILE:kestrune_scr> $<TARGET_FILE:kestrune_preview_host>
                                            ${KESTRUNE_FRAME_SHOT})
   set_tests_properties(Wine.two_monitors PROPERTIES LABELS e2e TIMEOUT 600 RESOURCE_LOCK wine-prefix-monitors
-    ENVIRONMENT "KESTRUNE_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix-monitors;KESTRUNE_WINE_BASE=${CMAKE_BINARY_DIR}/wine-prefix;KESTRUNE_WINE_MONITORS=xinerama")
+    ENVIRONMENT "KESTRUNE_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix-monitors;KESTRUNE_WINE_TEMPLATE=${CMAKE_BINARY_DIR}/wine-prefix-template;KESTRUNE_WINE_MONITORS=xinerama")
   set(KESTRUNE_FRAME_SHOT ${CMAKE_SOURCE_DIR}/build/tests/kestrune_frame_shot CACHE FILEPATH
       "The Linux build's one-frame renderer, which the pictures under Wine are compared with")
   # One test per scenario, each on a virtual screen of its own.
@@ -99,10 +99,10 @@ if(KESTRUNE_TESTS)
   add_test(NAME Wine.InstallerInstallsAndUninstalls
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/installer-test.sh ${KESTRUNE_WINDOWS_SETUP}
                         $<TARGET_FILE:kestrune_scr>)
-  # In a copy of the tests' prefix, beside the tests that take turns in that one.
+  # In a prefix of its own, beside the tests that take turns in the shared one.
   set_tests_properties(Wine.InstallerInstallsAndUninstalls PROPERTIES LABELS e2e TIMEOUT 600
     RESOURCE_LOCK wine-prefix-installer
-    ENVIRONMENT "KESTRUNE_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix-installer;KESTRUNE_WINE_BASE=${CMAKE_BINARY_DIR}/wine-prefix")
+    ENVIRONMENT "KESTRUNE_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix-installer;KESTRUNE_WINE_TEMPLATE=${CMAKE_BINARY_DIR}/wine-prefix-template")
   # The downloads signed with a throwaway certificate, and unsigned without one.
   add_test(NAME Wine.DownloadsSignedWhenACertificateIsGiven
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/signing-test.sh ${CMAKE_BINARY_DIR})

@@ -44,20 +44,18 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 # One run makes the prefix; others started meanwhile wait for it.
 exec 9>"$WINEPREFIX.lock"
 flock 9
-# KESTRUNE_WINE_BASE: a prefix of the same kind to copy, made first where it is
-# missing, rather than a Wine start-up of some 20 s for each prefix.
-base=${KESTRUNE_WINE_BASE:-}
-if [ ! -f "$WINEPREFIX/.kestrune-ready" ] && [ -n "$base" ] &&
-    [ "$(realpath -m "$base")" != "$(realpath -m "$WINEPREFIX")" ]; then
-    rm -rf "$WINEPREFIX"
+# KESTRUNE_WINE_TEMPLATE: a prefix that no program runs in, made once; where it
+# is set, a prefix is a copy of it rather than a Wine start-up of some 20 s.
+template=${KESTRUNE_WINE_TEMPLATE:-}
+if [ ! -f "$WINEPREFIX/.kestrune-ready" ] && [ -n "$template" ]; then
     (
-        export WINEPREFIX=$base
-        exec 9>"$base.lock"
+        export WINEPREFIX=$template
+        exec 9>"$template.lock"
         flock 9
         make_prefix
     )
-    cp -a "$base" "$WINEPREFIX.copy"
-    rm -f "$WINEPREFIX.copy/.kestrune-dpi" "$WINEPREFIX.copy/.kestrune-xinerama"
+    rm -rf "$WINEPREFIX" "$WINEPREFIX.copy"
+    cp -a "$template" "$WINEPREFIX.copy"
     mv "$WINEPREFIX.copy" "$WINEPREFIX"
 fi
 make_prefix
