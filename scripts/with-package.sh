@@ -32,7 +32,9 @@ for d in libexec/xscreensaver libexec/xsecurelock share/applications/screensaver
     mount --bind "/usr/$d" "$work/orig/$d"
     mount -o remount,bind,ro "$work/orig/$d"
     cp -rs "$work/orig/$d/." "$work/over/$d/"
-    cp -a "$work/root/usr/$d/." "$work/over/$d/"
+    # The package's own files replace the links to the system's (an installed
+    # Kestrune's among them), never written through them.
+    cp -a --remove-destination "$work/root/usr/$d/." "$work/over/$d/"
     mount --bind "$work/over/$d" "/usr/$d"
 done
 export KESTRUNE_PACKAGE_ROOT="$work/root" KESTRUNE_WORK="$work"

@@ -6,6 +6,7 @@
 #
 #   tests/scripts/dist-test.sh Kestrune-<version>-windows-x64.zip Kestrune.scr VERSION
 set -euo pipefail
+source "$(dirname "$0")/steps.sh"
 src=$(cd "$(dirname "$0")/../.." && pwd)
 zip=$(realpath "$1")
 scr=$(realpath "$2")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Kestrune from its Debian package under the real hosts, each on a virtual
-# screen, run as an unprivileged user with a home of its own: XScreenSaver's
+# screen, run as an unprivileged user made for the run, with a home of its own: XScreenSaver's
 # daemon finds it by name, XSecureLock runs saver_kestrune, MATE's screen saver
 # runs its theme. The package is laid over /usr by scripts/with-package.sh.
 set -euo pipefail
@@ -12,7 +12,11 @@ source "$here/screen-checks.sh"
 build=$(realpath "$1")
 work=$KESTRUNE_WORK
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+cleanup() {
+    set +e
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    end_user
+}
 trap cleanup EXIT
 shots=${KESTRUNE_ARTIFACTS:-$build/e2e-artifacts}/Hosts
 fail() {
@@ -23,30 +27,32 @@ fail() {
 
 start_xvfb 640x480 || fail "no virtual screen"
 pids+=("$xvfb_pid")
+make_user || fail "no user of the run's own"
+uid=$(id -u "$run_user")
 
 # The user's home: the settings file of an installed saver lives in it.
 home="$work/home"
 mkdir -p "$home/.config/kestrune"
 printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$home/.config/kestrune/Kestrune.ini"
-chown -R nobody:nogroup "$home"
+chown -R "$run_user:$run_user" "$home"
 as_user() {
-    setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    setpriv --reuid="$run_user" --regid="$run_user" --clear-groups \
         env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/local/bin:/usr/bin:/bin "$@"
 }
 # In the background, as the very process whose pid $! gives.
-as_user_bg() { ( exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
+as_user_bg() { ( exec setpriv --reuid="$run_user" --regid="$run_user" --clear-groups \
     env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/local/bin:/usr/bin:/bin "$@" ) & }
 
-# A Kestrune.scr of the hosts' user that has not ended; an exited one its parent
-# has yet to reap does not count, nor do other tests' savers.
-running() { ps -e -o stat=,user=,comm= | awk '$2 == "nobody" && $3 == "Kestrune.scr" && $1 !~ /^Z/ { found = 1 } END { exit !found }'; }
+# A Kestrune.scr of the run's user that has not ended; an exited one its parent
+# has yet to reap does not count, nor do other runs' savers.
+running() { ps -e -o stat=,uid=,comm= | awk -v u="$uid" '$2 == u && $3 == "Kestrune.scr" && $1 !~ /^Z/ { found = 1 } END { exit !found }'; }
 stopped() { ! running; }
 # The stored colours fill the screen: navy and silver only, both in quantity.
 spiral_shown() { import -window root "$work/$1.png" 2>/dev/null && navy_and_silver_only "$work/$1.png"; }
 
 # XScreenSaver: the daemon finds Kestrune.scr by name in its own folder.
 printf 'mode: one\nselected: 0\nlock: False\nfade: False\nunfade: False\nsplash: False\ndpmsEnabled: False\ntimeout: 0:30:00\nprograms: Kestrune.scr -root \\n\n' >"$home/.xscreensaver"
-chown nobody:nogroup "$home/.xscreensaver"
+chown "$run_user:$run_user" "$home/.xscreensaver"
 as_user_bg xscreensaver --no-splash >"$work/xscreensaver.log" 2>&1
 pids+=($!)
 wait_for 60 as_user xscreensaver-command -activate >/dev/null 2>&1 || fail "XScreenSaver does not answer"
@@ -81,7 +87,7 @@ gsettings set org.mate.screensaver lock-enabled false || exit 3
 mate-screensaver --no-daemon &
 daemon=$!
 for _ in $(seq 100); do mate-screensaver-command --activate >/dev/null 2>&1 && break; sleep 0.2; done
-alive() { ps -e -o stat=,user=,comm= | awk '$2 == "nobody" && $3 == "Kestrune.scr" && $1 !~ /^Z/ { f = 1 } END { exit !f }'; }
+alive() { ps -e -o stat=,uid=,comm= | awk -v u="$(id -u)" '$2 == u && $3 == "Kestrune.scr" && $1 !~ /^Z/ { f = 1 } END { exit !f }'; }
 for _ in $(seq 300); do alive && break; sleep 0.1; done
 alive || exit 4
 # The stored colours only, both in quantity, as for the other hosts.
@@ -96,7 +102,7 @@ for _ in $(seq 100); do alive || break; sleep 0.1; done
 kill $daemon
 ! alive || exit 5
 MATE
-    chown nobody:nogroup "$home/mate-session.sh"
+    chown "$run_user:$run_user" "$home/mate-session.sh"
     code=0
     as_user dbus-run-session -- bash "$home/mate-session.sh" >"$work/mate.log" 2>&1 || code=$?
     cp "$home/mate.png" "$work/" 2>/dev/null || true

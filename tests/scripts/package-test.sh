@@ -9,7 +9,16 @@ source "$(dirname "$0")/screen-checks.sh"
 build=$(realpath "$1")
 work=$(mktemp -d)
 xvfb=
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+# The D-Bus processes started for this run's screen (their environment names
+# it); others on the machine are not this test's.
+dbus_processes() {
+    local pid
+    for pid in $(pgrep -x 'dbus-daemon|dbus-launch'); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "DISPLAY=${DISPLAY:-none}" && echo "$pid"
+    done
+    return 0
+}
+trap 'kill $xvfb $(dbus_processes) 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack"; }
@@ -73,18 +82,15 @@ zcat "$root/usr/share/man/man6/Kestrune.scr.6.gz" | grep -q "\"Kestrune ${versio
 # (D-Bus would otherwise autolaunch one, tied to this display).
 start_xvfb 640x480 || fail "no virtual screen"
 xvfb=$xvfb_pid
-dbus_processes() { echo $(( $(pgrep -c -x dbus-daemon || true) + $(pgrep -c -x dbus-launch || true) )); }
-before=$(dbus_processes)
 env -u XSCREENSAVER_WINDOW -u DBUS_SESSION_BUS_ADDRESS "$root/usr/bin/Kestrune.scr" -root &
 saver=$!
 wait_for 30 xdotool search --name '^Form1$' >/dev/null 2>&1 ||
     fail "no full-screen window from the package's tree (the screen $(xdpyinfo >/dev/null 2>&1 && echo answers || echo is gone))"
 sleep 2
-during=$(dbus_processes)
+during=$(dbus_processes | wc -l)
 kill -TERM $saver
 wait $saver || fail "the packaged program did not end with 0"
-[ "$during" -le "$before" ] || fail "D-Bus processes: $before before the run, $during during it"
-[ "$(dbus_processes)" -le "$before" ] || fail "D-Bus processes: $before before the run, $(dbus_processes) after it"
+[ "$during" = 0 ] || fail "D-Bus processes for this screen during the run: $during"
 
 # Adding to ~/.xscreensaver: once, everything else kept byte for byte.
 export HOME="$work/home"

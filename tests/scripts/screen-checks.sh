@@ -2,6 +2,7 @@
 # screenshot shows.
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/steps.sh"
 
 # end_wine: ends the test prefix's Wine server and its desktop process, which
 # belong to this test's screen; the next test's programs start them again on
@@ -25,11 +26,28 @@ stop_started() {
     rm -rf "$work"
 }
 
-# wait_for SECONDS COMMAND...: polls until the command succeeds.
-wait_for() {
-    local tries=$(( $1 * 10 )); shift
-    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-    return 1
+# make_user: as root, a system user and group of this run's own, its name in
+# run_user; every process of it is one this run started. end_user removes it.
+make_user() {
+    run_user=kestrune-$(od -An -N4 -tx4 /dev/urandom | tr -d ' ')
+    useradd --system --user-group --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$run_user"
+}
+
+# end_user: ends what is left of the run's user's processes, each by its
+# process id (a second's grace, then SIGKILL), and removes the user and group.
+end_user() {
+    [ -n "${run_user:-}" ] || return 0
+    local uid signal left=()
+    uid=$(id -u "$run_user") || return 0
+    for signal in TERM KILL; do
+        mapfile -t left < <(ps -e -o pid=,uid= | awk -v u="$uid" '$2 == u { print $1 }')
+        [ ${#left[@]} -gt 0 ] || break
+        kill "-$signal" "${left[@]}" 2>/dev/null || true
+        wait_for 1 eval '! ps -o pid= -p "$(IFS=,; echo "${left[*]}")" >/dev/null' || true
+    done
+    userdel "$run_user" 2>/dev/null || true
+    getent group "$run_user" >/dev/null && groupdel "$run_user" 2>/dev/null
+    run_user=
 }
 
 # navy_and_silver_only PNG: the picture is the spiral in the stored colours

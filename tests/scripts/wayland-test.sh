@@ -6,7 +6,7 @@
 # with Enter; swayidle starting it after the idle time, again after each return;
 # the start-up errors of a Wayland session; and full screen under weston. A
 # compositor will not run as root: as root, the test runs it and the saver as a
-# user of its own.
+# user made for the run, removed after it.
 #   wayland-test.sh KESTRUNE_SCR WL_POINTER
 set -euo pipefail
 source "$(dirname "$0")/screen-checks.sh"
@@ -16,21 +16,20 @@ work=$(mktemp -d)
 pids=()
 shots=${KESTRUNE_ARTIFACTS:-$(dirname "$saver")/e2e-artifacts}/Wayland
 user=
-if [ "$(id -u)" = 0 ]; then
-    user=kestrune-wayland
-    id -u "$user" >/dev/null 2>&1 ||
-        useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
-fi
 cleanup() {
     local status=$?
     set +e
     # The compositor first: its clients end with it.
-    [ -n "$user" ] && pkill -u "$user" sway 2>/dev/null
+    [ -n "${sway_pid:-}" ] && kill "$sway_pid" 2>/dev/null
     stop_started
-    [ -n "$user" ] && pkill -KILL -u "$user" 2>/dev/null
+    end_user
     exit "$status"
 }
 trap cleanup EXIT
+if [ "$(id -u)" = 0 ]; then
+    make_user || { echo "FAIL: no user of the run's own" >&2; exit 1; }
+    user=$run_user
+fi
 fail() {
     echo "FAIL: $*" >&2
     mkdir -p "$shots"
@@ -53,16 +52,22 @@ output HEADLESS-2 resolution 320x240 position 640 0
 EOF
 
 # as_user COMMAND...: runs COMMAND in the Wayland session, without X.
-as_user() {
-    local env=(env -u DISPLAY -u QT_QPA_PLATFORM -u XAUTHORITY -u WAYLAND_DISPLAY -u SWAYSOCK
-               XDG_RUNTIME_DIR="$work/run" HOME="$work")
+# as_user_bg COMMAND...: the same in the background, as the very process whose
+# id $! then gives (no shell between), so that it can be ended by that id.
+user_command() {
+    command=(env -u DISPLAY -u QT_QPA_PLATFORM -u XAUTHORITY -u WAYLAND_DISPLAY -u SWAYSOCK
+             XDG_RUNTIME_DIR="$work/run" HOME="$work")
     # Once the compositor is up: its sockets (sway takes a set SWAYSOCK as its own).
-    [ -n "${swaysock:-}" ] && env+=(WAYLAND_DISPLAY="$wayland_display" SWAYSOCK="$swaysock")
-    if [ -n "$user" ]; then runuser -u "$user" -- "${env[@]}" "$@"; else "${env[@]}" "$@"; fi
+    [ -n "${swaysock:-}" ] && command+=(WAYLAND_DISPLAY="$wayland_display" SWAYSOCK="$swaysock")
+    [ -z "$user" ] || command=(setpriv --reuid="$user" --regid="$user" --clear-groups -- "${command[@]}")
+    command+=("$@")
 }
+as_user() { user_command "$@"; "${command[@]}"; }
+as_user_bg() { user_command "$@"; "${command[@]}" & }
 
-as_user env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=2 WLR_LIBINPUT_NO_DEVICES=1 \
-    sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+as_user_bg env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=2 WLR_LIBINPUT_NO_DEVICES=1 \
+    sway -c "$work/sway.conf" >"$work/sway.log" 2>&1
+sway_pid=$!
 pids+=($!)
 session_up() {
     wayland_display=$(cd "$work/run" && ls wayland-[0-9] 2>/dev/null | head -1)
@@ -86,11 +91,11 @@ alive() { kill -0 "$saver_pid" 2>/dev/null; }
 # Sway offers to draw windows' frames, so for the frameless full-screen window
 # Qt need not start OpenGL (Mesa's software renderer, some 50 MB) to ask
 # whether it could draw them itself.
-without_opengl() { ! grep -qE '_dri\.so|libLLVM' "/proc/$(pgrep -n -f "^$work/bin/Kestrune.scr")/maps"; }
+without_opengl() { ! grep -qE '_dri\.so|libLLVM' "/proc/$saver_pid/maps"; }
 # The compositor the saver talks to: sway's, unless saver_env names another.
 saver_env=()
 start_saver() {
-    as_user env "${saver_env[@]}" "$work/bin/Kestrune.scr" "$@" 2>>"$work/saver.log" &
+    as_user_bg env "${saver_env[@]}" "$work/bin/Kestrune.scr" "$@" 2>>"$work/saver.log"
     saver_pid=$!
     pids+=("$saver_pid")
 }
@@ -112,20 +117,21 @@ without_opengl || fail "full screen loaded OpenGL"
 
 # Out of sight (its output shows another workspace) it sleeps: a wake-up a
 # second at most, where it woke some fifty times; back in sight it goes on.
+# Each count is over 3 s, tried again until it holds (a busy machine may
+# delay the change), for a minute at most.
 wakeups() {
-    local pid before after
-    pid=$(pgrep -n -f "^$work/bin/Kestrune.scr") || return 1
-    before=$(awk '/^voluntary_ctxt_switches/ {n += $2} END {print n}' /proc/"$pid"/task/*/status)
-    sleep "$1"
-    after=$(awk '/^voluntary_ctxt_switches/ {n += $2} END {print n}' /proc/"$pid"/task/*/status)
-    echo $((after - before))
+    local before after
+    before=$(awk '/^voluntary_ctxt_switches/ {n += $2} END {print n}' /proc/"$1"/task/*/status) || return 1
+    sleep 3
+    after=$(awk '/^voluntary_ctxt_switches/ {n += $2} END {print n}' /proc/"$1"/task/*/status) || return 1
+    woke=$((after - before))
 }
-seen=$(wakeups 3)
-[ "$seen" -ge 45 ] || fail "in sight, the saver woke only $seen times in 3 s"
+# woke_at_least N / woke_at_most N: the saver's wake-ups in 3 s, in $woke.
+woke_at_least() { wakeups "$saver_pid" && [ "$woke" -ge "$1" ]; }
+woke_at_most() { wakeups "$saver_pid" && [ "$woke" -le "$1" ]; }
+wait_for 60 woke_at_least 45 || fail "in sight, the saver woke only $woke times in 3 s"
 as_user swaymsg 'focus output HEADLESS-1; workspace 7' >/dev/null || fail "sway did not show another workspace"
-sleep 1
-unseen=$(wakeups 3)
-[ "$unseen" -le 6 ] || fail "out of sight, the saver woke $unseen times in 3 s"
+wait_for 60 woke_at_most 6 || fail "out of sight, the saver woke $woke times in 3 s"
 as_user swaymsg 'workspace 1' >/dev/null || fail "sway did not show the saver's workspace again"
 moving() { both_covered back && cp "$work/back-first.png" "$work/back-before.png" && sleep 0.3 &&
            shot HEADLESS-1 back-first && ! cmp -s "$work/back-first.png" "$work/back-before.png"; }
@@ -142,11 +148,11 @@ ended 30 || fail "a click did not end the saver"
 # Pointer motions are counted over both outputs, as on Windows: the saver
 # appearing under the pointer, two motions there, the one onto the second output
 # and one there keep it; the sixth ends it. The pointer is there before the saver.
-rm -f "$work/bin/shown" "$work/bin/five" "$work/bin/go"
-as_user "$work/bin/pointer" to 100 100 960 480 after "$work/bin/shown" move 1 1 2 to 800 100 960 480 move 1 1 1 \
-    mark "$work/bin/five" after "$work/bin/go" move 1 1 1 &
+rm -f "$work/bin/placed" "$work/bin/shown" "$work/bin/five" "$work/bin/go"
+as_user_bg "$work/bin/pointer" to 100 100 960 480 mark "$work/bin/placed" after "$work/bin/shown" move 1 1 2 \
+    to 800 100 960 480 move 1 1 1 mark "$work/bin/five" after "$work/bin/go" move 1 1 1
 pids+=($!)
-sleep 1
+wait_for 30 test -e "$work/bin/placed" || fail "the pointer was not placed"
 start_saver /s
 wait_for 30 both_covered motion || fail "the saver did not cover the outputs a third time"
 touch "$work/bin/shown"
@@ -172,17 +178,13 @@ as_user swaymsg 'output HEADLESS-1 resolution 640x480; output HEADLESS-2 positio
 rm -f "$work/bin/Kestrune.ini"
 start_saver /c
 wait_for 30 native_window "About Kestrune XE" || fail "no settings dialog of its own on Wayland"
-sleep 1
 shot HEADLESS-1 dialog || true
 # Out of sight its preview sleeps too, and back in sight it goes on.
-seen=$(wakeups 3)
-[ "$seen" -ge 45 ] || fail "in sight, the dialog woke only $seen times in 3 s"
+wait_for 60 woke_at_least 45 || fail "in sight, the dialog woke only $woke times in 3 s"
 # Another workspace on the dialog's output, whichever that is.
 as_user swaymsg '[title="^About Kestrune XE$"] focus; workspace 7' >/dev/null ||
     fail "sway did not show another workspace"
-sleep 1
-unseen=$(wakeups 3)
-[ "$unseen" -le 6 ] || fail "out of sight, the dialog woke $unseen times in 3 s"
+wait_for 60 woke_at_most 6 || fail "out of sight, the dialog woke $woke times in 3 s"
 as_user swaymsg 'workspace back_and_forth' >/dev/null || fail "sway did not show the dialog's workspace again"
 # Nothing else on either output moves.
 preview_moving() {
@@ -207,7 +209,7 @@ idle_line=$(sed -n 's/^ExecStart=//p' "$unit")
 idle_line=${idle_line//'${KESTRUNE_IDLE_SECONDS}'/1}
 idle_line=${idle_line//@SAVER@/$work/bin/Kestrune.scr}
 [[ "$idle_line" == "/usr/bin/swayidle timeout 1 '$work/bin/Kestrune.scr /s'" ]] || fail "the unit runs $idle_line"
-as_user /usr/bin/swayidle timeout 1 "$work/bin/Kestrune.scr /s" >"$work/swayidle.log" 2>&1 &
+as_user_bg /usr/bin/swayidle timeout 1 "$work/bin/Kestrune.scr /s" >"$work/swayidle.log" 2>&1
 pids+=($!)
 idle_pid=$!
 wait_for 30 native_window Form1 || fail "swayidle did not start the saver"
@@ -234,8 +236,8 @@ errors_say 'platform "nosuch"' env QT_QPA_PLATFORM=nosuch "$work/bin/Kestrune.sc
 # Weston, headless and drawn by pixman, lets no client move a pointer or type a
 # key: there the saver is shown full screen natively, as weston's own screenshot
 # sees it, and ended by the signal a session sends.
-as_user weston --backend=headless-backend.so --use-pixman --width=640 --height=480 --debug \
-    --socket=wayland-weston --idle-time=0 >"$work/weston.log" 2>&1 &
+as_user_bg weston --backend=headless-backend.so --use-pixman --width=640 --height=480 --debug \
+    --socket=wayland-weston --idle-time=0 >"$work/weston.log" 2>&1
 pids+=($!)
 wait_for 30 test -e "$work/run/wayland-weston" || fail "weston did not start"
 stored_colours
@@ -248,6 +250,6 @@ weston_shows_the_spiral() {
 saver_env=(WAYLAND_DISPLAY=wayland-weston)
 start_saver /s
 wait_for 30 weston_shows_the_spiral || fail "weston does not show the spiral over its whole output"
-pkill -TERM -n -x Kestrune.scr ${user:+-u "$user"}
+kill -TERM "$saver_pid"
 ended 30 || fail "SIGTERM did not end the saver under weston"
 echo "Wayland OK"

@@ -4,6 +4,7 @@
 # also the colours ImageMagick knows by name (red, orange, yellow, lime, cyan,
 # blue), in the 16-bit pictures that import writes.
 set -euo pipefail
+source "$(dirname "$0")/steps.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -177,6 +179,7 @@ TEST_F(SettingsFaults, WhatIsNotAFileIsNeitherReadNorReplaced)
         QString loadError;   // empty: loads the defaults
         QString saveError;
     };
+    const QTemporaryDir nodes;
     const TCase cases[] = {
         {"directory",
          [](const QString& p) { QDir().mkdir(p); },
@@ -189,11 +192,25 @@ TEST_F(SettingsFaults, WhatIsNotAFileIsNeitherReadNorReplaced)
              return ::lstat(Local(p).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
          },
          QStringLiteral("No such device or address"), QStringLiteral("No such device or address")},
-        {"character device", [](const QString& p) { QFile::link(QStringLiteral("/dev/null"), p); },
-         [](const QString& p) { return QFileInfo(p).isSymLink() && QFileInfo(QStringLiteral("/dev/null")).exists(); },
+        // A node of the null device of its own, reached through a link: the
+        // machine's /dev/null is never where a broken save could land.
+        {"character device",
+         [&](const QString& p) {
+             const QString node = nodes.filePath(QStringLiteral("null"));
+             ::mknod(Local(node).constData(), S_IFCHR | 0666, makedev(1, 3));
+             QFile::link(node, p);
+         },
+         [](const QString& p) {
+             struct stat st {};
+             return QFileInfo(p).isSymLink() && ::stat(Local(p).constData(), &st) == 0 && S_ISCHR(st.st_mode);
+         },
          QStringLiteral("No such device or address"), QStringLiteral("No such device or address")},
     };
+    // Only root makes device nodes.
+    const bool devices = ::geteuid() == 0;
     for (const TCase& c : cases) {
+        if (!devices && std::string_view(c.name) == "character device")
+            continue;
         QDir(Ini()).removeRecursively();
         QFile::remove(Ini());
         c.make(Ini());
