@@ -52,17 +52,14 @@ $(BUILD_WIN)/CMakeCache.txt: | deps
 windows: deps $(BUILD_WIN)/CMakeCache.txt
 	cmake --build $(BUILD_WIN) -j$(JOBS) --target kestrune_scr
 
-# The Windows build's tests, under Wine in a prefix of the build's own.
-# Its pictures are compared with the Linux build's. Those that share the
-# prefix take turns (their resource lock); those with prefixes of their own
-# (the unit tests, the installer, the dialog at 144 and 192 DPI, two monitors)
-# run beside them. Each prefix is a copy of one made once that no test runs in.
+# The Windows build's tests, under Wine, each in a fresh prefix of its own: a
+# copy of one made once that no test runs in. Its pictures are compared with
+# the Linux build's.
 test-windows: deps $(BUILD)/CMakeCache.txt $(BUILD_WIN)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS) --target kestrune_frame_shot
 	cmake -S . -B $(BUILD_WIN) -DKESTRUNE_WERROR=ON -DKESTRUNE_FRAME_SHOT=$(abspath $(BUILD))/tests/kestrune_frame_shot
 	cmake --build $(BUILD_WIN) -j$(JOBS)
-	cd $(BUILD_WIN) && KESTRUNE_WINEPREFIX=$(abspath $(BUILD_WIN))/wine-prefix \
-	  KESTRUNE_WINE_TEMPLATE=$(abspath $(BUILD_WIN))/wine-prefix-template ctest --output-on-failure -j$(JOBS) --timeout 600
+	cd $(BUILD_WIN) && ctest --output-on-failure -j$(JOBS) --timeout 600
 
 # A frame against a bare clear and against QPainter drawing the same polygons;
 # prints each ratio at the end.

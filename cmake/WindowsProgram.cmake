@@ -66,24 +66,24 @@ if(KESTRUNE_TESTS)
   kestrune_target_options(kestrune_win32_ui_tests)
   add_test(NAME Wine.Win32Controls COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/on-xvfb.sh
                                            ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kestrune_win32_ui_tests>)
-  # The Wine programs of the tests share the prefix's one Wine server, whose
-  # desktop state (work area, foreground) one test's program would change under
-  # another's: they run one at a time.
-  set_tests_properties(Wine.Win32Controls PROPERTIES LABELS ui TIMEOUT 600 RESOURCE_LOCK wine-prefix)
-  # The dialog laid out at 150 % and 200 %, each in a prefix of its own at that resolution.
+  # Every Wine test has a fresh prefix of its own (a copy of one template, made
+  # once), and with it a Wine server and a screen that no other test shares.
+  set(wine_template "KESTRUNE_WINE_TEMPLATE=${CMAKE_BINARY_DIR}/wine-prefix-template")
+  set_tests_properties(Wine.Win32Controls PROPERTIES LABELS ui TIMEOUT 600 ENVIRONMENT "${wine_template}")
+  # The dialog laid out at 150 % and 200 %, each in a prefix at that resolution.
   foreach(dpi 144 192)
     add_test(NAME Wine.DialogAt${dpi}Dpi COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/on-xvfb.sh
              ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kestrune_win32_ui_tests>
              --gtest_filter=Win32Forms.TheDialogIsLaidOutAtTheScreensResolution)
-    set_tests_properties(Wine.DialogAt${dpi}Dpi PROPERTIES LABELS ui TIMEOUT 600 RESOURCE_LOCK wine-prefix-${dpi}
-      ENVIRONMENT "KESTRUNE_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix-${dpi};KESTRUNE_WINE_TEMPLATE=${CMAKE_BINARY_DIR}/wine-prefix-template;KESTRUNE_WINE_DPI=${dpi};KESTRUNE_EXPECTED_PPI=${dpi}")
+    set_tests_properties(Wine.DialogAt${dpi}Dpi PROPERTIES LABELS ui TIMEOUT 600
+      ENVIRONMENT "${wine_template};KESTRUNE_WINE_DPI=${dpi};KESTRUNE_EXPECTED_PPI=${dpi}")
   endforeach()
-  # Two monitors, as Wine learns them from Xinerama, in a prefix of its own.
+  # Two monitors, as Wine learns them from Xinerama.
   add_test(NAME Wine.two_monitors COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/wine-e2e.sh two_monitors
                                            $<TARGET_FILE:kestrune_scr> $<TARGET_FILE:kestrune_preview_host>
                                            ${KESTRUNE_FRAME_SHOT})
-  set_tests_properties(Wine.two_monitors PROPERTIES LABELS e2e TIMEOUT 600 RESOURCE_LOCK wine-prefix-monitors
-    ENVIRONMENT "KESTRUNE_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix-monitors;KESTRUNE_WINE_TEMPLATE=${CMAKE_BINARY_DIR}/wine-prefix-template;KESTRUNE_WINE_MONITORS=xinerama")
+  set_tests_properties(Wine.two_monitors PROPERTIES LABELS e2e TIMEOUT 600
+    ENVIRONMENT "${wine_template};KESTRUNE_WINE_MONITORS=xinerama")
   set(KESTRUNE_FRAME_SHOT ${CMAKE_SOURCE_DIR}/build/tests/kestrune_frame_shot CACHE FILEPATH
       "The Linux build's one-frame renderer, which the pictures under Wine are compared with")
   # One test per scenario, each on a virtual screen of its own.
@@ -93,21 +93,19 @@ if(KESTRUNE_TESTS)
     add_test(NAME Wine.${scenario} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/wine-e2e.sh ${scenario}
                                             $<TARGET_FILE:kestrune_scr> $<TARGET_FILE:kestrune_preview_host>
                                             ${KESTRUNE_FRAME_SHOT})
-    set_tests_properties(Wine.${scenario} PROPERTIES LABELS e2e TIMEOUT 600 RESOURCE_LOCK wine-prefix)
+    set_tests_properties(Wine.${scenario} PROPERTIES LABELS e2e TIMEOUT 600 ENVIRONMENT "${wine_template}")
   endforeach()
   # The installer installs silently and leaves nothing behind when uninstalled.
   add_test(NAME Wine.InstallerInstallsAndUninstalls
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/installer-test.sh ${KESTRUNE_WINDOWS_SETUP}
                         $<TARGET_FILE:kestrune_scr>)
-  # In a prefix of its own, beside the tests that take turns in the shared one.
   set_tests_properties(Wine.InstallerInstallsAndUninstalls PROPERTIES LABELS e2e TIMEOUT 600
-    RESOURCE_LOCK wine-prefix-installer
-    ENVIRONMENT "KESTRUNE_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix-installer;KESTRUNE_WINE_TEMPLATE=${CMAKE_BINARY_DIR}/wine-prefix-template")
+    ENVIRONMENT "${wine_template}")
   # The downloads signed with a throwaway certificate, and unsigned without one.
   add_test(NAME Wine.DownloadsSignedWhenACertificateIsGiven
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/signing-test.sh ${CMAKE_BINARY_DIR})
   set_tests_properties(Wine.DownloadsSignedWhenACertificateIsGiven PROPERTIES LABELS e2e TIMEOUT 600
-                       RESOURCE_LOCK wine-prefix)
+                       ENVIRONMENT "${wine_template}")
   # What the zip and the source tarball hold.
   add_test(NAME Release.ZipAndSourceTarballContents
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/dist-test.sh ${KESTRUNE_WINDOWS_ZIP}

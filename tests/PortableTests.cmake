@@ -39,9 +39,9 @@ if(CMAKE_CROSSCOMPILING)
   # to the next program that has a screen.
   add_test(NAME Wine.PortableUnitTests COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/on-xvfb.sh
                                                ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kestrune_portable_tests>)
-  # In a prefix of its own, beside the tests that take turns in the shared one.
-  set_tests_properties(Wine.PortableUnitTests PROPERTIES LABELS unit TIMEOUT 600 RESOURCE_LOCK wine-prefix-unit
-    ENVIRONMENT "KESTRUNE_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix-unit;KESTRUNE_WINE_TEMPLATE=${CMAKE_BINARY_DIR}/wine-prefix-template")
+  # Each Wine test runs in a fresh prefix of its own, a copy of one template.
+  set_tests_properties(Wine.PortableUnitTests PROPERTIES LABELS unit TIMEOUT 600
+    ENVIRONMENT "KESTRUNE_WINE_TEMPLATE=${CMAKE_BINARY_DIR}/wine-prefix-template")
 else()
   include(GoogleTest)
   gtest_discover_tests(kestrune_portable_tests PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
@@ -75,7 +75,8 @@ kestrune_target_options(kestrune_form_tests)
 if(CMAKE_CROSSCOMPILING)
   add_test(NAME Wine.FormTests COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/on-xvfb.sh
                                        ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kestrune_form_tests>)
-  set_tests_properties(Wine.FormTests PROPERTIES LABELS ui TIMEOUT 600 RESOURCE_LOCK wine-prefix)
+  set_tests_properties(Wine.FormTests PROPERTIES LABELS ui TIMEOUT 600
+    ENVIRONMENT "KESTRUNE_WINE_TEMPLATE=${CMAKE_BINARY_DIR}/wine-prefix-template")
 else()
   gtest_discover_tests(kestrune_form_tests PROPERTIES LABELS ui ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                        DISCOVERY_TIMEOUT 60)

@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "common/Scratch.h"
+
 #include <cstdlib>
 
 int main(int argc, char** argv)
 {
 #ifndef _WIN32
+    // Qt's runtime folder stays in the run's own.
+    TScratchFolder runtime;
+    std::filesystem::permissions(runtime.Path(), std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 #endif
     TApplication application(argc, argv);

@@ -7,10 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <grp.h>
-#include <pwd.h>
-#include <unistd.h>
-
 namespace {
 
 // Pids of the running (not yet exited) processes whose command line starts with Program.
@@ -38,6 +34,8 @@ std::vector<int> RunningProcesses(const QString& program)
 
 class XScreenSaver : public ::testing::Test {
 protected:
+    // The daemon refuses to run savers as root: as root it runs as a user of the run's own.
+    XRunUser User;
     XSession X{640, 480};
     QTemporaryDir Base;
     QString Home;
@@ -48,7 +46,7 @@ protected:
         // The daemon runs its savers as an unprivileged user, who must reach the binary.
         Home = Base.filePath(QStringLiteral("home"));
         Binary = Base.filePath(QStringLiteral("bin/Kestrune.scr"));
-        QDir().mkpath(Home);
+        QDir().mkpath(Home + QStringLiteral("/run"));
         QDir().mkpath(Base.filePath(QStringLiteral("bin")));
         QFile::copy(QStringLiteral(KESTRUNE_SCR), Binary);
         for (const QString& dir : {Base.path(), Base.filePath(QStringLiteral("bin"))})
@@ -72,12 +70,9 @@ protected:
                          .arg(Binary)
                          .toLocal8Bit());
         config.close();
-        if (::getuid() == 0) {
-            const passwd* nobody = ::getpwnam("nobody");
-            ASSERT_NE(nobody, nullptr);
-            ASSERT_EQ(::chown(Home.toLocal8Bit().constData(), nobody->pw_uid, nobody->pw_gid), 0);
-            ASSERT_EQ(::chown(config.fileName().toLocal8Bit().constData(), nobody->pw_uid, nobody->pw_gid), 0);
-        }
+        for (const QString& path : {Home, Home + QStringLiteral("/run"), config.fileName()})
+            ASSERT_TRUE(User.Own(path)) << path.toStdString();
+        QFile::setPermissions(Home + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void TearDown() override
@@ -91,37 +86,28 @@ protected:
         X.KeepArtifactsOnFailure(HasFailure());
     }
 
-    // The daemon refuses to run savers as root: as root it runs as nobody.
     QStringList As(const QString& program, const QStringList& args) const
     {
-        QStringList command{QStringLiteral("env"), QStringLiteral("HOME=") + Home,
-                            QStringLiteral("DISPLAY=") + X.Display(), program};
-        command += args;
-        if (::getuid() == 0)
-            command = QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                  QStringLiteral("--clear-groups")}
-                + command;
-        return command;
+        return User.As(QStringList{QStringLiteral("env"), QStringLiteral("HOME=") + Home,
+                                   QStringLiteral("XDG_RUNTIME_DIR=") + Home + QStringLiteral("/run"),
+                                   QStringLiteral("DISPLAY=") + X.Display(), program}
+                       + args);
     }
-    QString Launcher() const { return ::getuid() == 0 ? QStringLiteral("setpriv") : QStringLiteral("env"); }
 
     void StartDaemon()
     {
-        QStringList args = As(QStringLiteral("xscreensaver"), {QStringLiteral("--no-splash")});
-        if (Launcher() == QLatin1String("env"))
-            args.removeFirst();
+        QStringList command = As(QStringLiteral("xscreensaver"), {QStringLiteral("--no-splash")});
         Daemon.setProcessEnvironment(X.Environment());
         Daemon.setProcessChannelMode(QProcess::MergedChannels);
-        Daemon.start(Launcher(), args);
+        Daemon.start(command.takeFirst(), command);
         ASSERT_TRUE(Daemon.waitForStarted(30000));
     }
 
     bool Command(const QString& what) const
     {
-        QStringList args = As(QStringLiteral("xscreensaver-command"), {what});
-        if (Launcher() == QLatin1String("env"))
-            args.removeFirst();
-        return X.Run(Launcher(), args, 10000).has_value();
+        QStringList command = As(QStringLiteral("xscreensaver-command"), {what});
+        const QString program = command.takeFirst();
+        return X.Run(program, command, 10000).has_value();
     }
 
     QProcess Daemon;

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <csignal>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -59,6 +64,7 @@ QProcessEnvironment XSession::Environment() const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), FDisplay);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRuntime.path());
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     return env;
@@ -126,6 +132,68 @@ void XSession::KeepArtifactsOnFailure(bool failed)
         std::printf("screenshots kept in %s\n", qPrintable(FArtifactDir));
     else
         QDir(FArtifactDir).removeRecursively();
+}
+
+XRunUser::XRunUser()
+{
+    if (::getuid() != 0)
+        return;
+    const QString name =
+        QStringLiteral("kestrune-%1").arg(qulonglong(QRandomGenerator::system()->generate()), 8, 16, QLatin1Char('0'));
+    const int made = QProcess::execute(QStringLiteral("useradd"),
+                                       {QStringLiteral("--system"), QStringLiteral("--user-group"),
+                                        QStringLiteral("--no-create-home"), QStringLiteral("--home-dir"),
+                                        QStringLiteral("/nonexistent"), QStringLiteral("--shell"),
+                                        QStringLiteral("/usr/sbin/nologin"), name});
+    const passwd* user = made == 0 ? ::getpwnam(name.toLocal8Bit().constData()) : nullptr;
+    if (!user)
+        throw std::runtime_error("useradd " + name.toStdString() + " failed");
+    FName = name;
+    FUid = user->pw_uid;
+    FGid = user->pw_gid;
+}
+
+XRunUser::~XRunUser()
+{
+    if (!Made())
+        return;
+    // What it still runs, by process id: a second's grace, then SIGKILL.
+    const auto left = [this] {
+        std::vector<pid_t> pids;
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            struct stat st {};
+            bool number = false;
+            const pid_t pid = entry.toInt(&number);
+            if (number && ::stat(QStringLiteral("/proc/%1").arg(pid).toLocal8Bit().constData(), &st) == 0
+                && st.st_uid == FUid)
+                pids.push_back(pid);
+        }
+        return pids;
+    };
+    for (int signal : {SIGTERM, SIGKILL}) {
+        for (pid_t pid : left())
+            ::kill(pid, signal);
+        if (WaitUntil([&] { return left().empty(); }, 1000, 50))
+            break;
+    }
+    QProcess::execute(QStringLiteral("userdel"), {FName});
+    QProcess::execute(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"), QStringLiteral("! getent group \"$0\" >/dev/null || groupdel \"$0\""), FName});
+}
+
+bool XRunUser::Own(const QString& path) const
+{
+    return !Made() || ::chown(path.toLocal8Bit().constData(), FUid, FGid) == 0;
+}
+
+QStringList XRunUser::As(const QStringList& command) const
+{
+    if (!Made())
+        return command;
+    return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=") + FName,
+                       QStringLiteral("--regid=") + FName, QStringLiteral("--clear-groups")}
+    + command;
 }
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs, int intervalMs)

@@ -50,6 +50,7 @@ private:
     QProcess FServer;
     QString FDisplay;
     QString FArtifactDir;
+    QTemporaryDir FRuntime;   // the programs' runtime folder, not the system's
     int FShots = 0;
 };
 
@@ -93,6 +94,29 @@ public:
 private:
     void* FDisplay = nullptr;
     unsigned long FWindow = 0;
+};
+
+// As root, a system user and group made for this run, removed with this object
+// together with what is left of its processes (each ended by its id); every
+// process of it is one the run started. Not root: nothing is made, and the
+// run's programs run as the current user.
+class XRunUser {
+public:
+    XRunUser();
+    ~XRunUser();
+    XRunUser(const XRunUser&) = delete;
+    XRunUser& operator=(const XRunUser&) = delete;
+
+    bool Made() const { return !FName.isEmpty(); }
+    const QString& Name() const { return FName; }
+    // Gives it the file or folder.
+    bool Own(const QString& path) const;
+    // A command line that runs program as the user (as it is, not being root).
+    QStringList As(const QStringList& command) const;
+
+private:
+    QString FName;
+    unsigned FUid = 0, FGid = 0;
 };
 
 // Polls until the condition holds; false after the time-out.

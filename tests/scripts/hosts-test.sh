@@ -32,16 +32,17 @@ uid=$(id -u "$run_user")
 
 # The user's home: the settings file of an installed saver lives in it.
 home="$work/home"
-mkdir -p "$home/.config/kestrune"
+mkdir -p "$home/.config/kestrune" "$home/run"
 printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$home/.config/kestrune/Kestrune.ini"
 chown -R "$run_user:$run_user" "$home"
+chmod 700 "$home/run"
 as_user() {
     setpriv --reuid="$run_user" --regid="$run_user" --clear-groups \
-        env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/local/bin:/usr/bin:/bin "$@"
+        env -i HOME="$home" XDG_RUNTIME_DIR="$home/run" DISPLAY="$DISPLAY" PATH=/usr/local/bin:/usr/bin:/bin "$@"
 }
 # In the background, as the very process whose pid $! gives.
 as_user_bg() { ( exec setpriv --reuid="$run_user" --regid="$run_user" --clear-groups \
-    env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/local/bin:/usr/bin:/bin "$@" ) & }
+    env -i HOME="$home" XDG_RUNTIME_DIR="$home/run" DISPLAY="$DISPLAY" PATH=/usr/local/bin:/usr/bin:/bin "$@" ) & }
 
 # A Kestrune.scr of the run's user that has not ended; an exited one its parent
 # has yet to reap does not count, nor do other runs' savers.

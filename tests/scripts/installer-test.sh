@@ -18,7 +18,7 @@ trap 'end_wine; kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 wine_run() { "$here/../../scripts/wine-run.sh" "$@"; }
 
-export KESTRUNE_WINEPREFIX=${KESTRUNE_WINEPREFIX:-$(dirname "$scr")/wine-prefix}
+own_wine_prefix "$work"
 wine_run cmd /c exit >/dev/null 2>&1 </dev/null   # the prefix exists from here on
 drive="$KESTRUNE_WINEPREFIX/drive_c"
 system="$drive/windows/system32"

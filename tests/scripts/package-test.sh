@@ -8,6 +8,9 @@ set -euo pipefail
 source "$(dirname "$0")/screen-checks.sh"
 build=$(realpath "$1")
 work=$(mktemp -d)
+own_runtime_dir "$work"
+mkdir "$work/tmp"
+export TMPDIR="$work/tmp"   # lintian's too
 xvfb=
 # The D-Bus processes started for this run's screen (their environment names
 # it); others on the machine are not this test's.

@@ -6,6 +6,7 @@ set -euo pipefail
 source "$(dirname "$0")/screen-checks.sh"
 saver=$(realpath "$1")
 work=$(mktemp -d)
+own_runtime_dir "$work"
 pids=()
 trap stop_started EXIT
 shots=${KESTRUNE_ARTIFACTS:-$(dirname "$saver")/e2e-artifacts}/RandR

@@ -4,6 +4,23 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/steps.sh"
 
+# own_runtime_dir FOLDER: the programs' runtime folder (XDG_RUNTIME_DIR, where
+# Qt would otherwise make /tmp/runtime-$USER) is FOLDER/run.
+own_runtime_dir() {
+    mkdir -p -m 700 "$1/run"
+    export XDG_RUNTIME_DIR="$1/run"
+}
+
+# own_wine_prefix FOLDER: this run's Wine programs use a prefix of its own,
+# fresh: FOLDER/wine-prefix, a copy of the template that scripts/wine-run.sh
+# makes once (KESTRUNE_WINE_TEMPLATE), removed with the run's folder; Wine's
+# sockets go in FOLDER/tmp.
+own_wine_prefix() {
+    : "${KESTRUNE_WINE_TEMPLATE:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build-win/wine-prefix-template}"
+    mkdir -p "$1/tmp"
+    export KESTRUNE_WINE_TEMPLATE KESTRUNE_WINEPREFIX="$1/wine-prefix" TMPDIR="$1/tmp"
+}
+
 # end_wine: ends the test prefix's Wine server and its desktop process, which
 # belong to this test's screen; the next test's programs start them again on
 # their own screen.
@@ -34,7 +51,8 @@ make_user() {
 }
 
 # end_user: ends what is left of the run's user's processes, each by its
-# process id (a second's grace, then SIGKILL), and removes the user and group.
+# process id (a second's grace, then SIGKILL), and removes the user, its group
+# and what it left in /tmp.
 end_user() {
     [ -n "${run_user:-}" ] || return 0
     local uid signal left=()
@@ -45,6 +63,8 @@ end_user() {
         kill "-$signal" "${left[@]}" 2>/dev/null || true
         wait_for 1 eval '! ps -o pid= -p "$(IFS=,; echo "${left[*]}")" >/dev/null' || true
     done
+    # Qt's runtime folder where a host gave its saver none (MATE's screen saver).
+    rm -rf "/tmp/runtime-$run_user"
     userdel "$run_user" 2>/dev/null || true
     getent group "$run_user" >/dev/null && groupdel "$run_user" 2>/dev/null
     run_user=

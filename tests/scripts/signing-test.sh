@@ -40,7 +40,7 @@ KESTRUNE_SIGN_CERT="$work/cert.pem" KESTRUNE_SIGN_KEY="$work/key.pem" \
 sha256sum -c --quiet "$work/sums" || fail "signing again gave other bytes"
 
 # The uninstaller exists only once the installer has run: installed, checked, removed.
-export KESTRUNE_WINEPREFIX=${KESTRUNE_WINEPREFIX:-$build/wine-prefix}
+own_wine_prefix "$work"
 start_xvfb 640x480 || fail "no virtual screen"
 xvfb=$xvfb_pid
 folder="$KESTRUNE_WINEPREFIX/drive_c/Program Files/Kestrune"

@@ -24,6 +24,7 @@ preview_host=$(realpath "$3")
 frame_shot=${4:-}
 [ -x "$frame_shot" ] || { echo "no frame renderer of the Linux build at '$frame_shot'" >&2; exit 1; }
 work=$(mktemp -d)
+own_wine_prefix "$work"
 pids=()
 locked=()
 trap 'for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
@@ -216,7 +217,7 @@ locked_program_folder() {
     mkdir "$system"
     cp "$work/Kestrune.scr" "$system/"
     printf '\x00\x80\x00\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$system/Kestrune.ini"
-    user_ini="${KESTRUNE_WINEPREFIX:-$here/../../build-win/wine-prefix}/drive_c/users/$(id -un)/AppData/Roaming/kestrune/Kestrune.ini"
+    user_ini="$KESTRUNE_WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/kestrune/Kestrune.ini"
     rm -f "$user_ini"
     lock "$system/Kestrune.ini" "$system"
     start_program "$system/Kestrune.scr"
