@@ -18,7 +18,12 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
+#include <cerrno>
+#include <cstring>
+
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
@@ -27,6 +32,39 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// Faults the system gives rarely, put in the way of the program's own calls:
+// the next fsync calls are interrupted by a signal, the next fchmod fails.
+namespace {
+int g_fsyncInterruptions = 0;
+int g_fchmodError = 0;
+template <class TFunction>
+TFunction Real(const char* Name)
+{
+    return reinterpret_cast<TFunction>(::dlsym(RTLD_NEXT, Name));
+}
+}   // namespace
+
+extern "C" int fsync(int Fd)
+{
+    if (g_fsyncInterruptions > 0) {
+        --g_fsyncInterruptions;
+        errno = EINTR;
+        return -1;
+    }
+    static const auto real = Real<int (*)(int)>("fsync");
+    return real(Fd);
+}
+
+extern "C" int fchmod(int Fd, mode_t Mode) noexcept
+{
+    if (const int error = std::exchange(g_fchmodError, 0)) {
+        errno = error;
+        return -1;
+    }
+    static const auto real = Real<int (*)(int, mode_t)>("fchmod");
+    return real(Fd, Mode);
+}
 
 namespace {
 
@@ -186,6 +224,11 @@ TEST_F(SettingsFaults, WhatIsNotAFileIsNeitherReadNorReplaced)
          [](const QString& p) { return QFileInfo(p).isDir(); },
          {},
          QStringLiteral("Is a directory")},
+        {"link to itself",
+         [](const QString& p) { QFile::link(QFileInfo(p).fileName(), p); },
+         [](const QString& p) { return QFileInfo(p).isSymLink() && QFile::symLinkTarget(p) == p; },
+         {},
+         QStringLiteral("Too many levels of symbolic links")},
         {"FIFO", [](const QString& p) { ::mkfifo(Local(p).constData(), 0600); },
          [](const QString& p) {
              struct stat st {};
@@ -270,6 +313,52 @@ TEST_F(SettingsFaults, ReplacingTheFileKeepsItsPermissionBits)
     struct stat st {};
     ASSERT_EQ(::stat(Local(Ini()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+// A signal that interrupts the flush to the disk does not fail the save.
+TEST_F(SettingsFaults, AnInterruptedFlushIsTriedAgain)
+{
+    ASSERT_TRUE(WriteAll(Ini(), kOld));
+    g_fsyncInterruptions = 2;
+    EXPECT_EQ(SaveExpecting<Exception>(Ini(), {}), kSaved);
+    EXPECT_EQ(std::exchange(g_fsyncInterruptions, 0), 0);
+    EXPECT_EQ(ReadAll(Ini()), kNew);
+}
+
+// Where the new file cannot take the old one's permission bits, the old file
+// is written in place (denied) or the save is reported (any other error): the
+// settings never end up readable by fewer or more users than before.
+TEST_F(SettingsFaults, PermissionBitsThatCannotBeSetAreKeptOrTheSaveReported)
+{
+    const struct {
+        const char* name;
+        bool exists;
+        int error;
+        bool saved;
+    } cases[] = {
+        {"denied, an old file", true, EPERM, true},
+        {"an I/O error, an old file", true, EIO, false},
+        {"an I/O error, a new file", false, EIO, false},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(Ini());
+        if (c.exists) {
+            ASSERT_TRUE(WriteAll(Ini(), kOld));
+            ASSERT_EQ(::chmod(Local(Ini()).constData(), 0640), 0);
+        }
+        g_fchmodError = c.error;
+        EXPECT_EQ(SaveExpecting<EFCreateError>(Ini(), QString::fromLocal8Bit(std::strerror(c.error))),
+                  c.saved ? kSaved : kExpectedReport)
+            << c.name;
+        g_fchmodError = 0;
+        EXPECT_EQ(Entries(), c.exists ? QStringList{QStringLiteral("Kestrune.ini")} : QStringList{}) << c.name;
+        if (c.exists) {
+            EXPECT_EQ(ReadAll(Ini()), c.saved ? kNew : kOld) << c.name;
+            struct stat st {};
+            ASSERT_EQ(::stat(Local(Ini()).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0640u) << c.name;
+        }
+    }
 }
 
 // Where the settings live. The program folder keeps them as long as it takes a

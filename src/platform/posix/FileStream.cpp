@@ -92,6 +92,10 @@ int Backend::CheckReplaceable(const UnicodeString& Name, bool& Exists, unsigned&
 {
     struct stat st;
     Exists = ::stat(NativePath(Name).c_str(), &st) == 0;
+    // Only a file that is not there is made anew: a loop of links (or a
+    // folder on the way that cannot be searched) is not replaced.
+    if (!Exists && errno != ENOENT)
+        return errno;
     Mode = Exists ? st.st_mode & 07777 : DefaultFileMode();
     return Exists ? ReplaceableError(Name, st) : 0;
 }
@@ -112,7 +116,17 @@ int Backend::CreateFileBeside(const UnicodeString& Name, unsigned Mode, TSystemF
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return errno;
-    ::fchmod(fd, Mode);
+    // The old file's permission bits, or no new file: never one readable by
+    // fewer (or more) users than before.
+    if (::fchmod(fd, Mode) != 0) {
+        const int error = errno;
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || (st.st_mode & 07777) != Mode) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return error;
+        }
+    }
     File.reset(new TSystemFile{fd, std::move(temp)});
     return 0;
 }
@@ -171,7 +185,11 @@ int Backend::CutFile(TSystemFile& File)
 
 int Backend::SyncFile(TSystemFile& File)
 {
-    return ::fsync(File.Fd) != 0 ? errno : 0;
+    int result;
+    do
+        result = ::fsync(File.Fd);
+    while (result != 0 && errno == EINTR);
+    return result != 0 ? errno : 0;
 }
 
 int Backend::CloseFile(TSystemFile& File)
