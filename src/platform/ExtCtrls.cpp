@@ -2,9 +2,13 @@
 #include "ExtCtrls.h"
 
 #include "Backend.h"
+#include "Events.h"
 #include "Forms.h"
+#include "Seams.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 
 TImage::TImage(TComponent* AOwner) : TControl(AOwner)
 {
@@ -71,21 +75,77 @@ TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner)
     UpdateTimer();
 }
 
-TTimer::~TTimer()
-{
-    Backend::ReleaseTimer(*this);
-}
-
 namespace {
 // How often a sleeping timer asks whether its form is seen again, and a
 // running one whether it still is where no event would tell (a display
 // switched off, a host's window hidden).
 constexpr unsigned kSightInterval = 1000;
+
+// Every timer's interval as last set (0: stopped), and the test's clock.
+struct TTestClock {
+    bool On = false;
+    std::uint64_t Now = 0;
+    struct TDue {
+        unsigned Interval;
+        std::uint64_t At;
+    };
+    std::map<TTimer*, TDue> Timers;
+};
+std::map<TTimer*, unsigned> g_intervals;
+TTestClock g_clock;
+
+void StartTimer(TTimer& Timer, unsigned Interval)
+{
+    g_intervals[&Timer] = Interval;
+    if (!g_clock.On)
+        Backend::SetTimer(Timer, Interval);
+    else if (Interval == 0)
+        g_clock.Timers.erase(&Timer);
+    else
+        g_clock.Timers[&Timer] = {Interval, g_clock.Now + Interval};
+}
 }   // namespace
+
+void UseTestClock(bool On)
+{
+    if (On == g_clock.On)
+        return;
+    g_clock.On = On;
+    g_clock.Timers.clear();
+    for (const auto& [timer, interval] : g_intervals) {
+        Backend::SetTimer(*timer, On ? 0 : interval);
+        if (On && interval > 0)
+            g_clock.Timers[timer] = {interval, g_clock.Now + interval};
+    }
+}
+
+void AdvanceTimers(unsigned Milliseconds)
+{
+    const std::uint64_t end = g_clock.Now + Milliseconds;
+    for (;;) {
+        auto next = std::min_element(g_clock.Timers.begin(), g_clock.Timers.end(),
+                                     [](const auto& a, const auto& b) { return a.second.At < b.second.At; });
+        if (next == g_clock.Timers.end() || next->second.At > end)
+            break;
+        TTimer& timer = *next->first;
+        g_clock.Now = next->second.At;
+        // The next tick a whole interval after this one, unless the tick sets another.
+        next->second.At += next->second.Interval;
+        Events::TimerFired(timer);
+    }
+    g_clock.Now = end;
+}
+
+TTimer::~TTimer()
+{
+    g_intervals.erase(this);
+    g_clock.Timers.erase(this);
+    Backend::ReleaseTimer(*this);
+}
 
 void TTimer::UpdateTimer()
 {
-    Backend::SetTimer(*this, !FEnabled ? 0 : FAsleep ? std::max(FInterval, kSightInterval) : FInterval);
+    StartTimer(*this, !FEnabled ? 0 : FAsleep ? std::max(FInterval, kSightInterval) : FInterval);
 }
 
 TForm* TTimer::OwnerForm() const

@@ -10,6 +10,12 @@
 using TNowFunction = TDateTime (*)();
 void SetNowFunction(TNowFunction Clock);
 
+// Puts every timer on a clock of the caller's own, or back on the window
+// system's: while on it, a timer ticks only as AdvanceTimers moves that clock
+// on, each due tick in its turn, from whichever code calls it.
+void UseTestClock(bool On);
+void AdvanceTimers(unsigned Milliseconds);
+
 // What InSystemFolder knows as the system's folders on a POSIX system; a
 // trailing * matches any folder name that begins so.
 void SetSystemFolders(std::vector<UnicodeString> Folders);

@@ -39,6 +39,10 @@ void PressKey(TForm& Form, Word Key, TShiftState Shift = 0);
 void Activate(TForm& Form);
 // Minimises the form's window, or restores it, as its title bar's button does.
 void Minimize(TForm& Form, bool Minimized);
+// Hides the form's window, or shows it again, where the window system tells
+// the window nothing of it, as when a host's window is hidden around it: only
+// a look of the form's own finds it out.
+void HideUntold(TForm& Form, bool Hidden);
 
 // The mouse over a windowed control, at a point of its client area, as the
 // system sends it: a button pressed and released; the wheel turned a notch

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,35 @@ void Driver::Minimize(TForm& Form, bool Minimized)
     QWidget* window = QtWidget(&Form);
     window->setWindowState(Minimized ? window->windowState() | Qt::WindowMinimized
                                      : window->windowState() & ~Qt::WindowMinimized);
+}
+
+namespace {
+
+// Keeps what would tell the layer that its window's state changed from it.
+class TStateFilter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        return Event->type() == QEvent::WindowStateChange || Event->type() == QEvent::Expose;
+    }
+};
+
+}   // namespace
+
+// Minimised or restored, and the layer not told.
+void Driver::HideUntold(TForm& Form, bool Hidden)
+{
+    static TStateFilter filter;
+    QWidget* window = QtWidget(&Form);
+    window->installEventFilter(&filter);
+    if (window->windowHandle())
+        window->windowHandle()->installEventFilter(&filter);
+    window->setWindowState(Hidden ? window->windowState() | Qt::WindowMinimized
+                                  : window->windowState() & ~Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    window->removeEventFilter(&filter);
+    if (window->windowHandle())
+        window->windowHandle()->removeEventFilter(&filter);
 }
 
 namespace {

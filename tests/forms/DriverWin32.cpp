@@ -101,6 +101,14 @@ void Driver::Minimize(TForm& Form, bool Minimized)
     ShowWindow(WindowOf(Form), Minimized ? SW_MINIMIZE : SW_RESTORE);
 }
 
+void Driver::HideUntold(TForm& Form, bool Hidden)
+{
+    // Hidden or shown by its position alone: the window gets no WM_SHOWWINDOW,
+    // as a child does whose host's window is hidden.
+    SetWindowPos(WindowOf(Form), nullptr, 0, 0, 0, 0,
+                 (Hidden ? SWP_HIDEWINDOW : SWP_SHOWWINDOW) | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 namespace {
 
 // A mouse message to the control's window at a point of its client area.

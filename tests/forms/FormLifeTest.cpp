@@ -4,6 +4,7 @@
 
 #include "platform/ExtCtrls.h"
 #include "platform/Keys.h"
+#include "platform/Seams.h"
 #include "platform/WinApi.h"
 
 #include "common/Scratch.h"
@@ -112,30 +113,52 @@ TEST_F(FormLife, ItsTimerTicksFirstAsItAppearsAtItsFullSizeThenAtItsInterval)
     EXPECT_EQ(Form->Log[6], "tick " + full + " shown");
 }
 
-// A minimised form cannot be seen: a timer that sleeps meanwhile misses its
-// ticks (it only asks, once a second, whether the form is seen again) and
-// goes on at its interval once the form is restored.
-TEST_F(FormLife, ATimerThatSleepsUnseenMissesItsTicksWhileTheFormIsMinimised)
+// A form that cannot be seen, minimised or hidden where no event tells it,
+// has a timer that sleeps meanwhile miss its ticks (it only asks, once a
+// second, whether the form is seen again) and go on at its interval once the
+// form is seen again. The timers run on the test's clock.
+TEST_F(FormLife, ATimerThatSleepsUnseenMissesItsTicksWhileTheFormCannotBeSeen)
 {
+    struct TTestClock {
+        TTestClock() { UseTestClock(true); }
+        ~TTestClock() { UseTestClock(false); }
+    } clock;
     CreateAndShow();
     auto* timer = new TTimer(Form);
     timer->SetInterval(40);
     timer->SetSleepsUnseen(true);
     int ticks = 0;
     timer->OnTimer = [&](TObject*) { ++ticks; };
-    ASSERT_TRUE(Driver::WaitFor([&] { return ticks >= 2; }));
-    EXPECT_TRUE(Form->Seen());
+    // Once the window system has shown it.
+    ASSERT_TRUE(Driver::WaitFor([&] {
+        AdvanceTimers(40);
+        return ticks >= 2;
+    }));
+    ASSERT_TRUE(Form->Seen());
 
-    Driver::Minimize(*Form, true);
-    ASSERT_TRUE(Driver::WaitFor([&] { return timer->Asleep(); }));
-    EXPECT_FALSE(Form->Seen());
-    const int asleep = ticks;
-    Driver::Pump(std::chrono::milliseconds(2500));
-    EXPECT_EQ(ticks, asleep);
+    const struct {
+        const char* name;
+        void (*hide)(TForm&, bool);
+    } ways[] = {{"minimised", Driver::Minimize}, {"hidden untold", Driver::HideUntold}};
+    for (const auto& way : ways) {
+        way.hide(*Form, true);
+        // Told by an event, or found by the look a second later at the latest.
+        Driver::Pump(std::chrono::milliseconds(0));
+        AdvanceTimers(1000);
+        EXPECT_TRUE(timer->Asleep()) << way.name;
+        EXPECT_FALSE(Form->Seen()) << way.name;
+        const int asleep = ticks;
+        AdvanceTimers(3000);
+        EXPECT_EQ(ticks, asleep) << way.name;
 
-    Driver::Minimize(*Form, false);
-    EXPECT_TRUE(Driver::WaitFor([&] { return ticks >= asleep + 3; }));
-    EXPECT_FALSE(timer->Asleep());
+        way.hide(*Form, false);
+        Driver::Pump(std::chrono::milliseconds(0));
+        AdvanceTimers(1000);
+        EXPECT_FALSE(timer->Asleep()) << way.name;
+        const int awake = ticks;
+        AdvanceTimers(120);
+        EXPECT_EQ(ticks, awake + 3) << way.name;
+    }
 }
 
 // A frame that changes two parts far apart shows both: each changed part
