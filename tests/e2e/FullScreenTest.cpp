@@ -302,8 +302,10 @@ TEST(FullScreenScaled, DrawsAtTheScreensOwnPixels)
     EXPECT_EQ(saver.WaitForExit(), 0);
 }
 
-// Two monitors side by side: the spiral on the primary, the other covered in
-// black (the desktop under it magenta), and a click on either ends the saver.
+// Two monitors side by side and a third that mirrors part of the primary: the
+// spiral on the primary (the mirror shows it, no cover over it), the other
+// covered in black (the desktop under it magenta), and a click on either ends
+// the saver.
 TEST(FullScreenTwoMonitors, EveryOtherMonitorIsCoveredAndItsInputEndsTheSaver)
 {
     XSession x(1440, 600);
@@ -313,6 +315,9 @@ TEST(FullScreenTwoMonitors, EveryOtherMonitorIsCoveredAndItsInputEndsTheSaver)
            QStringLiteral("screen")});
     x.Run(QStringLiteral("xrandr"),
           {QStringLiteral("--setmonitor"), QStringLiteral("RIGHT"), QStringLiteral("640/170x480/127+800+0"),
+           QStringLiteral("none")});
+    x.Run(QStringLiteral("xrandr"),
+          {QStringLiteral("--setmonitor"), QStringLiteral("MIRROR"), QStringLiteral("400/106x300/80+0+0"),
            QStringLiteral("none")});
     const QRgb navy = qRgb(0, 0, 128), silver = qRgb(192, 192, 192);
     for (const QPoint click : {QPoint(1000, 200), QPoint(300, 300)}) {
@@ -326,6 +331,17 @@ TEST(FullScreenTwoMonitors, EveryOtherMonitorIsCoveredAndItsInputEndsTheSaver)
             return primary.size() == 2 && primary.contains(navy) && primary.contains(silver) && other.size() == 1
                 && other.contains(qRgb(0, 0, 0));
         })) << "the primary does not show the spiral, or the other monitor is not black";
+        // Its windows in view: the spiral's and the one cover; none over the
+        // mirror, which a window manager could stack above the spiral.
+        std::vector<QRect> shown;
+        if (const auto ids = x.Run(QStringLiteral("xdotool"),
+                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                    QString::number(saver.Pid())}))
+            for (const QString& id : ids->split(u'\n', Qt::SkipEmptyParts))
+                if (const auto rect = x.WindowGeometry(id))
+                    shown.push_back(*rect);
+        std::sort(shown.begin(), shown.end(), [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
+        EXPECT_EQ(shown, (std::vector<QRect>{QRect(0, 0, 800, 600), QRect(800, 0, 640, 480)}));
         x.MouseMove(click.x(), click.y());
         x.Click(1);
         EXPECT_EQ(saver.WaitForExit(), 0) << "a click at " << click.x() << "," << click.y();

@@ -12,7 +12,14 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <vector>
+
+// Rectangles in failure messages as xwininfo gives them.
+inline void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << r.width() << 'x' << r.height() << '+' << r.x() << '+' << r.y();
+}
 
 class XSession {
 public:

@@ -275,12 +275,13 @@ locked_settings_at_start() {
 }
 
 two_monitors() {
-    # Full screen on the primary monitor, the other covered in black (the
-    # desktop under it magenta); a click on the other monitor ends it with 0,
-    # and so does a key.
+    # Full screen on the primary monitor (a third that mirrors part of it gets
+    # no cover), the other covered in black (the desktop under it magenta); a
+    # click on the other monitor ends it with 0, and so does a key.
     xsetroot -solid magenta
     xrandr --setmonitor LEFT 800/212x600/159+0+0 screen >/dev/null
     xrandr --setmonitor RIGHT 640/170x480/127+800+0 none
+    xrandr --setmonitor MIRROR 400/106x300/80+0+0 none
     printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$work/Kestrune.ini"
     primary_spiral() {
         import -window root "$work/two.png" 2>/dev/null && convert "$work/two.png" -crop 800x600+0+0 +repage "$work/primary.png" &&
@@ -290,11 +291,22 @@ two_monitors() {
         import -window root "$work/two.png" 2>/dev/null &&
             [ "$(convert "$work/two.png" -crop 640x480+800+0 -format %c histogram:info:- | tr -d ' ')" = "307200:(0,0,0)#000000black" ]
     }
+    # The windows in view: the spiral's and the one cover; none over the
+    # mirror, which a window manager could stack above the spiral.
+    in_view() {
+        local id
+        for id in $(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1 }'); do
+            xwininfo -id "$id" | awk '/Map State: IsViewable/ { v = 1 } /Width:/ { w = $2 } /Height:/ { h = $2 }
+                /Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+                END { if (v) printf "%sx%s+%s+%s\n", w, h, x, y }'
+        done | sort | tr '\n' ' '
+    }
     for end in click key; do
         start /s
         wait_for 60 shows Form1 "0 0 800 600" || fail "full screen did not cover the primary monitor: $(geometry Form1)"
         wait_for 30 primary_spiral || fail "the primary monitor does not show the stored colours only"
         wait_for 30 other_black || fail "the other monitor is not covered in black"
+        [ "$(in_view)" = "640x480+800+0 800x600+0+0 " ] || fail "the windows in view: $(in_view)"
         if [ $end = click ]; then xdotool mousemove 1000 200 click 1; else xdotool key a; fi
         ended_with 0 || fail "a $end did not end full screen on two monitors with 0"
     done
