@@ -1,10 +1,11 @@
 # Sourced by the scripted tests: a failed step said, and polling.
 
 # A command that fails outside a check ends the script, as set -e has it; this
-# says which one, where, and in which function. Quiet where set -e is off.
+# says which one, where, and in which function. Quiet where set -e is off, and
+# in subshells (the script's own shell says what it stops on).
 step_failed() {
     local rc=$?
-    [[ $- == *e* ]] || return 0
+    [[ $- == *e* ]] && [ "$BASHPID" = $$ ] || return 0
     echo "FAIL: $(basename "$0") line $1${2:+ (in $2)}: \"$3\" exited with $rc" >&2
 }
 set -E
