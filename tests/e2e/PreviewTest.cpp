@@ -80,31 +80,46 @@ TEST_F(Preview, CoversABorderlessHostAndEndsWhenTheHostIsDestroyed)
     EXPECT_EQ(Saver.WaitForExit(5000), 0) << "the preview outlived its host";
 }
 
-// While its host's window is hidden, or covered by another window, nothing
-// of the preview can be seen: it draws nothing, and goes on from the frame
-// where it stopped once it is seen again.
+// While nothing of the preview can be seen (its host's window covered by
+// another, hidden, inside a window that is hidden, or taken into another
+// window, as a window manager's frame takes it, that is then hidden) it draws
+// nothing, and goes on from the frame where it stopped once it is seen again.
 TEST_F(Preview, UnseenInItsHostItDrawsNothingAndGoesOnWhereItStopped)
 {
     const QRect place(50, 60, 320, 200);
-    XHostWindow host(X, place, 0, qRgb(255, 0, 255));
+    XHostWindow outer(X, place.adjusted(-20, -20, 20, 20), 0, qRgb(0, 0, 255));
+    XHostWindow frame(X, place.adjusted(-20, -20, 20, 20), 0, qRgb(0, 255, 255));
+    frame.Map(false);
+    // Destroyed before the windows around it.
+    XHostWindow host(X, QRect(QPoint(20, 20), place.size()), 0, qRgb(255, 0, 255), outer.Id());
     Saver.WriteSettings(SettingsRecord(0, 0, true, false, false, false));
     Saver.Start({QStringLiteral("/p"), QString::number(host.Id())});
     ASSERT_FALSE(WaitForOnlyChild(host).isEmpty());
-    for (const bool cover : {true, false}) {
-        SCOPED_TRACE(cover ? "covered" : "host hidden");
+    enum TWay { kCovered, kHostHidden, kAncestorHidden, kNewAncestorHidden };
+    for (const TWay way : {kCovered, kHostHidden, kAncestorHidden, kNewAncestorHidden}) {
+        const char* const names[] = {"covered", "host hidden", "an ancestor hidden",
+                                     "re-parented, the new ancestor hidden"};
+        SCOPED_TRACE(names[way]);
+        if (way == kNewAncestorHidden) {
+            // Into the frame, which is then shown in the outer window's place.
+            host.Reparent(frame.Id(), 20, 20);
+            outer.Map(false);
+            frame.Map(true);
+        }
         std::vector<int> before;
         ASSERT_TRUE(WaitUntil(
             [&] { return !(before = WheelFrames(X.Screenshot(QStringLiteral("seen")).copy(place))).empty(); }));
         std::optional<XHostWindow> over;
-        if (cover)
+        XHostWindow& hidden = way == kHostHidden ? host : way == kAncestorHidden ? outer : frame;
+        if (way == kCovered)
             over.emplace(X, place.adjusted(-10, -10, 10, 10), 0, qRgb(40, 40, 40));
         else
-            X.Run(QStringLiteral("xdotool"), {QStringLiteral("windowunmap"), QStringLiteral("--sync"), host.HexId()});
+            hidden.Map(false);
         QThread::msleep(5000);   // 125 frames' time, had it gone on drawing
-        if (cover)
+        if (way == kCovered)
             over.reset();
         else
-            X.Run(QStringLiteral("xdotool"), {QStringLiteral("windowmap"), QStringLiteral("--sync"), host.HexId()});
+            hidden.Map(true);
         std::vector<int> after;
         ASSERT_TRUE(WaitUntil(
             [&] { return !(after = WheelFrames(X.Screenshot(QStringLiteral("seen-again")).copy(place))).empty(); }));

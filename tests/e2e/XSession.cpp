@@ -335,14 +335,14 @@ void SaverProcess::Signal(int signal) const
         ::kill(static_cast<pid_t>(FProcess.processId()), signal);
 }
 
-XHostWindow::XHostWindow(XSession& session, const QRect& geometry, int border, QRgb color)
+XHostWindow::XHostWindow(XSession& session, const QRect& geometry, int border, QRgb color, unsigned long Parent)
 {
     Display* display = XOpenDisplay(session.Display().toLatin1().constData());
     if (!display)
         return;
     FDisplay = display;
     const unsigned long pixel = (qRed(color) << 16) | (qGreen(color) << 8) | qBlue(color);
-    FWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), geometry.x(), geometry.y(),
+    FWindow = XCreateSimpleWindow(display, Parent ? Parent : DefaultRootWindow(display), geometry.x(), geometry.y(),
                                   static_cast<unsigned>(geometry.width()), static_cast<unsigned>(geometry.height()),
                                   static_cast<unsigned>(border), 0xFF00FFul, pixel);
     XStoreName(display, FWindow, "host");
@@ -378,6 +378,22 @@ void XHostWindow::Resize(int width, int height)
     if (FDisplay && FWindow) {
         XResizeWindow(static_cast<Display*>(FDisplay), FWindow, static_cast<unsigned>(width),
                       static_cast<unsigned>(height));
+        XSync(static_cast<Display*>(FDisplay), False);
+    }
+}
+
+void XHostWindow::Map(bool mapped)
+{
+    if (FDisplay && FWindow) {
+        (mapped ? XMapWindow : XUnmapWindow)(static_cast<Display*>(FDisplay), FWindow);
+        XSync(static_cast<Display*>(FDisplay), False);
+    }
+}
+
+void XHostWindow::Reparent(unsigned long Parent, int x, int y)
+{
+    if (FDisplay && FWindow) {
+        XReparentWindow(static_cast<Display*>(FDisplay), FWindow, Parent, x, y);
         XSync(static_cast<Display*>(FDisplay), False);
     }
 }

@@ -86,7 +86,8 @@ private:
 // A plain top-level window of the test's own, as a screen-saver host makes one to draw in.
 class XHostWindow {
 public:
-    XHostWindow(XSession& session, const QRect& geometry, int border, QRgb color);
+    // A child of Parent where it is given (the geometry then within it), else of the root.
+    XHostWindow(XSession& session, const QRect& geometry, int border, QRgb color, unsigned long Parent = 0);
     ~XHostWindow();
     XHostWindow(const XHostWindow&) = delete;
     XHostWindow& operator=(const XHostWindow&) = delete;
@@ -96,6 +97,10 @@ public:
     // The ids of its child windows, bottom first.
     std::vector<unsigned long> Children() const;
     void Resize(int width, int height);
+    // Unmaps or maps it, waiting for the server.
+    void Map(bool mapped);
+    // Makes it a child of Parent at (x, y), as a window manager's frame takes it.
+    void Reparent(unsigned long Parent, int x, int y);
     void Destroy();
 
 private:
