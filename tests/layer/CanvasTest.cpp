@@ -101,6 +101,28 @@ TEST(Bitmap, TheButtonKindsGlyphs)
     EXPECT_EQ(none.Width(), 0);
 }
 
+// At 150 and 200 % the glyphs are the 96-DPI drawing enlarged, the strokes
+// as much thicker as the glyph is larger: about 2.25 and 4 times the ink.
+TEST(Bitmap, TheButtonKindsGlyphsFollowTheResolutionStrokesIncluded)
+{
+    const auto ink = [](TBitBtnKind kind, int ppi) {
+        TBitmap glyph;
+        LoadKindGlyph(glyph, kind, ppi);
+        const TColor key = glyph.Canvas()->Pixels(0, glyph.Height() - 1);
+        int n = 0;
+        for (int y = 0; y < glyph.Height(); ++y)
+            for (int x = 0; x < glyph.Width(); ++x)
+                n += glyph.Canvas()->Pixels(x, y) != key;
+        return n;
+    };
+    for (const TBitBtnKind kind : {bkOK, bkCancel})
+        for (const int ppi : {144, 192}) {
+            const double scale = ppi / 96.0, ratio = double(ink(kind, ppi)) / ink(kind, 96);
+            EXPECT_GT(ratio, 0.75 * scale * scale) << (kind == bkOK ? "OK" : "Cancel") << " at " << ppi;
+            EXPECT_LT(ratio, 1.35 * scale * scale) << (kind == bkOK ? "OK" : "Cancel") << " at " << ppi;
+        }
+}
+
 TEST(Bitmap, ResizeKeepsThePictureAndFillsWithTheBrush)
 {
     TBitmap bitmap;
