@@ -48,6 +48,8 @@ void HideUntold(TForm& Form, bool Hidden);
 // system sends it: a button pressed and released; the wheel turned a notch
 // away from the user; a motion notification (also where the pointer stayed).
 void Click(TWinControl& Control, TMouseButton Button, int X, int Y);
+// The left button clicked twice in quick succession at one point.
+void DoubleClick(TWinControl& Control, int X, int Y);
 // The left button pressed at one point and released at another.
 void Drag(TWinControl& Control, int FromX, int FromY, int ToX, int ToY);
 // A button or a check box clicked, as the mouse clicks it.

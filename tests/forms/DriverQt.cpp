@@ -118,6 +118,17 @@ void Driver::Click(TWinControl& Control, TMouseButton Button, int X, int Y)
     QTest::mouseClick(QtWidget(&Control), QtButton(Button), Qt::NoModifier, QPoint(X, Y));
 }
 
+void Driver::DoubleClick(TWinControl& Control, int X, int Y)
+{
+    // Through the window, as the window system's events come: Qt tells the
+    // second press as a double click.
+    QWidget* widget = QtWidget(&Control);
+    QWindow* window = widget->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, widget->mapTo(widget->window(), QPoint(X, Y)));
+    QCoreApplication::processEvents();
+}
+
 void Driver::Drag(TWinControl& Control, int FromX, int FromY, int ToX, int ToY)
 {
     QTest::mousePress(QtWidget(&Control), Qt::LeftButton, Qt::NoModifier, QPoint(FromX, FromY));

@@ -134,6 +134,16 @@ void Driver::Click(TWinControl& Control, TMouseButton Button, int X, int Y)
         SendMouse(Control, up, 0, X, Y);
 }
 
+void Driver::DoubleClick(TWinControl& Control, int X, int Y)
+{
+    // As Windows sends it to a class that takes double clicks: the second
+    // press comes as WM_LBUTTONDBLCLK.
+    SendMouse(Control, WM_LBUTTONDOWN, MK_LBUTTON, X, Y);
+    SendMouse(Control, WM_LBUTTONUP, 0, X, Y);
+    SendMouse(Control, WM_LBUTTONDBLCLK, MK_LBUTTON, X, Y);
+    SendMouse(Control, WM_LBUTTONUP, 0, X, Y);
+}
+
 void Driver::Drag(TWinControl& Control, int FromX, int FromY, int ToX, int ToY)
 {
     SendMouse(Control, WM_LBUTTONDOWN, MK_LBUTTON, FromX, FromY);

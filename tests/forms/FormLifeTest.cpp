@@ -202,6 +202,21 @@ TEST_F(FormLife, EveryChangedPartOfAFrameIsPresented)
                       << at(shown, width - 5, height - 5);
 }
 
+// A double click on a window of the layer's own is two presses and two
+// releases for the control under it: the second press is not lost.
+TEST_F(FormLife, ADoubleClickIsTwoPressesAndTwoReleases)
+{
+    CreateAndShow();
+    std::vector<std::string> mouse;
+    Form->Image1->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) {
+        mouse.push_back("down " + std::to_string(x) + "," + std::to_string(y));
+    };
+    Form->Image1->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { mouse.push_back("up"); };
+    Driver::DoubleClick(*Form, 20, 15);
+    EXPECT_TRUE(Driver::WaitFor([&] { return mouse.size() >= 4; }));
+    EXPECT_EQ(mouse, (std::vector<std::string>{"down 20,15", "up", "down 20,15", "up"}));
+}
+
 TEST_F(FormLife, AnErrorInTheCreationHandlerIsReportedAndTheFormStillShows)
 {
     TRecordingForm::ThrowOnCreate = true;
