@@ -6,6 +6,7 @@
 #include "windows/KestruneU3.h"
 
 #include "platform/ExtCtrls.h"
+#include "platform/Seams.h"
 #include "platform/win32/Win32Controls.h"
 
 #include "forms/Driver.h"
@@ -23,7 +24,6 @@
 namespace {
 
 // Delivers what arrives for the given time, as the application's loop does.
-using Driver::Pump;
 
 HWND WindowOf(const TWinControl* Control)
 {
@@ -104,21 +104,21 @@ TEST_F(Win32Forms, TheDialogsFocusAndTabOrder)
     SetCommandLine({Program});
     TForm3* Form3 = nullptr;
     Application->CreateForm(Form3);
-    Pump(std::chrono::milliseconds(100));
     const std::vector<TWinControl*> order = Form3->TabOrder();
     ASSERT_EQ(order.size(), 6u);
-    ASSERT_EQ(GetFocus(), WindowOf(order[0])) << "no focus on the first tab stop when the dialog is activated";
+    const auto focusOn = [](TWinControl* control) {
+        return Driver::WaitFor([=] { return GetFocus() == WindowOf(control); });
+    };
+    ASSERT_TRUE(focusOn(order[0])) << "no focus on the first tab stop when the dialog is activated";
 
     for (std::size_t i = 1; i <= order.size(); ++i) {
         PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
-        Pump(std::chrono::milliseconds(20));
-        EXPECT_EQ(GetFocus(), WindowOf(order[i % order.size()])) << "after " << i << " Tab";
+        EXPECT_TRUE(focusOn(order[i % order.size()])) << "after " << i << " Tab";
     }
     SetShift(true);
     for (std::size_t i = 1; i <= order.size(); ++i) {
         PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
-        Pump(std::chrono::milliseconds(20));
-        EXPECT_EQ(GetFocus(), WindowOf(order[(order.size() - i) % order.size()])) << "after " << i << " Shift+Tab";
+        EXPECT_TRUE(focusOn(order[(order.size() - i) % order.size()])) << "after " << i << " Shift+Tab";
     }
     SetShift(false);
 
@@ -128,10 +128,9 @@ TEST_F(Win32Forms, TheDialogsFocusAndTabOrder)
                                        GetModuleHandleW(nullptr), nullptr);
     SetForegroundWindow(other);
     SetActiveWindow(other);
-    Pump(std::chrono::milliseconds(50));
+    ASSERT_TRUE(Driver::WaitFor([&] { return GetActiveWindow() == other; }));
     SetActiveWindow(WindowOf(Form3));
-    Pump(std::chrono::milliseconds(50));
-    EXPECT_EQ(GetFocus(), WindowOf(order[3])) << "the focus did not come back to the control that had it";
+    EXPECT_TRUE(focusOn(order[3])) << "the focus did not come back to the control that had it";
     DestroyWindow(other);
 }
 
@@ -142,8 +141,8 @@ TEST_F(Win32Forms, TheDialogHasTheProgramsIconSmallAndLarge)
     SetCommandLine({Program});
     TForm3* Form3 = nullptr;
     Application->CreateForm(Form3);
-    Pump(std::chrono::milliseconds(50));
     const HWND window = WindowOf(Form3);
+    ASSERT_TRUE(Driver::WaitFor([&] { return IsWindowVisible(window); }));
     const auto size = [](HICON icon) {
         ICONINFO info{};
         if (!icon || !GetIconInfo(icon, &info))
@@ -176,7 +175,7 @@ TEST_F(Win32Forms, TheDialogIsLaidOutAtTheScreensResolution)
     SetCommandLine({Program});
     TForm3* Form3 = nullptr;
     Application->CreateForm(Form3);
-    Pump(std::chrono::milliseconds(100));
+    ASSERT_TRUE(Driver::WaitFor([&] { return IsWindowVisible(WindowOf(Form3)); }));
     RECT client;
     GetClientRect(WindowOf(Form3), &client);
     EXPECT_EQ(client.right, scaled(353));
@@ -226,8 +225,8 @@ TEST_F(Win32Forms, OnAMonitorOfAnotherScaleTheDialogIsLaidOutForIt)
     SetCommandLine({Program});
     TForm3* Form3 = nullptr;
     Application->CreateForm(Form3);
-    Pump(std::chrono::milliseconds(100));
     const HWND window = WindowOf(Form3);
+    ASSERT_TRUE(Driver::WaitFor([&] { return IsWindowVisible(window); }));
     struct TLayout {
         std::vector<TRect> Bounds;
         std::vector<std::pair<int, int>> Glyphs;
@@ -255,8 +254,9 @@ TEST_F(Win32Forms, OnAMonitorOfAnotherScaleTheDialogIsLaidOutForIt)
     for (const int dpi : {144, 192, 96}) {
         RECT suggested{40, 30, 50, 40};
         SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
-        Pump(std::chrono::milliseconds(50));
         const auto scaled = [dpi](int value) { return ScaledBy(value, dpi, 96); };
+        // Laid out by the time the window has its new size.
+        Driver::WaitFor([&] { return client() == std::pair(scaled(353), scaled(400)); });
         EXPECT_EQ(Form3->PixelsPerInch(), dpi);
         EXPECT_EQ(client(), std::pair(scaled(353), scaled(400))) << dpi;
         const TBitmap& picture = *Form3->Image1->Picture()->Bitmap();
@@ -288,6 +288,10 @@ TEST_F(Win32Forms, OnAMonitorOfAnotherScaleTheDialogIsLaidOutForIt)
 // ticks; dimmed, the display still shows.
 TEST_F(Win32Forms, WhileTheDisplayIsOffASleepingTimerMissesItsTicks)
 {
+    struct TTestClock {
+        TTestClock() { UseTestClock(true); }
+        ~TTestClock() { UseTestClock(false); }
+    } clock;
     TForm* form = nullptr;
     Application->CreateForm(form);
     form->SetClientWidth(200);
@@ -298,7 +302,10 @@ TEST_F(Win32Forms, WhileTheDisplayIsOffASleepingTimerMissesItsTicks)
     timer->SetSleepsUnseen(true);
     int ticks = 0;
     timer->OnTimer = [&](TObject*) { ++ticks; };
-    ASSERT_TRUE(Driver::WaitFor([&] { return ticks >= 2; }));
+    ASSERT_TRUE(Driver::WaitFor([&] {
+        AdvanceTimers(40);
+        return ticks >= 2;
+    }));
 
     const auto tell = [form](DWORD state) {
         std::vector<BYTE> buffer(offsetof(POWERBROADCAST_SETTING, Data) + sizeof state);
@@ -311,12 +318,13 @@ TEST_F(Win32Forms, WhileTheDisplayIsOffASleepingTimerMissesItsTicks)
     tell(0);
     EXPECT_TRUE(timer->Asleep());
     const int asleep = ticks;
-    Pump(std::chrono::milliseconds(1500));
+    AdvanceTimers(3000);
     EXPECT_EQ(ticks, asleep);
 
     tell(2);
-    EXPECT_TRUE(Driver::WaitFor([&] { return ticks >= asleep + 3; }));
     EXPECT_FALSE(timer->Asleep());
+    AdvanceTimers(120);
+    EXPECT_EQ(ticks, asleep + 3);
 }
 
 TEST_F(Win32Forms, AReportIsCaptionedWithTheTitle)
