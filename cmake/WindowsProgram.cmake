@@ -89,7 +89,7 @@ if(KESTRUNE_TESTS)
   # One test per scenario, each on a virtual screen of its own.
   foreach(scenario full_screen colour_wheel_matches_linux stored_colours_match_linux dialog_enter_saves colour_picker
                    dialog_escape_and_other_arguments locked_program_folder report_gives_back_the_keyboard
-                   locked_settings_at_start preview_in_host)
+                   locked_settings_at_start preview_in_host preview_asleep_unseen)
     add_test(NAME Wine.${scenario} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/wine-e2e.sh ${scenario}
                                             $<TARGET_FILE:kestrune_scr> $<TARGET_FILE:kestrune_preview_host>
                                             ${KESTRUNE_FRAME_SHOT})

@@ -6,8 +6,9 @@
 # changed (stored colours); the settings dialog writes
 # the record its clicks ask for on Enter, and nothing on Escape; a colour
 # picker's choice reaches the swatch and the file; the preview is
-# its host's only child, as large as the host, and ends with 0 on the host's
-# system command or with the host; the window active before the dialog is
+# its host's only child, as large as the host, ends with 0 on the host's
+# system command or with the host, and sleeps while the host is hidden or
+# minimised; the window active before the dialog is
 # disabled while it is open and active again after it; the system's
 # screen-saver-running flag is set while full screen runs; a program in a
 # folder its user may not write keeps the settings in the user's own file.
@@ -309,6 +310,44 @@ two_monitors() {
         [ "$(in_view)" = "640x480+800+0 800x600+0+0 " ] || fail "the windows in view: $(in_view)"
         if [ $end = click ]; then xdotool mousemove 1000 200 click 1; else xdotool key a; fi
         ended_with 0 || fail "a $end did not end full screen on two monitors with 0"
+    done
+}
+
+preview_asleep_unseen() {
+    # The preview's process wakes some hundred times a second in its host's
+    # sight, and while the host is hidden or minimised only as often as a
+    # sleeping Wine program does (its timer once a second, Wine's own threads
+    # a few times more); each count is over 3 s, tried again until it holds,
+    # for a minute at most.
+    printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x01\x00\x00\x00' >"$work/Kestrune.ini"
+    local state pid woke hold
+    switches() { awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }' /proc/"$1"/task/*/status; }
+    woke_in_3s() {
+        local before after
+        before=$(switches "$pid") || return 1
+        sleep 3
+        after=$(switches "$pid") || return 1
+        woke=$((after - before))
+    }
+    woke_at_least() { woke_in_3s && [ "$woke" -ge "$1" ]; }
+    woke_at_most() { woke_in_3s && [ "$woke" -le "$1" ]; }
+    for state in seen hidden host-minimized; do
+        # Held until its standard input, the test's pipe, ends.
+        rm -f "$work/hold"
+        mkfifo "$work/hold"
+        wine_run "$preview_host" "$work/Kestrune.scr" "$state" 0 <"$work/hold" >"$work/host.log" 2>&1 &
+        pids+=($!)
+        exec {hold}>"$work/hold"
+        wait_for 60 grep -q ready "$work/host.log" || fail "the host did not hold the preview $state: $(cat "$work/host.log")"
+        # The saver's own Wine process: its command line names this run's copy.
+        pid=$(pgrep -n -f "$work/Kestrune\.scr\"? /p [0-9]+\$") || fail "no saver process ($state)"
+        if [ "$state" = seen ]; then
+            wait_for 60 woke_at_least 90 || fail "in its host's sight the preview woke only $woke times in 3 s"
+        else
+            wait_for 60 woke_at_most 45 || fail "with its host $state the preview woke $woke times in 3 s"
+        fi
+        exec {hold}>&-
+        wait_for 30 eval '! kill -0 "$pid" 2>/dev/null' || fail "the host did not end the preview ($state)"
     done
 }
 

@@ -11,12 +11,14 @@
 //   PreviewHost.exe <file> hold
 // Keeps the file open without sharing it, as another program that locked it
 // would, until its standard input ends; exit code 0, or 1 when it cannot.
-//   PreviewHost.exe <path of Kestrune.scr> seen|hidden|dialog|minimized SECONDS
-// For measuring: the preview in the host, the host shown or hidden, or the
-// settings dialog, shown or minimised; says "ready" once it is so, keeps it so
-// for SECONDS, then ends the saver.
+//   PreviewHost.exe <path of Kestrune.scr> seen|hidden|host-minimized|dialog|minimized SECONDS
+// For measuring: the preview in the host, the host shown, hidden or
+// minimised, or the settings dialog, shown or minimised; says "ready" once it
+// is so, keeps it so for SECONDS (0: until its standard input ends), then
+// ends the saver.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,14 +115,27 @@ int Hold(HWND host, const char* saver, const char* state, int seconds)
         return Fail("the saver's window did not appear");
     if (std::strcmp(state, "hidden") == 0)
         ShowWindow(host, SW_HIDE);
+    else if (std::strcmp(state, "host-minimized") == 0)
+        ShowWindow(host, SW_MINIMIZE);
     else if (std::strcmp(state, "minimized") == 0)
         ShowWindow(window, SW_MINIMIZE);
     std::puts("ready");
     std::fflush(stdout);
+    // The end of standard input, told by a thread of its own that reads it.
+    const HANDLE input = seconds == 0 ? CreateThread(
+                             nullptr, 0,
+                             [](void*) -> DWORD {
+                                 while (std::getchar() != EOF) {}
+                                 return 0;
+                             },
+                             nullptr, 0, nullptr)
+                                      : nullptr;
     // Asleep until a message comes, so that the host adds nothing to Wine's server.
-    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
+    const ULONGLONG end = seconds == 0 ? ~0ULL : GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
     for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+        const DWORD wait = static_cast<DWORD>(std::min<ULONGLONG>(end - now, INFINITE - 1));
+        if (MsgWaitForMultipleObjects(input ? 1 : 0, &input, FALSE, wait, QS_ALLINPUT) == WAIT_OBJECT_0 && input)
+            break;
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
