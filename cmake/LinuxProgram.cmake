@@ -75,8 +75,9 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Natively on Wayland with Qt's Wayland platform (else through Xwayland), started there by swayidle.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# Natively on Wayland with Qt's Wayland platform (else through Xwayland), started there by
+# swayidle; and a face for the dates in Chinese, Japanese and Korean, which the ticker's lacks.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-noto-cjk | fonts-wqy-microhei")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | mate-screensaver | xsecurelock, swayidle")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/kestrune")
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -9,7 +9,7 @@ packages=(
   libx11-dev libxext-dev libxcb1-dev libxcb-shm0-dev libxcb-dpms0-dev libwayland-dev qt6-wayland
   xvfb xdotool x11-utils x11-xserver-utils imagemagick openbox xscreensaver xsecurelock
   mate-screensaver dbus-daemon libglib2.0-bin procps xserver-xephyr dpkg-dev debhelper lintian file clang-format
-  fontconfig fonts-liberation2 fonts-dejavu-core hicolor-icon-theme
+  fontconfig fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei hicolor-icon-theme
   # Headless Wayland sessions for the tests (sway and weston), and sway's idle starter.
   sway swayidle grim wtype weston
   # The Windows build: MinGW-w64, GoogleTest's source, and Wine to run it.

@@ -3,7 +3,8 @@
 # directory (KESTRUNE_WINEPREFIX, else build-win/wine-prefix beside this
 # checkout), made on first use: no menus or desktop files, no Mono or Gecko,
 # Wine's own fonts where Debian's Wine does not look for them, no wait for a
-# window manager at exit, and Times New Roman answered by Liberation Serif.
+# window manager at exit, Times New Roman answered by Liberation Serif, and the
+# message font (Tahoma) linked to a CJK face, as Windows links its own.
 #
 #   scripts/wine-run.sh PROGRAM.exe [ARGS...]
 #   KESTRUNE_WINE_DPI=144 scripts/wine-run.sh ...   (the prefix at 150 %)
@@ -17,9 +18,11 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEARCH=win64
 
-# make_prefix: makes the prefix WINEPREFIX names, unless it is made already.
+# make_prefix: makes the prefix WINEPREFIX names, unless it is made already
+# (as this version of it).
+prefix_version=2
 make_prefix() {
-    [ -f "$WINEPREFIX/.kestrune-ready" ] && return
+    [ "$(cat "$WINEPREFIX/.kestrune-ready" 2>/dev/null)" = "$prefix_version" ] && return
     rm -rf "$WINEPREFIX"
     wineboot --init >/dev/null 2>&1 </dev/null
     wineserver -w
@@ -36,8 +39,10 @@ REGEDIT4
 "Times New Roman"="Liberation Serif"
 REG
     wine regedit /S "$WINEPREFIX/kestrune.reg" >/dev/null 2>&1 </dev/null
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma \
+        /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1 </dev/null
     wineserver -w
-    touch "$WINEPREFIX/.kestrune-ready"
+    echo "$prefix_version" >"$WINEPREFIX/.kestrune-ready"
 }
 
 mkdir -p "$(dirname "$WINEPREFIX")"
@@ -47,7 +52,7 @@ flock 9
 # KESTRUNE_WINE_TEMPLATE: a prefix that no program runs in, made once; where it
 # is set, a prefix is a copy of it rather than a Wine start-up of some 20 s.
 template=${KESTRUNE_WINE_TEMPLATE:-}
-if [ ! -f "$WINEPREFIX/.kestrune-ready" ] && [ -n "$template" ]; then
+if [ "$(cat "$WINEPREFIX/.kestrune-ready" 2>/dev/null)" != "$prefix_version" ] && [ -n "$template" ]; then
     (
         export WINEPREFIX=$template
         exec 9>"$template.lock"

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -455,4 +458,67 @@ TEST(Canvas, ALaidOutLineIsNotReusedInAnotherFont)
         }
     EXPECT_GT(fromItalic, 20) << "the two styles look alike: the test shows nothing";
     EXPECT_EQ(differences, 0);
+}
+
+// Letters the ticker's face lacks (a Japanese day name) come from the face
+// the system gives for them (fontconfig's choice on Linux, font linking on
+// Windows), each its own glyph: nothing of the date vanishes. On Linux the
+// tests install a CJK face (fonts-wqy-microhei).
+TEST(Canvas, LettersTheFaceLacksComeFromTheSystemsFallbackFace)
+{
+    TBitmap bitmap;
+    bitmap.SetWidth(400);
+    bitmap.SetHeight(80);
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->Brush()->SetColor(clBlack);
+    canvas->FillRect(Rect(0, 0, 400, 80));
+    SetBkMode(canvas->Handle(), TRANSPARENT);
+    canvas->Font()->SetName(u"Times new roman");
+    canvas->Font()->SetHeight(-40);
+    canvas->Font()->SetStyle(fsBold | fsItalic);
+    canvas->Font()->SetColor(clWhite);
+    // "Monday" and its Japanese name, each letter alone and in one line.
+    const std::u16string letters = u"M\u6708\u66DC\u65E5";
+    std::vector<std::vector<TColor>> alone;
+    const auto picture = [&](int x0, int width) {
+        std::vector<TColor> p;
+        for (int y = 0; y < 80; ++y)
+            for (int x = x0; x < x0 + width; ++x)
+                p.push_back(canvas->Pixels(x, y));
+        return p;
+    };
+    for (const char16_t letter : letters) {
+        canvas->FillRect(Rect(0, 0, 400, 80));
+        const UnicodeString text(std::u16string(1, letter));
+        canvas->TextOut(10, 10, text);
+        const std::vector<TColor> p = picture(0, 120);
+        const auto inked = std::count_if(p.begin(), p.end(), [](TColor c) { return c != clBlack; });
+        EXPECT_GT(inked, 100) << "letter " << int(letter) << " drew " << inked << " pixels";
+        alone.push_back(p);
+    }
+    // Four different glyphs, not one face's box four times.
+    for (std::size_t i = 0; i < alone.size(); ++i)
+        for (std::size_t j = i + 1; j < alone.size(); ++j)
+            EXPECT_TRUE(alone[i] != alone[j]) << i << " and " << j << " look the same";
+    // A fallback face numbers its glyphs in its own way: DejaVu Serif's glyph
+    // 840 (the kai symbol) is not the ticker face's glyph 840 (a capital epsilon).
+    const auto drawn = [&](const char16_t* text) {
+        canvas->FillRect(Rect(0, 0, 400, 80));
+        canvas->TextOut(10, 10, UnicodeString(text));
+        return picture(0, 120);
+    };
+    const std::vector<TColor> epsilon = drawn(u"\u0395"), kai = drawn(u"\u03CF");
+    EXPECT_TRUE(epsilon != kai) << "the kai symbol drawn as the epsilon";
+    // In one line too: as wide as the letters alone, and every letter inked.
+    canvas->FillRect(Rect(0, 0, 400, 80));
+    const UnicodeString line(letters);
+    canvas->TextOut(10, 10, line);
+    int x = 10;
+    for (const char16_t letter : letters) {
+        const int w = canvas->TextWidth(UnicodeString(std::u16string(1, letter)));
+        const std::vector<TColor> p = picture(x, w);
+        EXPECT_GT(std::count_if(p.begin(), p.end(), [](TColor c) { return c != clBlack; }), 50)
+            << "letter " << int(letter) << " missing from the line";
+        x += w;
+    }
 }

@@ -76,13 +76,15 @@ const TGlyphCache::TLine& TGlyphCache::Line(const QFont& Font, QStringView Text,
     if (!textLine.isValid())
         return line;
     const qreal baseline = textLine.ascent();
-    const QString fontKey = Font.key();
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QRawFont raw = run.rawFont();
+        // Letters the font lacks come in runs of the face fontconfig gives
+        // for them, whose glyph numbers are that face's own.
+        const QString faceKey = Font.key() + u'|' + raw.familyName() + u'|' + raw.styleName();
         const QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < indexes.size(); ++i) {
-            auto [it, added] = FGlyphs.try_emplace({fontKey, indexes[i], Color});
+            auto [it, added] = FGlyphs.try_emplace({faceKey, indexes[i], Color});
             TGlyph& glyph = it->second;
             if (added) {
                 // Drawn with Qt at a whole-pixel origin, then cut to its ink.

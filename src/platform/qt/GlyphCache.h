@@ -52,6 +52,7 @@ private:
     TRecent<TWidth, kLines> FWidths;
     static constexpr std::size_t kMaxGlyphs = 1024;
     TRecent<TLine, kLines> FLines;
-    // By font, glyph index and colour; a map keeps its entries where they are.
+    // By font and the face of its run, glyph index and colour; a map keeps
+    // its entries where they are.
     std::map<std::tuple<QString, quint32, QRgb>, TGlyph> FGlyphs;
 };

@@ -3,6 +3,7 @@
 #include "platform/Backend.h"
 #include "platform/Graphics.h"
 
+#include "FontRuns.h"
 #include "TextCache.h"
 #include "Win32Controls.h"
 
@@ -234,9 +235,11 @@ int Backend::TextWidth(TCanvas::THandle& Canvas, const TFont& Font, const Unicod
 {
     const HGDIOBJ old = SelectObject(Canvas.DC, Font.Handle().Font);
     SIZE size{};
-    GetTextExtentPoint32W(Canvas.DC, Wide(Text), Text.Length(), &size);
+    const TFontRuns runs(Canvas.DC, Font.Handle().Font, Wide(Text), Text.Length());
+    if (runs.Whole())
+        GetTextExtentPoint32W(Canvas.DC, Wide(Text), Text.Length(), &size);
     SelectObject(Canvas.DC, old);
-    return size.cx;
+    return runs.Whole() ? size.cx : runs.Width();
 }
 
 TRect Backend::DrawText(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background, int X,
@@ -263,7 +266,15 @@ TRect Backend::DrawText(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, const T
     SetBkColor(dc, ToColorRef(Background));
     // GDI collects the rectangle of what it draws.
     SetBoundsRect(dc, nullptr, DCB_ENABLE | DCB_RESET);
-    TextOutW(dc, X, Y, Wide(Text), Text.Length());
+    if (const TFontRuns runs(dc, Font.Handle().Font, Wide(Text), Text.Length());
+        runs.Whole() || (align & TA_UPDATECP)) {
+        TextOutW(dc, X, Y, Wide(Text), Text.Length());
+    } else {
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        const TPoint at = TextTopLeft(align, X, Y, runs.Width(), metrics.tmAscent, metrics.tmHeight);
+        runs.Draw(at.x, at.y + metrics.tmAscent);
+    }
     RECT bounds{};
     const UINT collected = GetBoundsRect(dc, &bounds, DCB_RESET);
     SetBoundsRect(dc, nullptr, DCB_DISABLE);

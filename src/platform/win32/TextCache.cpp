@@ -1,6 +1,8 @@
 // Lines of text drawn by GDI once, then blended again from what it drew.
 #include "TextCache.h"
 
+#include "FontRuns.h"
+
 #include "Win32Controls.h"
 
 #include <algorithm>
@@ -41,7 +43,10 @@ const TTextCache::TLine& TTextCache::Line(const TFont& Font, const UnicodeString
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     SIZE extent{};
+    const TFontRuns runs(dc, Font.Handle().Font, Wide(Text), Text.Length());
     GetTextExtentPoint32W(dc, Wide(Text), Text.Length(), &extent);
+    if (!runs.Whole())
+        extent.cx = runs.Width();
     line.Width = extent.cx;
     line.Ascent = metrics.tmAscent;
     line.CellHeight = metrics.tmHeight;
@@ -55,7 +60,10 @@ const TTextCache::TLine& TTextCache::Line(const TFont& Font, const UnicodeString
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, RGB(255, 255, 255));
         SetTextAlign(dc, TA_LEFT | TA_TOP);
-        TextOutW(dc, padX, padY, Wide(Text), Text.Length());
+        if (runs.Whole())
+            TextOutW(dc, padX, padY, Wide(Text), Text.Length());
+        else
+            runs.Draw(padX, padY + metrics.tmAscent);
         GdiFlush();
         line.Ink.Collect(FScratch.Bits, FScratch.Width, w, h, padX, padY, 0xFFFFFF, 0xFFFFFF);
         // Ink at the border may go on past it: such a line is left to GDI. So
