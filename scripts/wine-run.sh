@@ -3,8 +3,7 @@
 # directory (KESTRUNE_WINEPREFIX, else build-win/wine-prefix beside this
 # checkout), made on first use: no menus or desktop files, no Mono or Gecko,
 # Wine's own fonts where Debian's Wine does not look for them, no wait for a
-# window manager at exit, Times New Roman answered by Liberation Serif, and the
-# message font (Tahoma) linked to a CJK face, as Windows links its own.
+# window manager at exit, and Times New Roman answered by Liberation Serif.
 #
 #   scripts/wine-run.sh PROGRAM.exe [ARGS...]
 #   KESTRUNE_WINE_DPI=144 scripts/wine-run.sh ...   (the prefix at 150 %)
@@ -18,11 +17,9 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEARCH=win64
 
-# make_prefix: makes the prefix WINEPREFIX names, unless it is made already
-# (as this version of it).
-prefix_version=2
+# make_prefix: makes the prefix WINEPREFIX names, unless it is made already.
 make_prefix() {
-    [ "$(cat "$WINEPREFIX/.kestrune-ready" 2>/dev/null)" = "$prefix_version" ] && return
+    [ -f "$WINEPREFIX/.kestrune-ready" ] && return
     rm -rf "$WINEPREFIX"
     wineboot --init >/dev/null 2>&1 </dev/null
     wineserver -w
@@ -39,10 +36,8 @@ REGEDIT4
 "Times New Roman"="Liberation Serif"
 REG
     wine regedit /S "$WINEPREFIX/kestrune.reg" >/dev/null 2>&1 </dev/null
-    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma \
-        /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1 </dev/null
     wineserver -w
-    echo "$prefix_version" >"$WINEPREFIX/.kestrune-ready"
+    touch "$WINEPREFIX/.kestrune-ready"
 }
 
 mkdir -p "$(dirname "$WINEPREFIX")"
@@ -52,7 +47,7 @@ flock 9
 # KESTRUNE_WINE_TEMPLATE: a prefix that no program runs in, made once; where it
 # is set, a prefix is a copy of it rather than a Wine start-up of some 20 s.
 template=${KESTRUNE_WINE_TEMPLATE:-}
-if [ "$(cat "$WINEPREFIX/.kestrune-ready" 2>/dev/null)" != "$prefix_version" ] && [ -n "$template" ]; then
+if [ ! -f "$WINEPREFIX/.kestrune-ready" ] && [ -n "$template" ]; then
     (
         export WINEPREFIX=$template
         exec 9>"$template.lock"

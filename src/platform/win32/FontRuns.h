@@ -1,6 +1,6 @@
-// A line of text in a font, with the letters that font lacks drawn in the
-// system's message font (Segoe UI), which Windows links to its faces for
-// other scripts (Chinese, Japanese, Korean): no part of the line is lost.
+// A line of text in a font, with the letters that font lacks (Chinese,
+// Japanese, Korean) drawn in a face of the system's that has them: no part of
+// the line is lost.
 #pragma once
 
 #include "Win32.h"
