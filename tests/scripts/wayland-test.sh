@@ -127,6 +127,7 @@ wakeups() {
     woke=$((after - before))
 }
 # woke_at_least N / woke_at_most N: the saver's wake-ups in 3 s, in $woke.
+woke=none
 woke_at_least() { wakeups "$saver_pid" && [ "$woke" -ge "$1" ]; }
 woke_at_most() { wakeups "$saver_pid" && [ "$woke" -le "$1" ]; }
 wait_for 60 woke_at_least 45 || fail "in sight, the saver woke only $woke times in 3 s"

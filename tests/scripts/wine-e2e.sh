@@ -320,7 +320,7 @@ preview_asleep_unseen() {
     # a few times more); each count is over 3 s, tried again until it holds,
     # for a minute at most.
     printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x01\x00\x00\x00' >"$work/Kestrune.ini"
-    local state pid woke hold
+    local state pid woke=none hold
     switches() { awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }' /proc/"$1"/task/*/status; }
     woke_in_3s() {
         local before after
