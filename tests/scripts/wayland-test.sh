@@ -88,6 +88,9 @@ both_covered() {
         shot HEADLESS-2 "$1-second" && black_only "$work/$1-second.png"
 }
 alive() { kill -0 "$saver_pid" 2>/dev/null; }
+# A window of the saver's has the keyboard: a key pressed now reaches it (sway
+# gives the focus back a while after its outputs change).
+saver_focused() { as_user swaymsg "[pid=$saver_pid con_id=__focused__] nop" >/dev/null 2>&1; }
 # Sway offers to draw windows' frames, so for the frameless full-screen window
 # Qt need not start OpenGL (Mesa's software renderer, some 50 MB) to ask
 # whether it could draw them itself.
@@ -137,6 +140,7 @@ as_user swaymsg 'workspace 1' >/dev/null || fail "sway did not show the saver's 
 moving() { both_covered back && cp "$work/back-first.png" "$work/back-before.png" && sleep 0.3 &&
            shot HEADLESS-1 back-first && ! cmp -s "$work/back-first.png" "$work/back-before.png"; }
 wait_for 30 moving || fail "back in sight, the spiral does not go on"
+wait_for 30 saver_focused || fail "back in sight, no window of the saver has the keyboard"
 as_user wtype -s 500 a
 ended 30 || fail "a key did not end the saver"
 
@@ -171,6 +175,7 @@ as_user swaymsg 'output HEADLESS-2 position 800 0; output HEADLESS-1 resolution 
     fail "sway did not change the outputs"
 grown() { both_covered changed && [ "$(identify -format %wx%h "$work/changed-first.png")" = 800x600 ]; }
 wait_for 30 grown || fail "the spiral did not follow the first output to 800x600"
+wait_for 30 saver_focused || fail "after the outputs changed, no window of the saver has the keyboard"
 as_user wtype -s 500 a
 ended 30 || fail "a key did not end the saver after the outputs changed"
 as_user swaymsg 'output HEADLESS-1 resolution 640x480; output HEADLESS-2 position 640 0' >/dev/null
