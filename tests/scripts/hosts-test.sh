@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Kestrune from its Debian package under the real hosts, each on a virtual
-# screen, run as an unprivileged user made for the run, with a home of its own: XScreenSaver's
-# daemon finds it by name, XSecureLock runs saver_kestrune, MATE's screen saver
-# runs its theme. The package is laid over /usr by scripts/with-package.sh.
+# screen, run as an unprivileged user made for the run, with a home of its
+# own: XScreenSaver's daemon finds it by name, XSecureLock runs saver_kestrune,
+# MATE's screen saver runs its theme. The package is laid over /usr by
+# scripts/with-package.sh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${KESTRUNE_WORK:-}" ]; then
