@@ -29,7 +29,13 @@ start_xvfb 640x480 || fail "no virtual screen"
 xvfb=$xvfb_pid
 
 # value KEY NAME: the data of a registry value, or nothing.
-value() { wine_run reg query "$1" /v "$2" 2>/dev/null </dev/null | tr -d '\r' | awk -v n="$2" '$1 == n { $1 = $2 = ""; sub(/^ +/, ""); print }'; }
+# A query that fails is asked once more (a busy machine's Wine may fail one);
+# an absent value gives nothing.
+value() {
+    local out
+    out=$(wine_run reg query "$1" /v "$2" 2>/dev/null </dev/null) || out=$(wine_run reg query "$1" /v "$2" 2>/dev/null </dev/null) || true
+    printf '%s\n' "$out" | tr -d '\r' | awk -v n="$2" '$1 == n { $1 = $2 = ""; sub(/^ +/, ""); print }'
+}
 # set_value KEY NAME DATA: sets it; with no DATA, deletes it.
 set_value() {
     if [ $# -ge 3 ]; then wine_run reg add "$1" /v "$2" /d "$3" /f >/dev/null 2>&1 </dev/null
