@@ -70,6 +70,19 @@ end_user() {
     run_user=
 }
 
+# woke_at_least PID N / woke_at_most PID N: the process's threads went to
+# sleep at least (at most) N times in 3 s; the count is left in woke.
+woke=none
+woke_in_3s() {
+    local before after
+    before=$(awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }' /proc/"$1"/task/*/status) || return 1
+    sleep 3
+    after=$(awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }' /proc/"$1"/task/*/status) || return 1
+    woke=$((after - before))
+}
+woke_at_least() { woke_in_3s "$1" && [ "$woke" -ge "$2" ]; }
+woke_at_most() { woke_in_3s "$1" && [ "$woke" -le "$2" ]; }
+
 # navy_and_silver_only PNG: the picture is the spiral in the stored colours
 # navy and silver, nothing else, each on a thousand pixels or more.
 navy_and_silver_only() {

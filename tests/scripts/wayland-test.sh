@@ -122,20 +122,9 @@ without_opengl || fail "full screen loaded OpenGL"
 # second at most, where it woke some fifty times; back in sight it goes on.
 # Each count is over 3 s, tried again until it holds (a busy machine may
 # delay the change), for a minute at most.
-wakeups() {
-    local before after
-    before=$(awk '/^voluntary_ctxt_switches/ {n += $2} END {print n}' /proc/"$1"/task/*/status) || return 1
-    sleep 3
-    after=$(awk '/^voluntary_ctxt_switches/ {n += $2} END {print n}' /proc/"$1"/task/*/status) || return 1
-    woke=$((after - before))
-}
-# woke_at_least N / woke_at_most N: the saver's wake-ups in 3 s, in $woke.
-woke=none
-woke_at_least() { wakeups "$saver_pid" && [ "$woke" -ge "$1" ]; }
-woke_at_most() { wakeups "$saver_pid" && [ "$woke" -le "$1" ]; }
-wait_for 60 woke_at_least 45 || fail "in sight, the saver woke only $woke times in 3 s"
+wait_for 60 woke_at_least "$saver_pid" 45 || fail "in sight, the saver woke only $woke times in 3 s"
 as_user swaymsg 'focus output HEADLESS-1; workspace 7' >/dev/null || fail "sway did not show another workspace"
-wait_for 60 woke_at_most 6 || fail "out of sight, the saver woke $woke times in 3 s"
+wait_for 60 woke_at_most "$saver_pid" 6 || fail "out of sight, the saver woke $woke times in 3 s"
 as_user swaymsg 'workspace 1' >/dev/null || fail "sway did not show the saver's workspace again"
 moving() { both_covered back && cp "$work/back-first.png" "$work/back-before.png" && sleep 0.3 &&
            shot HEADLESS-1 back-first && ! cmp -s "$work/back-first.png" "$work/back-before.png"; }
@@ -186,11 +175,11 @@ start_saver /c
 wait_for 30 native_window "About Kestrune XE" || fail "no settings dialog of its own on Wayland"
 shot HEADLESS-1 dialog || true
 # Out of sight its preview sleeps too, and back in sight it goes on.
-wait_for 60 woke_at_least 45 || fail "in sight, the dialog woke only $woke times in 3 s"
+wait_for 60 woke_at_least "$saver_pid" 45 || fail "in sight, the dialog woke only $woke times in 3 s"
 # Another workspace on the dialog's output, whichever that is.
 as_user swaymsg '[title="^About Kestrune XE$"] focus; workspace 7' >/dev/null ||
     fail "sway did not show another workspace"
-wait_for 60 woke_at_most 6 || fail "out of sight, the dialog woke $woke times in 3 s"
+wait_for 60 woke_at_most "$saver_pid" 6 || fail "out of sight, the dialog woke $woke times in 3 s"
 as_user swaymsg 'workspace back_and_forth' >/dev/null || fail "sway did not show the dialog's workspace again"
 # Nothing else on either output moves.
 preview_moving() {

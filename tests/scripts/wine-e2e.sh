@@ -320,17 +320,7 @@ preview_asleep_unseen() {
     # a few times more); each count is over 3 s, tried again until it holds,
     # for a minute at most.
     printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x01\x00\x00\x00' >"$work/Kestrune.ini"
-    local state pid woke=none hold
-    switches() { awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }' /proc/"$1"/task/*/status; }
-    woke_in_3s() {
-        local before after
-        before=$(switches "$pid") || return 1
-        sleep 3
-        after=$(switches "$pid") || return 1
-        woke=$((after - before))
-    }
-    woke_at_least() { woke_in_3s && [ "$woke" -ge "$1" ]; }
-    woke_at_most() { woke_in_3s && [ "$woke" -le "$1" ]; }
+    local state pid hold
     for state in seen hidden host-minimized; do
         # Held until its standard input, the test's pipe, ends.
         rm -f "$work/hold"
@@ -342,9 +332,9 @@ preview_asleep_unseen() {
         # The saver's own Wine process: its command line names this run's copy.
         pid=$(pgrep -n -f "$work/Kestrune\.scr\"? /p [0-9]+\$") || fail "no saver process ($state)"
         if [ "$state" = seen ]; then
-            wait_for 60 woke_at_least 90 || fail "in its host's sight the preview woke only $woke times in 3 s"
+            wait_for 60 woke_at_least "$pid" 90 || fail "in its host's sight the preview woke only $woke times in 3 s"
         else
-            wait_for 60 woke_at_most 45 || fail "with its host $state the preview woke $woke times in 3 s"
+            wait_for 60 woke_at_most "$pid" 45 || fail "with its host $state the preview woke $woke times in 3 s"
         fi
         exec {hold}>&-
         wait_for 30 eval '! kill -0 "$pid" 2>/dev/null' || fail "the host did not end the preview ($state)"
