@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The saver natively on Wayland, in a headless sway with two outputs and no X:
 # full screen on the first output and the second black, without OpenGL, asleep
-# while out of sight, ended by a key, a click or the sixth pointer motion
-# counted over both; the settings dialog asleep while out of sight and saving
-# with Enter; swayidle starting it after the idle time, again after each return;
+# while out of sight, ended by a key, a click (at once on a busy machine too)
+# or the sixth pointer motion counted over both; the settings dialog asleep
+# while out of sight and saving with Enter; swayidle starting it after the idle time, again after each return;
 # the start-up errors of a Wayland session; and full screen under weston. A
 # compositor will not run as root: as root, the test runs it and the saver as a
 # user made for the run, removed after it.
@@ -138,6 +138,40 @@ start_saver /s
 wait_for 30 both_covered click || fail "the saver did not cover the outputs again"
 as_user "$work/bin/pointer" click
 ended 30 || fail "a click did not end the saver"
+
+# On a busy machine Qt's thread that reads from the compositor may run long
+# after the click that ends the saver has been handled; the saver still ends
+# at once. Here that thread gets the least share of a processor a busy loop
+# keeps, the rest of the saver another one.
+first_two_cpus() {
+    local list parts part c cpus=()
+    list=$(taskset -pc $$)
+    IFS=, read -ra parts <<<"${list##*: }"
+    for part in "${parts[@]}"; do
+        for ((c = ${part%-*}; c <= ${part#*-}; c++)); do cpus+=("$c"); done
+    done
+    echo "${cpus[@]:0:2}"
+}
+read -ra cpus <<<"$(first_two_cpus)"
+[ "${#cpus[@]}" = 2 ] || cpus+=("${cpus[0]}")
+slow_reader() {
+    local reader
+    taskset -a -p -c "${cpus[1]}" "$saver_pid" >/dev/null || return 1
+    # The first of Qt's two Wayland threads reads for the main thread.
+    reader=$(grep -lx WaylandEventThr /proc/"$saver_pid"/task/*/comm | sed 's#.*/task/##; s#/comm##' | sort -n | head -1)
+    [ -n "$reader" ] && taskset -p -c "${cpus[0]}" "$reader" >/dev/null && chrt -i -p 0 "$reader"
+}
+taskset -c "${cpus[0]}" bash -c 'while :; do :; done' &
+busy_pid=$!
+pids+=($!)
+for try in 1 2 3; do
+    start_saver /s
+    wait_for 30 both_covered busy || fail "the saver did not cover the outputs on a busy machine"
+    slow_reader || fail "the saver's Wayland reader thread was not found"
+    as_user "$work/bin/pointer" click
+    ended 30 || fail "on a busy machine, a click did not end the saver (try $try)"
+done
+kill "$busy_pid"
 
 # Pointer motions are counted over both outputs, as on Windows: the saver
 # appearing under the pointer, two motions there, the one onto the second output

@@ -4,6 +4,7 @@
 #include "QtControls.h"
 #include "QtGraphics.h"
 #include "QtString.h"
+#include "Wayland.h"
 #include "X11.h"
 #include "platform/Backend.h"
 #include "platform/Forms.h"
@@ -97,6 +98,7 @@ void Backend::StopApplication()
     delete std::exchange(g_signalNotifier, nullptr);
     delete std::exchange(g_applicationWindow, nullptr);
     g_applicationWindowShown = false;
+    Wayland::BeforeDisconnecting();
     delete std::exchange(g_app, nullptr);
 }
 

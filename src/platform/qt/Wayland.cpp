@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -416,6 +417,49 @@ bool FramesTaken(const QWindow& Window)
 void WatchFrames(QWindow& Window, std::function<void()> Handler)
 {
     SurfaceOf(Window).OnFramesTaken = std::move(Handler);
+}
+
+void BeforeDisconnecting()
+{
+    if (!Available())
+        return;
+    auto* display = static_cast<wl_display*>(Resource("wl_display"));
+    if (!display)
+        return;
+    // A round trip on a queue of our own: its reply is read only once every
+    // thread that prepared a read, Qt's reader among them, has read too. For
+    // two seconds at most, should the compositor no longer answer.
+    wl_event_queue* queue = wl_display_create_queue(display);
+    auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
+    bool answered = false;
+    wl_callback* sync = wl_display_sync(wrapper);
+    static const wl_callback_listener listener = {
+        .done = [](void* Data, wl_callback*, std::uint32_t) { *static_cast<bool*>(Data) = true; },
+    };
+    wl_callback_add_listener(sync, &listener, &answered);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!answered) {
+        // Prepared only with the queue empty: what it holds is dispatched first.
+        if (wl_display_prepare_read_queue(display, queue) != 0) {
+            if (wl_display_dispatch_queue_pending(display, queue) < 0)
+                break;
+            continue;
+        }
+        wl_display_flush(display);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{.fd = wl_display_get_fd(display), .events = POLLIN, .revents = 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+            wl_display_cancel_read(display);
+            break;
+        }
+        if (wl_display_read_events(display) < 0 || wl_display_dispatch_queue_pending(display, queue) < 0)
+            break;
+    }
+    wl_callback_destroy(sync);
+    wl_proxy_wrapper_destroy(wrapper);
+    wl_event_queue_destroy(queue);
 }
 
 }   // namespace Wayland

@@ -35,5 +35,10 @@ bool Fill(QWindow& Window, const QSize& Size, QRgb Color);
 bool FramesTaken(const QWindow& Window);
 // Calls Handler, from the event loop, whenever FramesTaken changes.
 void WatchFrames(QWindow& Window, std::function<void()> Handler);
+// Called once the event loop has stopped, before Qt closes its connection:
+// lets Qt's reader thread finish the read the main thread last prepared.
+// Told to stop before it has taken that read up, the thread leaves it pending,
+// and Qt's teardown then waits for it for ever (Qt 6.4, under load).
+void BeforeDisconnecting();
 
 }   // namespace Wayland
