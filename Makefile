@@ -1,4 +1,5 @@
-# Front door: `make run` and `make test` install what is missing, configure and build.
+# Front door: `make run` and `make test` install what is missing, configure and
+# build; `make` alone lists the targets and does nothing else.
 BUILD      ?= build
 BUILD_SAN  ?= build-san
 BUILD_WIN  ?= build-win
@@ -6,14 +7,36 @@ JOBS       ?= 2
 ARGS       ?= /s
 PREFIX     ?= $(HOME)/.local
 
-.PHONY: deps build program run test test-san test-windows windows bench bench-live fuzz soak install uninstall deb release release-check screenshots clean
+.PHONY: help deps build program run test test-san test-windows windows bench bench-live fuzz soak install uninstall deb release release-check screenshots clean
+
+help:
+	@echo "make run           build the program and run it full screen (ARGS=/s; /c, /p <id>, ...)"
+	@echo "make test          every test: Linux, again under ASan and UBSan, and the Windows build under Wine"
+	@echo "make deps          install what building and testing need (apt-get, as root or with sudo)"
+	@echo "make build         the program, its tests and benchmarks in $(BUILD)/"
+	@echo "make program       the program and its manual pages alone"
+	@echo "make windows       $(BUILD_WIN)/Kestrune.scr, cross-built with MinGW-w64"
+	@echo "make test-san      the unit and ui tests under the sanitizers, in $(BUILD_SAN)/"
+	@echo "make test-windows  the Windows build's tests under Wine"
+	@echo "make bench         a frame against a bare clear and against QPainter"
+	@echo "make bench-live    the whole saver against the floor programs, on Linux and under Wine"
+	@echo "make fuzz          the settings reader and the command line under libFuzzer"
+	@echo "make soak          the saver full screen for SOAK_MINUTES (30): memory and frame rate"
+	@echo "make install       into PREFIX ($(PREFIX)); make uninstall removes it"
+	@echo "make deb           the Debian package; make release: dist/, reproducible; make release-check"
+	@echo "make screenshots   the README's pictures"
+	@echo "make clean         removes the build folders and dist/"
+	@echo "Every target but help, uninstall and clean installs what it is missing first (make deps). JOBS=$(JOBS)."
 
 deps:
 	@bash scripts/install-deps.sh
 
-# The configurations are the presets of CMakePresets.json.
+# The configurations are the presets of CMakePresets.json. A build folder
+# that make test makes treats warnings as errors, as CI's fresh clone does;
+# one that is there keeps the options it has.
+STRICT ?=
 $(BUILD)/CMakeCache.txt: | deps
-	cmake --preset release -B $(BUILD)
+	cmake --preset release -B $(BUILD) $(STRICT)
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
@@ -32,34 +55,38 @@ run: program
 
 # Every test: unit, ui and e2e on the release build, then unit and ui again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows build's.
-# Warnings are errors here, as in CI.
+test: STRICT = -DKESTRUNE_WERROR=ON
 test: deps $(BUILD)/CMakeCache.txt
-	cmake -S . -B $(BUILD) -DKESTRUNE_WERROR=ON
+	@bash scripts/warnings-note.sh $(BUILD)
 	cmake --build $(BUILD) -j$(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 600
 	$(MAKE) test-san
 	$(MAKE) test-windows
 
-test-san: deps
+$(BUILD_SAN)/CMakeCache.txt: | deps
 	cmake --preset sanitizers -B $(BUILD_SAN)
+
+test-san: deps $(BUILD_SAN)/CMakeCache.txt
 	cmake --build $(BUILD_SAN) -j$(JOBS)
 	cd $(BUILD_SAN) && ctest --output-on-failure -j$(JOBS) -L 'unit|ui' --timeout 600
 
 # build-win/Kestrune.scr: the Windows program, cross-built with MinGW-w64.
 $(BUILD_WIN)/CMakeCache.txt: | deps
-	cmake --preset windows -B $(BUILD_WIN)
+	cmake --preset windows -B $(BUILD_WIN) $(STRICT)
 
 windows: deps $(BUILD_WIN)/CMakeCache.txt
 	cmake --build $(BUILD_WIN) -j$(JOBS) --target kestrune_scr
 
 # The Windows build's tests, under Wine, each in a fresh prefix of its own: a
 # copy of one made once that no test runs in. Its pictures are compared with
-# the Linux build's.
+# those of the Linux build's one-frame renderer, named in KESTRUNE_FRAME_SHOT.
+test-windows: STRICT = -DKESTRUNE_WERROR=ON
 test-windows: deps $(BUILD)/CMakeCache.txt $(BUILD_WIN)/CMakeCache.txt
+	@bash scripts/warnings-note.sh $(BUILD_WIN)
 	cmake --build $(BUILD) -j$(JOBS) --target kestrune_frame_shot
-	cmake -S . -B $(BUILD_WIN) -DKESTRUNE_WERROR=ON -DKESTRUNE_FRAME_SHOT=$(abspath $(BUILD))/tests/kestrune_frame_shot
 	cmake --build $(BUILD_WIN) -j$(JOBS)
-	cd $(BUILD_WIN) && ctest --output-on-failure -j$(JOBS) --timeout 600
+	cd $(BUILD_WIN) && KESTRUNE_FRAME_SHOT=$(abspath $(BUILD))/tests/kestrune_frame_shot \
+	  ctest --output-on-failure -j$(JOBS) --timeout 600
 
 # A frame against a bare clear and against QPainter drawing the same polygons;
 # prints each ratio at the end.
@@ -79,18 +106,18 @@ bench-live: build $(BUILD_WIN)/CMakeCache.txt
 	bash bench/tiles.sh $(BUILD)/bench 3000 1920x1080 3840x2160
 	bash bench/wayland.sh $(BUILD)/Kestrune.scr 15 1920x1080
 	cmake --build $(BUILD_WIN) -j$(JOBS) --target kestrune_scr kestrune_floor kestrune_text_bench kestrune_preview_host
-	bash bench/live.sh --wine $(BUILD_WIN)/Kestrune.scr $(BUILD_WIN)/kestrune_floor.exe 20 1920x1080
-	bash bench/unseen.sh --wine $(BUILD_WIN)/Kestrune.scr $(BUILD_WIN)/kestrune_preview_host.exe 20 1920x1080
+	bash bench/live.sh --wine $(BUILD_WIN)/Kestrune.scr $(BUILD_WIN)/bench/kestrune_floor.exe 20 1920x1080
+	bash bench/unseen.sh --wine $(BUILD_WIN)/Kestrune.scr $(BUILD_WIN)/tests/kestrune_preview_host.exe 20 1920x1080
 	for size in "1920 1080" "3840 2160"; do \
-	  bash tests/scripts/on-xvfb.sh scripts/wine-run.sh $(BUILD_WIN)/kestrune_text_bench.exe $$size 100; done
+	  bash tests/scripts/on-xvfb.sh scripts/wine-run.sh $(BUILD_WIN)/bench/kestrune_text_bench.exe $$size 100; done
 
 # libFuzzer over the settings reader and the command line, 10 million
 # executions each (FUZZ_RUNS), under AddressSanitizer and UBSan; not part of `make test`.
 FUZZ_RUNS ?= 10000000
 fuzz:
 	@bash scripts/install-deps.sh fuzz
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DKESTRUNE_SANITIZE=ON -DKESTRUNE_FUZZ=ON -DKESTRUNE_BENCH=OFF
+	@[ -e build-fuzz/CMakeCache.txt ] || { set -x; CC=clang CXX=clang++ cmake -S . -B build-fuzz \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=ON -DKESTRUNE_FUZZ=ON -DKESTRUNE_BENCH=OFF; }
 	cmake --build build-fuzz -j$(JOBS) --target kestrune_fuzz_settings kestrune_fuzz_cmdline
 	bash scripts/fuzz.sh build-fuzz $(FUZZ_RUNS)
 

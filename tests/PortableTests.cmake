@@ -1,6 +1,6 @@
 # The layer's core, the engine and the entry routine's choice of mode on every
 # system: built and run natively on Linux, and cross-built for Windows and run under Wine.
-if(CMAKE_CROSSCOMPILING)
+if(WIN32)
   # Debian ships GoogleTest's source; built here with the cross compiler.
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
@@ -11,28 +11,28 @@ else()
   set(KESTRUNE_GTEST GTest::gtest)
 endif()
 
-set(KESTRUNE_TESTS ${CMAKE_SOURCE_DIR}/tests)
+set(tests_dir ${CMAKE_CURRENT_SOURCE_DIR})
 add_executable(kestrune_portable_tests
-  ${KESTRUNE_TESTS}/common/portable_main.cpp
-  ${KESTRUNE_TESTS}/layer/StringsTest.cpp
-  ${KESTRUNE_TESTS}/layer/DatesTest.cpp
-  ${KESTRUNE_TESTS}/layer/FileStreamTest.cpp
-  ${KESTRUNE_TESTS}/layer/CanvasTest.cpp
-  ${KESTRUNE_TESTS}/layer/RasterTest.cpp
-  ${KESTRUNE_TESTS}/layer/DamageTest.cpp
-  ${KESTRUNE_TESTS}/layer/InkTest.cpp
-  ${KESTRUNE_TESTS}/layer/RecentTest.cpp
-  ${KESTRUNE_TESTS}/settings/SettingsTest.cpp
-  ${KESTRUNE_TESTS}/engine/SpiralFrameTest.cpp
-  ${KESTRUNE_TESTS}/engine/SpiralGeometryTest.cpp
-  ${KESTRUNE_TESTS}/engine/SpiralLimitsTest.cpp
-  ${KESTRUNE_TESTS}/engine/TickerTest.cpp
-  ${KESTRUNE_TESTS}/app/CommandLineTest.cpp)
+  ${tests_dir}/common/portable_main.cpp
+  ${tests_dir}/layer/StringsTest.cpp
+  ${tests_dir}/layer/DatesTest.cpp
+  ${tests_dir}/layer/FileStreamTest.cpp
+  ${tests_dir}/layer/CanvasTest.cpp
+  ${tests_dir}/layer/RasterTest.cpp
+  ${tests_dir}/layer/DamageTest.cpp
+  ${tests_dir}/layer/InkTest.cpp
+  ${tests_dir}/layer/RecentTest.cpp
+  ${tests_dir}/settings/SettingsTest.cpp
+  ${tests_dir}/engine/SpiralFrameTest.cpp
+  ${tests_dir}/engine/SpiralGeometryTest.cpp
+  ${tests_dir}/engine/SpiralLimitsTest.cpp
+  ${tests_dir}/engine/TickerTest.cpp
+  ${tests_dir}/app/CommandLineTest.cpp)
 target_link_libraries(kestrune_portable_tests PRIVATE kestrune_app ${KESTRUNE_GTEST})
-target_include_directories(kestrune_portable_tests PRIVATE ${KESTRUNE_TESTS})
+target_include_directories(kestrune_portable_tests PRIVATE ${tests_dir})
 kestrune_target_options(kestrune_portable_tests)
 
-if(CMAKE_CROSSCOMPILING)
+if(WIN32)
   # One test for the whole program: each start of Wine costs about half a second.
   # On a screen of its own, as every Wine program of the tests: Wine's desktop
   # process, started without one, would outlive the program and refuse windows
@@ -49,30 +49,30 @@ endif()
 
 # The forms, driven as a user drives them, on every system: Qt's offscreen
 # platform here, the Win32 backend under Wine.
-if(CMAKE_CROSSCOMPILING)
+if(WIN32)
   # With the program's resources: its manifest's common controls and its icon.
-  set(KESTRUNE_FORM_DRIVER ${KESTRUNE_TESTS}/forms/DriverWin32.cpp ${CMAKE_BINARY_DIR}/Kestrune.rc)
+  set(KESTRUNE_FORM_DRIVER ${tests_dir}/forms/DriverWin32.cpp ${CMAKE_BINARY_DIR}/Kestrune.rc)
 else()
   find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
-  set(KESTRUNE_FORM_DRIVER ${KESTRUNE_TESTS}/forms/DriverQt.cpp)
+  set(KESTRUNE_FORM_DRIVER ${tests_dir}/forms/DriverQt.cpp)
 endif()
 add_executable(kestrune_form_tests
-  ${KESTRUNE_TESTS}/forms/forms_main.cpp
-  ${KESTRUNE_TESTS}/forms/FormKeysTest.cpp
-  ${KESTRUNE_TESTS}/forms/FormLifeTest.cpp
-  ${KESTRUNE_TESTS}/forms/Form1Test.cpp
-  ${KESTRUNE_TESTS}/forms/Form3Test.cpp
-  ${KESTRUNE_TESTS}/forms/Form2Test.cpp
-  ${KESTRUNE_TESTS}/forms/FormScaleTest.cpp
+  ${tests_dir}/forms/forms_main.cpp
+  ${tests_dir}/forms/FormKeysTest.cpp
+  ${tests_dir}/forms/FormLifeTest.cpp
+  ${tests_dir}/forms/Form1Test.cpp
+  ${tests_dir}/forms/Form3Test.cpp
+  ${tests_dir}/forms/Form2Test.cpp
+  ${tests_dir}/forms/FormScaleTest.cpp
   ${KESTRUNE_FORM_DRIVER})
 target_link_libraries(kestrune_form_tests PRIVATE kestrune_app ${KESTRUNE_GTEST})
-if(NOT CMAKE_CROSSCOMPILING)
+if(NOT WIN32)
   target_link_libraries(kestrune_form_tests PRIVATE Qt6::Widgets Qt6::Test)
 endif()
-target_include_directories(kestrune_form_tests PRIVATE ${KESTRUNE_TESTS})
+target_include_directories(kestrune_form_tests PRIVATE ${tests_dir})
 kestrune_target_options(kestrune_form_tests)
 
-if(CMAKE_CROSSCOMPILING)
+if(WIN32)
   add_test(NAME Wine.FormTests COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/on-xvfb.sh
                                        ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kestrune_form_tests>)
   set_tests_properties(Wine.FormTests PROPERTIES LABELS ui TIMEOUT 600

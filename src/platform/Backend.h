@@ -50,10 +50,10 @@ TMonitor PrimaryMonitor();
 std::vector<TRect> MonitorRects();
 
 // A form's window, made when first needed, carries out the form's properties
-// (BorderStyle, FormStyle, ParentWindow, WindowState): it calls back the form's
-// ClientResized, KeyDown (every key, in the codes of Keys.h), Activated, Deactivated,
+// (BorderStyle, FormStyle, ParentWindow, WindowState): it tells Events::Resized,
+// KeyDown (every key, in the codes of Keys.h), Activated, Deactivated,
 // ScreenChanged, HostResized and HostGone, and passes closing and system
-// commands through its Perform.
+// commands to Events::Message.
 // Makes the window if there is none, inside the form's parent window when it
 // has one (an existing window moves into it), with the form's style and size.
 void CreateFormWindow(TForm& Form);
@@ -76,11 +76,11 @@ void MoveForm(TForm& Form, int X, int Y);
 // then keeps that size.
 void SetFormClientSize(TForm& Form, int Width, int Height);
 // Puts the window in the system's full-screen state on the monitor it was
-// placed over, above panels and taskbars, at the size it has; calls
-// ScreenChanged when the primary screen changes its size.
+// placed over, above panels and taskbars, at the size it has; tells
+// Events::ScreenChanged when the primary screen changes its size.
 void SetFormFullScreen(TForm& Form);
 // Puts a framed window in the system's maximized state at the size it has;
-// calls ScreenChanged when the primary screen changes its size.
+// tells Events::ScreenChanged when the primary screen changes its size.
 void MaximizeForm(TForm& Form);
 // Shows the window: activated, above the other programs' windows it must stay
 // above, or, embedded, where it is and without taking the activation.
@@ -94,9 +94,9 @@ void ReleaseForm(TForm& Form);
 void PostFormMessage(TForm& Form, const TMessage& Message);
 
 // Windowed controls. A control's window paints the control's colour (not
-// under opaque windowless controls) and then PaintControls, passes the mouse to
-// MouseDownAt, MouseUpAt, MouseMoveAt and MouseLeft, shows CursorAt's cursor
-// and calls AlignControls when its size changes.
+// under opaque windowless controls) and then Events::Paint, passes the mouse to
+// Events::MouseDown, MouseUp, MouseMove and MouseLeft, shows Events::CursorAt's
+// cursor and tells Events::ControlResized when its size changes.
 // The window of a new control of that kind; DestroyControlWindow frees it.
 TWinControlHandle* CreateControlWindow(TWinControl& Control, TWindowKind Kind);
 void DestroyControlWindow(TWinControlHandle* Window);

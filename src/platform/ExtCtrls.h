@@ -57,9 +57,9 @@ private:
     TBevelCut FBevelInner = bvNone;
 };
 
-// Calls OnTimer every Interval milliseconds from whichever event loop runs.
 class TForm;
 
+// Calls OnTimer every Interval milliseconds from whichever event loop runs.
 class TTimer : public TComponent {
 public:
     explicit TTimer(TComponent* AOwner);

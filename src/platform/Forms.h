@@ -15,10 +15,11 @@ enum TPosition { poDesigned, poDefault, poScreenCenter };
 
 using TWndMethod = std::function<void(TMessage& Message)>;
 
-// A top-level window. Its windowless controls are painted by it and get their
-// mouse input from it; every event handler runs through event().
 // Every monitor's whole rectangle in screen coordinates, the primary's first.
 std::vector<TRect> MonitorRects();
+
+// A top-level window. Its windowless controls are painted by it and get their
+// mouse input from it; its handlers run through DispatchEvent, as every control's.
 
 class TForm : public TWinControl {
 public:

@@ -16,7 +16,7 @@ xvfb=
 # it); others on the machine are not this test's.
 dbus_processes() {
     local pid
-    for pid in $(pgrep -x 'dbus-daemon|dbus-launch'); do
+    for pid in $(pgrep -x dbus-daemon; pgrep -x dbus-launch); do
         tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "DISPLAY=${DISPLAY:-none}" && echo "$pid"
     done
     return 0

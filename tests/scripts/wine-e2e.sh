@@ -13,17 +13,22 @@
 # screen-saver-running flag is set while full screen runs; a program in a
 # folder its user may not write keeps the settings in the user's own file.
 #
-#   tests/scripts/wine-e2e.sh SCENARIO Kestrune.scr PreviewHost.exe LINUX_BUILD/tests/kestrune_frame_shot
+#   KESTRUNE_FRAME_SHOT=LINUX_BUILD/tests/kestrune_frame_shot \
+#       tests/scripts/wine-e2e.sh SCENARIO Kestrune.scr PreviewHost.exe
 #
-# SCENARIO is one of the functions at the end; each is a test of its own.
+# SCENARIO is one of the functions at the end; each is a test of its own. The
+# Linux build's one-frame renderer (make test-windows names it) is needed by
+# the scenarios that compare pictures with Linux.
 set -euo pipefail
 source "$(dirname "$0")/screen-checks.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 scenario=$1
 saver=$(realpath "$2")
 preview_host=$(realpath "$3")
-frame_shot=${4:-}
-[ -x "$frame_shot" ] || { echo "no frame renderer of the Linux build at '$frame_shot'" >&2; exit 1; }
+frame_shot=${KESTRUNE_FRAME_SHOT:-}
+need_frame_shot() {
+    [ -x "$frame_shot" ] || fail "no frame renderer of the Linux build at '$frame_shot' (set KESTRUNE_FRAME_SHOT)"
+}
 work=$(mktemp -d)
 own_wine_prefix "$work"
 pids=()
@@ -106,6 +111,7 @@ full_screen() {
 }
 
 colour_wheel_matches_linux() {
+    need_frame_shot
     # The colour wheel, inverted: the background tells the frame modulo 510, the
     # start angle repeats every 60 frames, so the frame is one of two.
     same_frame_as_linux() {
@@ -128,6 +134,7 @@ colour_wheel_matches_linux() {
 }
 
 stored_colours_match_linux() {
+    need_frame_shot
     # In stored colours a frame sends only what changed since the one before;
     # the screen still shows whole frames, each one of the turn's 60 as the
     # Linux build draws it afresh. Compared by the digests of their pixels.

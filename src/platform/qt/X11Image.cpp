@@ -73,7 +73,7 @@ bool SharedMemoryUsable(xcb_connection_t* c)
     if (!c)
         return false;
     static const bool usable = [c] {
-        if (std::getenv("KESTRUNE_NO_SHM") || !ServerTakesRgb32(c))
+        if (!ServerTakesRgb32(c))
             return false;
         const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
         return shm && shm->present;
