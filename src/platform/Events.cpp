@@ -118,3 +118,9 @@ void Events::PresentDue(TImage& Image)
 {
     Image.Present();
 }
+
+void Events::StopRequested()
+{
+    if (Application)
+        Application->StopRequest();
+}

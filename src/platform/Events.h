@@ -61,4 +61,8 @@ void Clicked(TWinControl& Control);
 void TimerFired(TTimer& Timer);
 void PresentDue(TImage& Image);
 
+// The application: a request to stop from outside the program (a close
+// signal, as a host sends it).
+void StopRequested();
+
 }   // namespace Events

@@ -15,6 +15,10 @@ enum TPosition { poDesigned, poDefault, poScreenCenter };
 
 using TWndMethod = std::function<void(TMessage& Message)>;
 
+namespace Events {
+void StopRequested();
+}
+
 // Every monitor's whole rectangle in screen coordinates, the primary's first.
 std::vector<TRect> MonitorRects();
 
@@ -201,9 +205,6 @@ public:
     // For a program inside another program's window, whose log is its standard
     // error and whose windows may cover the message box.
     void SetReportsToStandardError(bool Value) { FReportsToStandardError = Value; }
-    // A request to stop from outside, as a host sends it: a report waiting for
-    // OK closes and none follows, and the main form gets a close message.
-    void StopRequest();
     // Reports an exception that left an event handler, through OnException when it is set.
     void HandleException(std::exception_ptr Error);
     std::function<void(TObject* Sender, const Exception& E)> OnException;
@@ -216,6 +217,10 @@ public:
 
 private:
     friend class TForm;
+    friend void Events::StopRequested();
+    // A request to stop from outside, as a host sends it: a report waiting for
+    // OK closes and none follows, and the main form gets a close message.
+    void StopRequest();
     void AddForm(TForm* Form);
     void ShowHandleWindow();
 

@@ -7,6 +7,7 @@
 #include "Wayland.h"
 #include "X11.h"
 #include "platform/Backend.h"
+#include "platform/Events.h"
 #include "platform/Forms.h"
 
 #include <QApplication>
@@ -50,8 +51,7 @@ void SignalReceived()
 {
     char bytes[16];
     while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {}
-    if (Application)
-        Application->StopRequest();
+    Events::StopRequested();
 }
 
 // SIGTERM, SIGINT and SIGHUP become requests to stop, one at a time, from the event loop.
