@@ -4,8 +4,7 @@
 #include "QtControls.h"
 #include "QtGraphics.h"
 #include "QtString.h"
-#include "Wayland.h"
-#include "X11.h"
+#include "DisplaySystem.h"
 #include "platform/Backend.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
@@ -86,7 +85,8 @@ void Backend::StartApplication(int& argc, char** argv)
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     g_app = new QApplication(argc, argv);
     InstallFormKeys(*g_app);
-    X11::ReleaseDisplayProbe();
+    ChooseDisplaySystem();
+    DisplaySystem().Started();
     QApplication::setQuitOnLastWindowClosed(false);
     g_signalNotifier = InstallSignalHandlers();
 }
@@ -98,7 +98,7 @@ void Backend::StopApplication()
     delete std::exchange(g_signalNotifier, nullptr);
     delete std::exchange(g_applicationWindow, nullptr);
     g_applicationWindowShown = false;
-    Wayland::BeforeDisconnecting();
+    DisplaySystem().Stopping();
     delete std::exchange(g_app, nullptr);
 }
 

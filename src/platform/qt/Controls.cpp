@@ -2,8 +2,7 @@
 #include "QtControls.h"
 #include "QtGraphics.h"
 #include "QtString.h"
-#include "Wayland.h"
-#include "X11.h"
+#include "DisplaySystem.h"
 #include "platform/Backend.h"
 #include "platform/Events.h"
 
@@ -16,8 +15,6 @@ namespace {
 
 // Each widget of ours knows its control through this property.
 constexpr const char* kControlProperty = "kestrune.control";
-// Set on a widget that pictures are put into straight, and on its top-level widget.
-constexpr const char* kPresents = "kestrune.presents";
 
 }   // namespace
 
@@ -249,9 +246,7 @@ bool Backend::PresentBitmap(TWinControl& Control, const TRect& Place, const TBit
     QWidget* widget = QtWidget(&Control);
     QWidget* top = widget->window();
     const TFormView* view = TFormView::Of(top);
-    const bool wayland = Wayland::Available();
-    if (!(X11::Available() || wayland) || !(view ? view->Shown() : widget->isVisible())
-        || top->devicePixelRatio() != 1.0)
+    if (!(view ? view->Shown() : widget->isVisible()) || top->devicePixelRatio() != 1.0)
         return false;
     // In the bitmap's coordinates: what of the place the control's window shows.
     const QRect shown = QRect(0, 0, Place.Width(), Place.Height())
@@ -262,38 +257,7 @@ bool Backend::PresentBitmap(TWinControl& Control, const TRect& Place, const TBit
         if (!source.isEmpty())
             sources.append(source);
     }
-    if (wayland) {
-        // Only into a window Qt does not paint, which the form keeps for one
-        // picture that fills it, once that picture has the window's size.
-        const QImage& image = QtImage(Bitmap);
-        return widget == top && top->testAttribute(Qt::WA_PaintOnScreen) && top->windowHandle()
-            && image.size() == top->size()
-            && Wayland::Present(*top->windowHandle(), image,
-                                {sources.constData(), static_cast<std::size_t>(sources.size())});
-    }
-    const auto window = view ? view->Window() : static_cast<X11::Window>(top->winId());
-    if (!X11::PutSharedImage(window, QtImage(Bitmap), {sources.constData(), static_cast<std::size_t>(sources.size())},
-                             widget->mapTo(top, QPoint(Place.Left, Place.Top))))
-        return false;
-    // A view paints all it shows wherever it is exposed.
-    if (view)
-        return true;
-    // Qt's backing store never holds what went straight to the window: where
-    // it is exposed, each widget that shows pictures so paints them again.
-    // Set once: setting a dynamic property sends the widget an event each time.
-    if (!widget->property(kPresents).toBool())
-        widget->setProperty(kPresents, true);
-    if (!top->property(kPresents).toBool()) {
-        top->setProperty(kPresents, true);
-        X11::WatchExpose(window, [top = QPointer<QWidget>(top)](const QRect& Rect) {
-            if (!top)
-                return;
-            QList<QWidget*> widgets = top->findChildren<QWidget*>();
-            widgets.append(top);
-            for (QWidget* w : widgets)
-                if (w->property(kPresents).toBool())
-                    w->update(QRect(w->mapFrom(top, Rect.topLeft()), Rect.size()));
-        });
-    }
-    return true;
+    return DisplaySystem().Present(*widget, view, QtImage(Bitmap),
+                                   {sources.constData(), static_cast<std::size_t>(sources.size())},
+                                   widget->mapTo(top, QPoint(Place.Left, Place.Top)));
 }

@@ -2,11 +2,13 @@
 // application object exists: Wayland where the session is Wayland, X11 where
 // the window to show inside is an X window or there is only an X display. What
 // is missing is said in one line on standard error, never in Qt's abort.
-#include "X11.h"
+#include "DisplaySystem.h"
 #include "platform/Forms.h"
+#include "platform/x11/X11.h"
 
 #include <QByteArray>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QString>
 
@@ -149,4 +151,33 @@ bool PrepareDisplay(const char* Program, bool InsideOtherWindow)
         return false;
     qputenv("QT_QPA_PLATFORM", "xcb");
     return true;
+}
+
+namespace {
+
+std::unique_ptr<TDisplaySystem>& Chosen()
+{
+    static std::unique_ptr<TDisplaySystem> chosen;
+    return chosen;
+}
+
+}   // namespace
+
+void ChooseDisplaySystem()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb"))
+        Chosen() = CreateX11System();
+    else if (platform.startsWith(QLatin1String("wayland")))
+        Chosen() = CreateWaylandSystem();
+    else
+        Chosen() = std::make_unique<TDisplaySystem>();
+}
+
+TDisplaySystem& DisplaySystem()
+{
+    // Before an application object, or with one made elsewhere: Qt's windows alone.
+    if (!Chosen())
+        Chosen() = std::make_unique<TDisplaySystem>();
+    return *Chosen();
 }

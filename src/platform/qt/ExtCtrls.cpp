@@ -1,6 +1,6 @@
 // The image control's presentation through X11 shared memory, and the timers on Qt's timers.
 #include "QtGraphics.h"
-#include "X11.h"
+#include "platform/x11/X11.h"
 #include "platform/Backend.h"
 #include "platform/Events.h"
 #include "platform/ExtCtrls.h"

@@ -5,12 +5,12 @@
 #include "QtGraphics.h"
 #include "QtString.h"
 #include "VirtualKeys.h"
-#include "Wayland.h"
-#include "X11.h"
+#include "DisplaySystem.h"
 #include "platform/Backend.h"
 #include "platform/Events.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
+#include "platform/x11/X11.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,7 +19,6 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QScreen>
-#include <QVarLengthArray>
 #include <QWindow>
 
 #include <algorithm>
@@ -55,8 +54,6 @@ public:
     bool OnScreen = false;
 
     QPaintEngine* paintEngine() const override { return OnScreen ? nullptr : QWidget::paintEngine(); }
-    // Paints the region of such a window, or of the view, straight into X window W.
-    void PaintOnScreen(X11::Window W, const QRegion& Region);
     // Inside another program's X window: the window that shows the form there.
     std::unique_ptr<TFormView> View;
 
@@ -73,70 +70,11 @@ protected:
     }
 };
 
-// A control canvas on an X window that Qt does not paint: fills and the
-// pictures of image controls, which the server reads from our memory.
-class TX11Canvas : public TControlCanvas {
-public:
-    TX11Canvas(X11::Window Window, const QRegion& Region) : FWindow(Window), FRegion(Region) {}
-    void FillRect(const TRect& Rect, TColor Color) override
-    {
-        for (const QRect& r : FRegion.intersected(ToQRect(Rect)))
-            X11::FillRect(FWindow, r, ColorToPixel(Color));
-    }
-    void Draw(int X, int Y, const TBitmap& Bitmap, int Width, int Height) override
-    {
-        // The window keeps what the screen showed until the first picture.
-        if (Bitmap.Blank())
-            return;
-        const QImage& image = QtImage(Bitmap);
-        // In the picture's coordinates: the parts to paint again.
-        QVarLengthArray<QRect, 16> parts;
-        for (const QRect& r : FRegion.intersected(QRect(X, Y, Width, Height)))
-            parts.append(r.translated(-X, -Y));
-        if (image.isNull() || parts.isEmpty()
-            || X11::PutSharedImage(FWindow, image, {parts.constData(), static_cast<std::size_t>(parts.size())},
-                                   QPoint(X, Y)))
-            return;
-        for (const QRect& part : parts)
-            X11::PutImage(FWindow, image, part, part.topLeft() + QPoint(X, Y));
-    }
-    // Such a window holds image controls only (OnScreenCapable).
-    void DrawTransparent(int, int, const TBitmap&) override {}
-    void TextRect(const TRect&, const UnicodeString&) override {}
-
-private:
-    X11::Window FWindow;
-    const QRegion& FRegion;
-};
-
-// On Wayland such a window shows the picture that fills it from buffers of
-// our own, or its colour before there is one (or while the picture is being
-// made again at a new size).
-class TWaylandCanvas : public TControlCanvas {
-public:
-    explicit TWaylandCanvas(const QSize& Size) : FSize(Size) {}
-    void FillRect(const TRect&, TColor) override {}
-    void Draw(int X, int Y, const TBitmap& Bitmap, int Width, int Height) override
-    {
-        if (X == 0 && Y == 0 && Width >= FSize.width() && Height >= FSize.height() && !Bitmap.Blank()
-            && QtImage(Bitmap).size() == FSize)
-            Picture = &QtImage(Bitmap);
-    }
-    void DrawTransparent(int, int, const TBitmap&) override {}
-    void TextRect(const TRect&, const UnicodeString&) override {}
-
-    const QImage* Picture = nullptr;
-
-private:
-    QSize FSize;
-};
-
 // A borderless form that shows nothing but image controls paints them
 // straight into its window, where the server reads our pictures.
 bool OnScreenCapable(TForm& Form, const QWidget& Window)
 {
-    if (Form.BorderStyle() != bsNone || Window.devicePixelRatio() != 1.0
-        || !(Wayland::SharedBuffersUsable() || (X11::Available() && X11::SharedImagesUsable())))
+    if (Form.BorderStyle() != bsNone || Window.devicePixelRatio() != 1.0 || !DisplaySystem().PaintsWindows())
         return false;
     for (const QObject* child : Window.children())
         if (child->isWidgetType())
@@ -144,8 +82,8 @@ bool OnScreenCapable(TForm& Form, const QWidget& Window)
     for (const TControl* control : Form.Controls())
         if (!dynamic_cast<const TImage*>(control))
             return false;
-    // On Wayland a buffer shows the whole window: one picture that fills it, or none.
-    if (Wayland::Available())
+    // Where the window shows one picture that fills it, or none.
+    if (DisplaySystem().OnePicturePerWindow())
         return Form.Controls().size() <= 1
             && std::ranges::all_of(Form.Controls(), [](const TControl* c) { return c->Align() == alClient; });
     return true;
@@ -154,21 +92,6 @@ bool OnScreenCapable(TForm& Form, const QWidget& Window)
 TFormWindow& WindowOf(const TForm& Form)
 {
     return *static_cast<TFormWindow*>(QtWidget(&Form));
-}
-
-// A Wayland compositor places windows itself and tells no program where they
-// are: a frameless window placed over a whole monitor is shown full screen on
-// that monitor.
-void ChooseWaylandScreen(const TForm& Form, TFormWindow& Window)
-{
-    if (!Wayland::Available() || Form.ParentWindow() || Form.BorderStyle() != bsNone)
-        return;
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen->geometry() == Window.geometry()) {
-            Window.setScreen(screen);
-            Window.setWindowState(Window.windowState() | Qt::WindowFullScreen);
-            return;
-        }
 }
 
 bool Embedded(const TFormWindow& Window)
@@ -228,8 +151,7 @@ void InstallFormKeys(QApplication& App)
 
 Backend::TCapabilities Backend::Capabilities()
 {
-    // Wayland has no windows of other programs to put one inside.
-    return {.ForeignParent = !Wayland::Available()};
+    return {.ForeignParent = DisplaySystem().ForeignParents()};
 }
 
 Backend::TMonitor Backend::PrimaryMonitor()
@@ -257,7 +179,7 @@ void Backend::CreateFormWindow(TForm& Form)
     if (!Form.ParentWindow() || Embedded(window))
         return;
     const auto host = static_cast<X11::Window>(Form.ParentWindow());
-    if (X11::Available() && OnScreenCapable(Form, window))
+    if (OnScreenCapable(Form, window))
         if (const X11::Window view = X11::CreateView(host, QRect(QPoint(0, 0), window.size()))) {
             window.View = std::make_unique<TFormView>(window, view);
             window.OnScreen = true;
@@ -391,10 +313,9 @@ void Backend::ShowForm(TForm& Form, bool Activate)
         window.setAttribute(Qt::WA_PaintOnScreen);
         window.setAttribute(Qt::WA_NoSystemBackground);
     }
-    ChooseWaylandScreen(Form, window);
-    Wayland::BeforeShowing(Form.BorderStyle() != bsNone);
+    DisplaySystem().BeforeShowing(window, Form.BorderStyle() != bsNone);
     window.show();
-    if (Wayland::Available())
+    if (DisplaySystem().EntersWithoutMotion())
         window.windowHandle()->installEventFilter(&window);
     if (!Activate)
         return;
@@ -433,25 +354,7 @@ void TFormWindow::paintEvent(QPaintEvent* Event)
         TQtControlWindow::paintEvent(Event);
         return;
     }
-    if (Wayland::Available()) {
-        TWaylandCanvas canvas(size());
-        Events::Paint(Form(), canvas);
-        const QRect whole = rect();
-        if (QWindow* window = windowHandle();
-            window && !(canvas.Picture && Wayland::Present(*window, *canvas.Picture, {&whole, 1})))
-            Wayland::Fill(*window, size(), ColorToPixel(Form().Color()));
-        return;
-    }
-    PaintOnScreen(static_cast<X11::Window>(winId()), Event->region());
-}
-
-void TFormWindow::PaintOnScreen(X11::Window W, const QRegion& Region)
-{
-    // The colour where no image covers it, then the images.
-    for (const QRect& r : Uncovered(Region))
-        X11::FillRect(W, r, ColorToPixel(Form().Color()));
-    TX11Canvas canvas(W, Region);
-    Events::Paint(Form(), canvas);
+    DisplaySystem().PaintWindow(*this, Event->region());
 }
 
 TFormView::TFormView(QWidget& Form, std::uint32_t Window) : FForm(Form), FWindow(Window)
@@ -505,7 +408,7 @@ void TFormView::Paint()
     const QRegion region = std::exchange(FPending, QRegion());
     // A view shown again is exposed whole.
     if (FShown && !static_cast<TFormWindow&>(FForm).Detached)
-        static_cast<TFormWindow&>(FForm).PaintOnScreen(FWindow, region);
+        PaintIntoXWindow(static_cast<TFormWindow&>(FForm), FWindow, region);
 }
 
 TFormView* TFormView::Of(const QWidget* Widget)
@@ -554,10 +457,7 @@ void TFormWindow::WatchSight()
         if (self && !self->Detached)
             Events::SightChanged(self->Form());
     };
-    if (Wayland::Available())
-        Wayland::WatchFrames(*window, changed);
-    else
-        X11::WatchSight(static_cast<X11::Window>(winId()), changed);
+    DisplaySystem().WatchSight(*this, changed);
 }
 
 bool TFormWindow::eventFilter(QObject* Watched, QEvent* Event)
@@ -566,10 +466,10 @@ bool TFormWindow::eventFilter(QObject* Watched, QEvent* Event)
         return false;
     if (Event->type() == QEvent::Expose)
         Events::SightChanged(Form());
-    if (Event->type() == QEvent::Enter && Wayland::Available()) {
-        // Wayland tells a pointer moved onto a window, or a window shown under
-        // it, by its entering alone, where X11 and Windows tell a move there
-        // too. After Qt's own handling of the entering.
+    if (Event->type() == QEvent::Enter && DisplaySystem().EntersWithoutMotion()) {
+        // A pointer moved onto a window, or a window shown under it, told by
+        // its entering alone, where other systems tell a move there too.
+        // After Qt's own handling of the entering.
         const auto* enter = static_cast<QEnterEvent*>(Event);
         const QPoint local = enter->position().toPoint();
         const QPointF global = enter->globalPosition();
@@ -607,11 +507,7 @@ bool Backend::FormSeen(const TForm& Form)
         return false;
     if (const QWindow* handle = window.windowHandle(); handle && !handle->isExposed())
         return false;
-    if (Wayland::Available())
-        return Wayland::FramesTaken(*window.windowHandle());
-    if (!X11::Available())
-        return true;
-    return X11::Visible(static_cast<X11::Window>(window.winId())) && X11::DisplayOn();
+    return DisplaySystem().Seen(window);
 }
 
 bool TFormWindow::event(QEvent* Event)

@@ -48,13 +48,13 @@ class TQtControlWindow : public QWidget {
 public:
     explicit TQtControlWindow(TWinControl& Control);
     TWinControl& Control() const { return FControl; }
+    // The part of the region that no opaque windowless control paints over.
+    QRegion Uncovered(const QRegion& Region) const;
 
 protected:
     bool event(QEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void UpdateCursor(const QPoint& Pos);
-    // The part of the region that no opaque windowless control paints over.
-    QRegion Uncovered(const QRegion& Region) const;
 
 private:
     TWinControl& FControl;

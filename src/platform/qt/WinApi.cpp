@@ -2,8 +2,8 @@
 #include "MessageEvent.h"
 #include "QtControls.h"
 #include "QtGraphics.h"
-#include "X11.h"
 #include "platform/Backend.h"
+#include "platform/x11/X11.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -91,11 +91,13 @@ bool Backend::IsWindow(TWindowHandle Window)
 
 bool Backend::GetWindowRect(TWindowHandle Window, TRect& Rect)
 {
-    if (const QWidget* widget = OurWindow(Window); widget && !X11::Available()) {
-        Rect = FromQRect(widget->frameGeometry());
+    // As the X server has it, frame included, where there is one.
+    if (X11::GetWindowRect(static_cast<X11::Window>(Window), Rect))
         return true;
-    }
-    return X11::GetWindowRect(static_cast<X11::Window>(Window), Rect);
+    const QWidget* widget = OurWindow(Window);
+    if (widget)
+        Rect = FromQRect(widget->frameGeometry());
+    return widget != nullptr;
 }
 
 LRESULT Backend::SendMessage(TWindowHandle Window, const TMessage& Message)

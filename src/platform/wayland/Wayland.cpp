@@ -32,11 +32,6 @@
 
 namespace Wayland {
 
-bool Available()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
 namespace {
 
 void* Resource(const char* Name, QWindow* Window = nullptr)
@@ -383,7 +378,7 @@ TSurface& SurfaceOf(QWindow& Window)
 
 bool SharedBuffersUsable()
 {
-    return Available() && Globals().Usable();
+    return Globals().Usable();
 }
 
 void BeforeShowing(bool Framed)
@@ -392,7 +387,7 @@ void BeforeShowing(bool Framed)
     // compositor that offers to draw frames may still leave them to the
     // program. Not against the user's own choice either.
     static bool decided = false;
-    if (std::exchange(decided, true) || Framed || !Available() || !Globals().ServerDecorations
+    if (std::exchange(decided, true) || Framed || !Globals().ServerDecorations
         || qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
         return;
     qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
@@ -421,8 +416,6 @@ void WatchFrames(QWindow& Window, std::function<void()> Handler)
 
 void BeforeDisconnecting()
 {
-    if (!Available())
-        return;
     auto* display = static_cast<wl_display*>(Resource("wl_display"));
     if (!display)
         return;

@@ -14,8 +14,6 @@ class QWindow;
 
 namespace Wayland {
 
-// Whether the application runs on a Wayland compositor.
-bool Available();
 // Whether the compositor takes our shared-memory buffers.
 bool SharedBuffersUsable();
 // Called before each window is shown. Qt decides at its first window whether

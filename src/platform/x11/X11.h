@@ -1,6 +1,9 @@
-// Every call this layer makes to the X server: the display check before start-up,
-// foreign windows (embedding, geometry, their destruction) and the window
-// manager's active window. The rest of the layer goes through Qt.
+// Every call the Linux backend makes to the X server itself, on Qt's xcb
+// connection: the display check before start-up, other programs' windows
+// (embedding, geometry, their destruction, covers and focus), the views in
+// hosts' windows, shared-memory pictures, what of a window can be seen, the
+// display's power and the window manager's active window. Without an X server
+// (Wayland, Qt's offscreen platform) each call does nothing or says no.
 #pragma once
 
 #include "platform/Graphics.h"
@@ -23,9 +26,6 @@ using Window = std::uint32_t;
 bool OpenDisplayProbe(const QByteArray& Display);
 // Lets go of the connection OpenDisplayProbe opened.
 void ReleaseDisplayProbe();
-
-// Whether the application runs on an X server.
-bool Available();
 
 bool WindowExists(Window W);
 // The window's outer rectangle in root coordinates, its border included.

@@ -247,11 +247,6 @@ bool OpenDisplayProbe(const QByteArray& Display)
     return true;
 }
 
-bool Available()
-{
-    return Connection() != nullptr;
-}
-
 bool WindowExists(Window W)
 {
     xcb_connection_t* c = Connection();
