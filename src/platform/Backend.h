@@ -126,7 +126,6 @@ bool PresentBitmap(TWinControl& Control, const TRect& Place, const TBitmap& Bitm
 // A check box's or a button's caption, and a check box's state (set without a click).
 UnicodeString ControlText(const TWinControl& Control);
 void SetControlText(TWinControl& Control, const UnicodeString& Text);
-bool ControlChecked(const TWinControl& Control);
 void SetControlChecked(TWinControl& Control, bool Checked);
 // A button's picture beside its caption, its bottom-left pixel's colour
 // transparent, greyed while the button is disabled; none for an empty bitmap.

@@ -46,9 +46,13 @@ void Events::ScreenChanged(TForm& Form)
     Form.ScreenChanged();
 }
 
-void Events::ResolutionChanged(TForm& Form, int PixelsPerInch)
+bool Events::ResolutionChanged(TForm& Form, int PixelsPerInch)
 {
+    // An unscaled form keeps its pixels, and its place.
+    if (!Form.Scaled())
+        return false;
     Form.ChangePixelsPerInch(PixelsPerInch);
+    return true;
 }
 
 void Events::HostResized(TForm& Form)
@@ -61,9 +65,26 @@ void Events::HostGone(TForm& Form)
     Form.HostGone();
 }
 
+void Events::WindowDestroyed(TForm& Form)
+{
+    // Destroyed with its host.
+    if (Form.ParentWindow())
+        Form.HostGone();
+}
+
 LRESULT Events::Message(TForm& Form, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
     return Form.Perform(Msg, WParam, LParam);
+}
+
+bool Events::SystemHandlesCommand(const TForm& Form, WPARAM Command, bool Visible)
+{
+    // Every system command passes the form's WindowProc, where a preview
+    // closes on any. One that leaves a window of its own as it was (moving,
+    // minimising, the window menu) keeps the system's handling; closing and
+    // the screen saver's own command never do.
+    const WPARAM command = Command & 0xFFF0;
+    return command != SC_CLOSE && command != SC_SCREENSAVE && !Form.ParentWindow() && Visible;
 }
 
 void Events::Paint(TWinControl& Control, TControlCanvas& Canvas)
@@ -86,6 +107,11 @@ void Events::MouseMove(TWinControl& Control, TShiftState Shift, int X, int Y)
     Control.MouseMoveAt(Shift, X, Y);
 }
 
+void Events::PointerAppeared(TWinControl& Control, TShiftState Shift, int X, int Y)
+{
+    Control.MouseMoveAt(Shift, X, Y);
+}
+
 void Events::MouseLeft(TWinControl& Control)
 {
     Control.MouseLeft();
@@ -103,10 +129,14 @@ void Events::ControlResized(TWinControl& Control)
 
 void Events::Clicked(TWinControl& Control)
 {
-    if (auto* box = dynamic_cast<TCheckBox*>(&Control))
-        DispatchEvent(box->OnClick, box);
-    else if (auto* button = dynamic_cast<TBitBtn*>(&Control))
+    if (auto* button = dynamic_cast<TBitBtn*>(&Control))
         DispatchEvent(button->OnClick, button);
+}
+
+void Events::CheckBoxClicked(TCheckBox& Box, bool Checked)
+{
+    Box.FChecked = Checked;
+    DispatchEvent(Box.OnClick, &Box);
 }
 
 void Events::TimerFired(TTimer& Timer)

@@ -12,6 +12,7 @@
 class TForm;
 class TImage;
 class TTimer;
+class TCheckBox;
 
 namespace Events {
 
@@ -35,13 +36,21 @@ void SightChanged(TForm& Form);
 // The primary screen changed its size.
 void ScreenChanged(TForm& Form);
 // Its window went to a screen of another resolution, in pixels an inch.
-void ResolutionChanged(TForm& Form, int PixelsPerInch);
+// True where the form follows it (a scaled form is laid out for it again):
+// its window then takes the place the system suggests, if any.
+bool ResolutionChanged(TForm& Form, int PixelsPerInch);
 // The other program's window it lives in changed its size, or is gone.
 void HostResized(TForm& Form);
 void HostGone(TForm& Form);
+// The system destroyed its window (with the host's window it lived in).
+void WindowDestroyed(TForm& Form);
 // A message for the form (a close request is WM_CLOSE, the system menu's
 // commands WM_SYSCOMMAND); returns its result.
 LRESULT Message(TForm& Form, UINT Msg, WPARAM WParam, LPARAM LParam);
+// After the form's handling of a system command (WM_SYSCOMMAND's WParam):
+// whether the system's own handling of it follows. Visible: whether the
+// form's window is shown.
+bool SystemHandlesCommand(const TForm& Form, WPARAM Command, bool Visible);
 
 // A windowed control's window (a form's too), in its own coordinates.
 // Paints what lies over the control's colour: its picture and its windowless controls.
@@ -50,12 +59,19 @@ void MouseDown(TWinControl& Control, TMouseButton Button, TShiftState Shift, int
 void MouseUp(TWinControl& Control, TMouseButton Button, TShiftState Shift, int X, int Y);
 void MouseMove(TWinControl& Control, TShiftState Shift, int X, int Y);
 void MouseLeft(TWinControl& Control);
+// The pointer is over the window now, and the system tells no motion for it
+// (a window shown under it, or the pointer moved onto it, where the system
+// tells only its entering): it counts as a motion there.
+void PointerAppeared(TWinControl& Control, TShiftState Shift, int X, int Y);
 // The cursor to show with the pointer there.
 TCursor CursorAt(const TWinControl& Control, int X, int Y);
 // Its size changed: the controls aligned to it follow.
 void ControlResized(TWinControl& Control);
-// A button or a check box was clicked (a check box's state has changed already).
+// A button was clicked.
 void Clicked(TWinControl& Control);
+// A check box was clicked, and shows Checked now (the system's own check box
+// changes its state as it is clicked).
+void CheckBoxClicked(TCheckBox& Box, bool Checked);
 
 // A timer's system timer fired; an image's presentation came due.
 void TimerFired(TTimer& Timer);

@@ -5,6 +5,7 @@
 
 #include "Backend.h"
 #include "Buttons.h"
+#include "ExtCtrls.h"
 #include "Keys.h"
 #include "StdCtrls.h"
 
@@ -202,6 +203,18 @@ void TForm::HostResized()
     TRect r;
     if (FParentWindow && !FParentWindowGone && Backend::GetWindowRect(FParentWindow, r))
         SetClientSize(r.Width(), r.Height());
+}
+
+bool TForm::ShowsOnlyPictures(bool OneFillingPicture) const
+{
+    if (FBorderStyle != bsNone)
+        return false;
+    const auto& controls = Controls();
+    if (!std::ranges::all_of(controls, [](const TControl* c) { return dynamic_cast<const TImage*>(c) != nullptr; }))
+        return false;
+    return !OneFillingPicture || (controls.size() <= 1 && std::ranges::all_of(controls, [](const TControl* c) {
+                                      return c->Align() == alClient;
+                                  }));
 }
 
 void TForm::HostGone()

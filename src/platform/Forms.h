@@ -126,6 +126,11 @@ public:
     // components when the answer changed.
     bool Seen() const { return FSeen; }
     void CheckSight();
+    // Whether the form, borderless, shows nothing but image controls (and, for
+    // a window system that shows one picture over all of a window, at most one,
+    // filling the form): such a form may be painted straight into its window
+    // from the images' own pixels.
+    bool ShowsOnlyPictures(bool OneFillingPicture) const;
 
 protected:
     // The first paint after the first show tells the components that the form is on screen.

@@ -26,15 +26,11 @@ void TCheckBox::SetCaption(const UnicodeString& Value)
     Backend::SetControlText(*this, Value);
 }
 
-bool TCheckBox::Checked() const
-{
-    return Backend::ControlChecked(*this);
-}
-
 void TCheckBox::SetChecked(bool Value)
 {
-    if (Value == Checked())
+    if (Value == FChecked)
         return;
+    FChecked = Value;
     Backend::SetControlChecked(*this, Value);
     DispatchEvent(OnClick, this);
 }

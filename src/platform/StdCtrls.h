@@ -3,6 +3,11 @@
 
 #include "Controls.h"
 
+class TCheckBox;
+namespace Events {
+void CheckBoxClicked(TCheckBox& Box, bool Checked);
+}
+
 // Text drawn by its parent in the parent's font.
 class TLabel : public TControl {
 public:
@@ -29,8 +34,12 @@ public:
 
     UnicodeString Caption() const;
     void SetCaption(const UnicodeString& Value);
-    bool Checked() const;
+    bool Checked() const { return FChecked; }
     void SetChecked(bool Value);
 
     TNotifyEvent OnClick;
+
+private:
+    friend void Events::CheckBoxClicked(TCheckBox& Box, bool Checked);
+    bool FChecked = false;
 };

@@ -70,23 +70,17 @@ protected:
     }
 };
 
-// A borderless form that shows nothing but image controls paints them
-// straight into its window, where the server reads our pictures.
+// A form that shows only pictures is painted straight into its window, where
+// the display reads our pictures, if the display can and no widget of Qt's is
+// in the window.
 bool OnScreenCapable(TForm& Form, const QWidget& Window)
 {
-    if (Form.BorderStyle() != bsNone || Window.devicePixelRatio() != 1.0 || !DisplaySystem().PaintsWindows())
+    if (Window.devicePixelRatio() != 1.0 || !DisplaySystem().PaintsWindows())
         return false;
     for (const QObject* child : Window.children())
         if (child->isWidgetType())
             return false;
-    for (const TControl* control : Form.Controls())
-        if (!dynamic_cast<const TImage*>(control))
-            return false;
-    // Where the window shows one picture that fills it, or none.
-    if (DisplaySystem().OnePicturePerWindow())
-        return Form.Controls().size() <= 1
-            && std::ranges::all_of(Form.Controls(), [](const TControl* c) { return c->Align() == alClient; });
-    return true;
+    return Form.ShowsOnlyPictures(DisplaySystem().OnePicturePerWindow());
 }
 
 TFormWindow& WindowOf(const TForm& Form)
@@ -467,23 +461,22 @@ bool TFormWindow::eventFilter(QObject* Watched, QEvent* Event)
     if (Event->type() == QEvent::Expose)
         Events::SightChanged(Form());
     if (Event->type() == QEvent::Enter && DisplaySystem().EntersWithoutMotion()) {
-        // A pointer moved onto a window, or a window shown under it, told by
-        // its entering alone, where other systems tell a move there too.
         // After Qt's own handling of the entering.
-        const auto* enter = static_cast<QEnterEvent*>(Event);
-        const QPoint local = enter->position().toPoint();
-        const QPointF global = enter->globalPosition();
+        const QPoint local = static_cast<QEnterEvent*>(Event)->position().toPoint();
         QMetaObject::invokeMethod(
             this,
-            [this, local, global] {
+            [this, local] {
                 if (Detached)
                     return;
                 QWidget* target = childAt(local);
-                if (!target)
+                if (!target || !ControlOf(target))
                     target = this;
-                QMouseEvent move(QEvent::MouseMove, target->mapFrom(this, local), global, Qt::NoButton,
-                                 QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers());
-                QCoreApplication::sendEvent(target, &move);
+                const QPoint at = target->mapFrom(this, local);
+                if (auto* window = dynamic_cast<TQtControlWindow*>(target))
+                    window->UpdateCursor(at);
+                Events::PointerAppeared(
+                    *ControlOf(target),
+                    ShiftState(QGuiApplication::keyboardModifiers(), QGuiApplication::mouseButtons()), at.x(), at.y());
                 // Qt gives the compositor a window's pointer shape only when it
                 // changes, and not at all when it was set before the window was
                 // made: it is given again at each entering.

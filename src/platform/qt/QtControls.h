@@ -50,11 +50,12 @@ public:
     TWinControl& Control() const { return FControl; }
     // The part of the region that no opaque windowless control paints over.
     QRegion Uncovered(const QRegion& Region) const;
+    // The pointer's shape there, as the control under it has it.
+    void UpdateCursor(const QPoint& Pos);
 
 protected:
     bool event(QEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
-    void UpdateCursor(const QPoint& Pos);
 
 private:
     TWinControl& FControl;

@@ -51,7 +51,8 @@ void TCheckBoxWindow::paintEvent(QPaintEvent* /*Event*/)
 QWidget* CreateCheckBoxWindow(TWinControl& Control)
 {
     auto* box = new TCheckBoxWindow;
-    QObject::connect(box, &QCheckBox::clicked, [&Control] { Events::Clicked(Control); });
+    QObject::connect(box, &QCheckBox::clicked,
+                     [&Control](bool Checked) { Events::CheckBoxClicked(static_cast<TCheckBox&>(Control), Checked); });
     return box;
 }
 
@@ -63,11 +64,6 @@ UnicodeString Backend::ControlText(const TWinControl& Control)
 void Backend::SetControlText(TWinControl& Control, const UnicodeString& Text)
 {
     static_cast<QAbstractButton*>(QtWidget(&Control))->setText(ToQString(Text));
-}
-
-bool Backend::ControlChecked(const TWinControl& Control)
-{
-    return static_cast<const QAbstractButton*>(QtWidget(&Control))->isChecked();
 }
 
 void Backend::SetControlChecked(TWinControl& Control, bool Checked)

@@ -106,11 +106,13 @@ LRESULT CALLBACK WindowProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam)
         // A check box or a button inside: its click.
         if (HIWORD(WParam) == BN_CLICKED) {
             TWinControl* child = ControlOf(reinterpret_cast<HWND>(LParam));
-            if (auto* box = dynamic_cast<TCheckBox*>(child))
-                box->WindowHandle()->Checked =
-                    SendMessageW(box->WindowHandle()->Window(), BM_GETCHECK, 0, 0) == BST_CHECKED;
-            if (child)
+            if (auto* box = dynamic_cast<TCheckBox*>(child)) {
+                const bool checked = SendMessageW(box->WindowHandle()->Window(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+                box->WindowHandle()->Checked = checked;
+                Events::CheckBoxClicked(*box, checked);
+            } else if (child) {
                 Events::Clicked(*child);
+            }
             return 0;
         }
         break;

@@ -95,20 +95,12 @@ bool FormMessage(TForm& Form, HWND Window, UINT Msg, WPARAM WParam, LPARAM LPara
 {
     switch (Msg) {
     case WM_CLOSE: Result = Events::Message(Form, Msg, WParam, LParam); return true;
-    case WM_SYSCOMMAND: {
-        // Every system command passes the form's WindowProc, where a preview
-        // closes on any. One that left a window of its own as it was (moving,
-        // minimising, the window menu) keeps the system's handling; closing and
-        // the screen saver's own command never do.
+    case WM_SYSCOMMAND:
         Result = Events::Message(Form, Msg, WParam, LParam);
-        const WPARAM command = WParam & 0xFFF0;
-        return command == SC_CLOSE || command == SC_SCREENSAVE || Form.ParentWindow() || !IsWindowVisible(Window);
-    }
+        return !Events::SystemHandlesCommand(Form, WParam, IsWindowVisible(Window));
     case WM_DESTROY:
         UnwatchDisplayPower(Window);
-        // Destroyed with its host.
-        if (Form.ParentWindow())
-            Events::HostGone(Form);
+        Events::WindowDestroyed(Form);
         return false;
     case WM_POWERBROADCAST:
         if (WParam == PBT_POWERSETTINGCHANGE) {
@@ -137,11 +129,10 @@ bool FormMessage(TForm& Form, HWND Window, UINT Msg, WPARAM WParam, LPARAM LPara
         return true;
     case WM_DISPLAYCHANGE: Events::ScreenChanged(Form); return false;
     case WM_DPICHANGED: {
-        // Moved to a monitor of another scale: a scaled form is laid out for
-        // it, at the place the system suggests; the others keep their pixels.
-        if (!Form.Scaled())
+        // Moved to a monitor of another scale: a form that follows it goes
+        // where the system suggests.
+        if (!Events::ResolutionChanged(Form, LOWORD(WParam)))
             return false;
-        Events::ResolutionChanged(Form, LOWORD(WParam));
         const RECT& suggested = *reinterpret_cast<const RECT*>(LParam);
         SetWindowPos(Window, nullptr, suggested.left, suggested.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         Result = 0;

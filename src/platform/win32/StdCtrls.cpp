@@ -17,11 +17,6 @@ void Backend::SetControlText(TWinControl& Control, const UnicodeString& Text)
         SetWindowTextW(handle.Window(), Wide(Text));
 }
 
-bool Backend::ControlChecked(const TWinControl& Control)
-{
-    return Control.WindowHandle()->Checked;
-}
-
 void Backend::SetControlChecked(TWinControl& Control, bool Checked)
 {
     TWinControlHandle& handle = *Control.WindowHandle();
