@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Classes.h"
+#include "Events.h"
 #include "Graphics.h"
 
 #include <memory>
@@ -156,7 +157,22 @@ public:
     // The window system's window, for the layer's own use.
     TWinControlHandle* WindowHandle() const { return FHandle.get(); }
 
-    // What the window reports, in its own coordinates.
+    TControl* ControlAt(int X, int Y) const;
+
+protected:
+    // Drawn over the colour, under the windowless controls.
+    virtual void PaintWindow(TControlCanvas& /*Canvas*/) {}
+
+private:
+    // What the window reports, in its own coordinates: only through Events.h.
+    friend void Events::Paint(TWinControl& Control, TControlCanvas& Canvas);
+    friend void Events::MouseDown(TWinControl& Control, TMouseButton Button, TShiftState Shift, int X, int Y);
+    friend void Events::MouseUp(TWinControl& Control, TMouseButton Button, TShiftState Shift, int X, int Y);
+    friend void Events::MouseMove(TWinControl& Control, TShiftState Shift, int X, int Y);
+    friend void Events::MouseLeft(TWinControl& Control);
+    friend void Events::PointerAppeared(TWinControl& Control, TShiftState Shift, int X, int Y);
+    friend TCursor Events::CursorAt(const TWinControl& Control, int X, int Y);
+    friend void Events::ControlResized(TWinControl& Control);
     // Paints what is drawn over the colour: the window's own picture, then the controls.
     void PaintControls(TControlCanvas& Canvas);
     void MouseDownAt(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -165,13 +181,6 @@ public:
     void MouseLeft();
     // The cursor the window shows with the mouse at X, Y.
     TCursor CursorAt(int X, int Y) const;
-    TControl* ControlAt(int X, int Y) const;
-
-protected:
-    // Drawn over the colour, under the windowless controls.
-    virtual void PaintWindow(TControlCanvas& /*Canvas*/) {}
-
-private:
     void SetHot(TControl* Control);
 
     std::unique_ptr<TWinControlHandle, TWinControlHandleDeleter> FHandle;

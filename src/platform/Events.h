@@ -6,13 +6,15 @@
 #pragma once
 
 #include "Classes.h"
-#include "Controls.h"
 #include "Types.h"
 
+class TCheckBox;
+class TControlCanvas;
 class TForm;
 class TImage;
 class TTimer;
-class TCheckBox;
+class TWinControl;
+using TCursor = int;
 
 namespace Events {
 

@@ -24,11 +24,13 @@ public:
 
     void Paint(TControlCanvas& Canvas) override;
     bool Opaque() const override;
+
+private:
+    friend void Events::PresentDue(TImage& Image);
     // Once a frame, when its drawing calls are done: straight on screen where
     // the parent can, else a repaint.
     void Present();
 
-private:
     TPicture FPicture;
     bool FInvalidated = false;
 };
@@ -75,8 +77,6 @@ public:
     bool Asleep() const { return FAsleep; }
 
     TNotifyEvent OnTimer;
-    // Called by the window system at every tick.
-    void Tick();
 
 protected:
     void FormShowing() override;
@@ -84,6 +84,9 @@ protected:
     void FormSightChanged() override;
 
 private:
+    friend void Events::TimerFired(TTimer& Timer);
+    // Called by the window system at every tick.
+    void Tick();
     // Starts, restarts or stops the window system's timer.
     void UpdateTimer();
     void Fire();

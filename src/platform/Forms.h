@@ -15,10 +15,6 @@ enum TPosition { poDesigned, poDefault, poScreenCenter };
 
 using TWndMethod = std::function<void(TMessage& Message)>;
 
-namespace Events {
-void StopRequested();
-}
-
 // Every monitor's whole rectangle in screen coordinates, the primary's first.
 std::vector<TRect> MonitorRects();
 
@@ -92,6 +88,36 @@ public:
     // Shown at the end of its creation, inside CreateForm.
     void SetVisible(bool Value) { FVisible = Value; }
 
+    // Whether a pixel of its window can be seen: shown, not minimised, not
+    // wholly covered, in a host that is shown, on a display that is on; as
+    // last asked. CheckSight asks the window system again and tells the
+    // components when the answer changed.
+    bool Seen() const { return FSeen; }
+    // Whether the form, borderless, shows nothing but image controls (and, for
+    // a window system that shows one picture over all of a window, at most one,
+    // filling the form): such a form may be painted straight into its window
+    // from the images' own pixels.
+    bool ShowsOnlyPictures(bool OneFillingPicture) const;
+
+protected:
+    // The first paint after the first show tells the components that the form is on screen.
+    void PaintWindow(TControlCanvas& Canvas) override;
+
+private:
+    friend class TApplication;
+    friend class TTimer;
+    // What the window reports: only through Events.h.
+    friend bool Events::KeyDown(TForm& Form, Word Key, TShiftState Shift);
+    friend void Events::FocusNext(TForm& Form, bool Forward);
+    friend void Events::Resized(TForm& Form);
+    friend void Events::Activated(TForm& Form);
+    friend void Events::Deactivated(TForm& Form);
+    friend void Events::FrameKnown(TForm& Form);
+    friend void Events::SightChanged(TForm& Form);
+    friend void Events::ScreenChanged(TForm& Form);
+    friend void Events::HostResized(TForm& Form);
+    friend void Events::HostGone(TForm& Form);
+    friend void Events::WindowDestroyed(TForm& Form);
     // Every key pressed in the form's window (Keys.h), before its focused
     // control sees it. Tab and Shift+Tab (without Ctrl and Alt) move the focus;
     // Enter and Escape click the dialog's buttons; every other key goes to
@@ -120,24 +146,9 @@ public:
     // The window manager told the frame's size after the form was placed: a
     // centred form is placed again.
     void FrameKnown();
-    // Whether a pixel of its window can be seen: shown, not minimised, not
-    // wholly covered, in a host that is shown, on a display that is on; as
-    // last asked. CheckSight asks the window system again and tells the
+    // Asks the window system again whether it can be seen, and tells the
     // components when the answer changed.
-    bool Seen() const { return FSeen; }
     void CheckSight();
-    // Whether the form, borderless, shows nothing but image controls (and, for
-    // a window system that shows one picture over all of a window, at most one,
-    // filling the form): such a form may be painted straight into its window
-    // from the images' own pixels.
-    bool ShowsOnlyPictures(bool OneFillingPicture) const;
-
-protected:
-    // The first paint after the first show tells the components that the form is on screen.
-    void PaintWindow(TControlCanvas& Canvas) override;
-
-private:
-    friend class TApplication;
     void DoCreate();
     // Just before the window first appears: its components are told.
     void Showing();

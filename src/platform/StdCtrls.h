@@ -3,11 +3,6 @@
 
 #include "Controls.h"
 
-class TCheckBox;
-namespace Events {
-void CheckBoxClicked(TCheckBox& Box, bool Checked);
-}
-
 // Text drawn by its parent in the parent's font.
 class TLabel : public TControl {
 public:

@@ -2,6 +2,7 @@
 // errors, its keys, its timers.
 #include "Driver.h"
 
+#include "platform/Events.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Keys.h"
 #include "platform/Seams.h"
@@ -175,7 +176,7 @@ TEST_F(FormLife, EveryChangedPartOfAFrameIsPresented)
     bitmap.SetHeight(height);
     bitmap.Canvas()->Brush()->SetColor(clBlack);
     bitmap.Canvas()->FillRect(TRect(0, 0, width, height));
-    image.Present();
+    Events::PresentDue(image);
     const auto at = [&](const std::vector<std::uint32_t>& shown, int x, int y) {
         const std::size_t i = std::size_t(y) * std::size_t(width) + std::size_t(x);
         return i < shown.size() ? shown[i] & 0xFFFFFF : 0xFF000000u;
@@ -190,7 +191,7 @@ TEST_F(FormLife, EveryChangedPartOfAFrameIsPresented)
     bitmap.Canvas()->Brush()->SetColor(clWhite);
     bitmap.Canvas()->FillRect(TRect(2, 2, 12, 12));
     bitmap.Canvas()->FillRect(TRect(width - 12, height - 12, width - 2, height - 2));
-    image.Present();
+    Events::PresentDue(image);
     std::vector<std::uint32_t> shown;
     const bool both = Driver::WaitFor(
         [&] {
