@@ -58,3 +58,5 @@ add_test(NAME Release.ZipAndSourceTarballContents
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/dist-test.sh ${KESTRUNE_WINDOWS_ZIP}
                       $<TARGET_FILE:kestrune_scr> ${PROJECT_VERSION})
 set_tests_properties(Release.ZipAndSourceTarballContents PROPERTIES LABELS e2e SKIP_RETURN_CODE 77)
+# The portable code needs of the Win32 backend only the contract's functions.
+include(${CMAKE_CURRENT_SOURCE_DIR}/ContractTest.cmake)

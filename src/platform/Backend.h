@@ -1,17 +1,14 @@
-// What a window system gives the portable layer. A backend (qt/ with posix/
-// on Linux, win32/ on Windows) defines each of these; the portable code decides
-// what they are called for and calls nothing of the system's itself. What a
-// backend may call in the core is in Events.h. A backend
-// keeps its state in structures of its own, which the layer's classes hold
-// without knowing them: TWinControlHandle (a windowed control's window),
-// TFont::THandle (a font), TCanvas::THandle (a canvas's drawing state),
-// TSystemFile (an open file) and the TBitmapHandle it makes.
-// Besides these, a backend defines the functions of SysUtils.h that ask the
-// system (SysErrorMessage, FileExists, DirectoryWritable, FileWritable,
-// ForceDirectories, GetEnvironmentVariable, UserConfigDir, InitCommandLine,
-// SystemNow) and those of Forms.h that read the command line before the
-// application starts (PrepareDisplay, ApplyHostCommandLine, TerminalOptions),
-// each as its header says.
+// What a window system gives the portable layer. A backend (qt/ with x11/,
+// wayland/ and posix/ on Linux, win32/ on Windows) defines each of these and
+// those of BackendSystem.h (files, folders, the clock, the command line, the
+// checks before start-up); the portable code decides what they are called for
+// and calls nothing of the system's itself. What a backend may call in the
+// core is in Events.h. A backend keeps its state in structures of its own,
+// which the layer's classes hold without knowing them, and defines them:
+// TWinControlHandle (a windowed control's window), TFontHandle (a font),
+// TCanvasHandle (a canvas's drawing state), TSystemFile (an open file), the
+// TBitmapHandle it makes (a subclass: pixels in its memory), and a
+// TControlCanvas subclass for each way it paints a window (Events::Paint).
 #pragma once
 
 #include "Classes.h"
@@ -187,20 +184,20 @@ std::unique_ptr<TBitmapHandle> CreateBitmapPixels(int Width, int Height);
 void ShareImagePixels(TBitmap& Bitmap);
 // The system's font of that name, style and height: a negative height is the
 // character height, a positive one the cell.
-std::shared_ptr<TFont::THandle> CreateFontHandle(const TFont& Font);
+std::shared_ptr<TFontHandle> CreateFontHandle(const TFont& Font);
 // A canvas's drawing state, with the device context of its text settings.
-std::shared_ptr<TCanvas::THandle> CreateCanvasHandle();
-TDeviceHandle CanvasDevice(TCanvas::THandle& Canvas);
+std::shared_ptr<TCanvasHandle> CreateCanvasHandle();
+TDeviceHandle CanvasDevice(TCanvasHandle& Canvas);
 // Lets the pixels go, all drawn, before anything else reads or writes them.
-void EndCanvasPaint(TCanvas::THandle& Canvas);
+void EndCanvasPaint(TCanvasHandle& Canvas);
 // Filled in alternate mode and outlined with a one-pixel pen (pixel values).
-void DrawPolygon(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, std::span<const TPoint> Points, std::uint32_t Brush,
+void DrawPolygon(TCanvasHandle& Canvas, TBitmapHandle& Pixels, std::span<const TPoint> Points, std::uint32_t Brush,
                  std::uint32_t Pen);
-int TextWidth(TCanvas::THandle& Canvas, const TFont& Font, const UnicodeString& Text);
+int TextWidth(TCanvasHandle& Canvas, const TFont& Font, const UnicodeString& Text);
 // At X, Y with the device context's alignment and background mode (an opaque
 // background in Background's colour), in the font's colour. Returns a
 // rectangle that holds every pixel it wrote, clipped to the pixels.
-TRect DrawText(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background, int X, int Y,
+TRect DrawText(TCanvasHandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background, int X, int Y,
                const UnicodeString& Text);
 
 // Timers and later calls.

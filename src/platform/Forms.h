@@ -250,23 +250,10 @@ private:
     bool FRunning = false;
 };
 
-// Before the application object exists, after the command line is read: picks
-// the system's windowing for the saver (an X window to show inside needs X11)
-// and returns false, after one line on standard error saying what is missing
-// and what to set, where there is no display to show windows on.
-bool PrepareDisplay(const char* Program, bool InsideOtherWindow);
-
-// Rewrites the way this system's screen-saver hosts start a saver into /s or
-// /p <window>. On X11: "-root" (XSecureLock, MATE's themes, XScreenSaver)
-// previews inside $XSCREENSAVER_WINDOW, or runs full screen without it;
-// "-window-id <id>" (XScreenSaver's settings, also after "-root") previews
-// inside <id>; either may have two dashes. On Windows the host passes /s and
-// /p itself, and every command line stays as it is.
-void ApplyHostCommandLine();
-
-// True where programs answer --help and --version on standard output, before
-// any display is needed; false on Windows, where a screen saver takes no such options.
-bool TerminalOptions();
+// The checks and rewrites before the application starts (BackendSystem.h).
+using Backend::ApplyHostCommandLine;
+using Backend::PrepareDisplay;
+using Backend::TerminalOptions;
 
 // A system call that failed.
 class EOSError : public Exception {

@@ -124,7 +124,7 @@ void TFont::SetSize(int Points)
     SetHeight(-MulDiv(Points, PixelsPerInch(), 72));
 }
 
-TFont::THandle& TFont::Handle() const
+TFontHandle& TFont::Handle() const
 {
     if (!FHandle)
         FHandle = Backend::CreateFontHandle(*this);
@@ -138,7 +138,7 @@ TDeviceHandle TCanvas::Handle()
     return Backend::CanvasDevice(Context());
 }
 
-TCanvas::THandle& TCanvas::Context()
+TCanvasHandle& TCanvas::Context()
 {
     if (!FHandle)
         FHandle = Backend::CreateCanvasHandle();

@@ -98,6 +98,11 @@ private:
 // A font by name, style, colour and height. A positive height is the character
 // cell (ascent plus descent); a negative one, like a size in points, is the
 // character height without the internal leading.
+// The window system's font a TFont renders with, and a canvas's drawing state
+// for text: a backend's own structures, which the layer holds without knowing.
+struct TFontHandle;
+struct TCanvasHandle;
+
 class TFont {
 public:
     static constexpr const char* DefaultName = "Tahoma";
@@ -117,8 +122,7 @@ public:
     void SetPixelsPerInch(int Value) { FPixelsPerInch = Value; }
 
     // The window system's font this one renders with, resolved once per change.
-    struct THandle;
-    THandle& Handle() const;
+    TFontHandle& Handle() const;
 
 private:
     UnicodeString FName = UnicodeString::FromUtf8(DefaultName);
@@ -126,7 +130,7 @@ private:
     TColor FColor = clBlack;
     int FHeight = DefaultHeight;
     int FPixelsPerInch = 0;
-    mutable std::shared_ptr<THandle> FHandle;
+    mutable std::shared_ptr<TFontHandle> FHandle;
 };
 
 class TBitmap;
@@ -177,8 +181,6 @@ public:
     bool FillMask(const TPolygonMask& Mask);
 
     void SetObserver(TCanvasObserver* Observer) { FObserver = Observer; }
-    // The window system's drawing state for text and outlined shapes.
-    struct THandle;
 
 private:
     friend class TBitmap;
@@ -186,7 +188,7 @@ private:
     void EndPaint();
     void RequireBrush();
     // The drawing state, made when first needed.
-    THandle& Context();
+    TCanvasHandle& Context();
     // A polygon in one colour, outlined in another: drawn by the window system.
     void PolygonOutlined(std::span<const TPoint> Points, std::uint32_t Brush, std::uint32_t Pen);
     // Draws the polygons collected since the last call; anything else that
@@ -205,7 +207,7 @@ private:
     TPen FPen;
     TBrush FBrush;
     TFont FFont;
-    std::shared_ptr<THandle> FHandle;
+    std::shared_ptr<TCanvasHandle> FHandle;
     TPolygonRaster FRaster;
     std::uint32_t FRasterPixel = 0;
     // What is held back from the pixels, and when a recording holds.

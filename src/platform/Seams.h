@@ -16,6 +16,5 @@ void SetNowFunction(TNowFunction Clock);
 void UseTestClock(bool On);
 void AdvanceTimers(unsigned Milliseconds);
 
-// What InSystemFolder knows as the system's folders on a POSIX system; a
-// trailing * matches any folder name that begins so.
-void SetSystemFolders(std::vector<UnicodeString> Folders);
+// What InSystemFolder knows as the system's folders on a POSIX system.
+using Backend::SetSystemFolders;

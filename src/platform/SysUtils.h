@@ -2,6 +2,7 @@
 // pseudo-random generator, and the date and time with their formatting.
 #pragma once
 
+#include "BackendSystem.h"
 #include "System.h"
 
 #include <cstdint>
@@ -41,8 +42,8 @@ std::int32_t StrToInt(const UnicodeString& S);
 // Substitutes each "%s" of Fmt with the next argument, in order.
 UnicodeString Format(const char* Fmt, std::initializer_list<UnicodeString> Args);
 
-// The system's description of an errno value, as the file errors quote it.
-UnicodeString SysErrorMessage(int ErrorCode);
+// The system's description of an error code, as the file errors quote it.
+using Backend::SysErrorMessage;
 
 // Lower-cases the letters A to Z and nothing else.
 UnicodeString LowerCase(const UnicodeString& S);
@@ -50,33 +51,20 @@ UnicodeString LowerCase(const UnicodeString& S);
 // The directory part of a path, without its trailing separator unless it is the root.
 UnicodeString ExtractFileDir(const UnicodeString& FileName);
 UnicodeString IncludeTrailingPathDelimiter(const UnicodeString& S);
-// The system's separator of folders in a path.
-extern const char16_t PathDelim;
-
-// True for an existing entry that is not a directory.
-bool FileExists(const UnicodeString& FileName);
-
-// Whether a new file may be made in the directory / the file may be written.
-bool DirectoryWritable(const UnicodeString& Dir);
-bool FileWritable(const UnicodeString& FileName);
-// Makes the directory and any missing parents; false if it cannot.
-bool ForceDirectories(const UnicodeString& Dir);
+// The system's files, folders and settings folders (BackendSystem.h says what each does).
+using Backend::DirectoryWritable;
+using Backend::FileExists;
+using Backend::FileWritable;
+using Backend::ForceDirectories;
+using Backend::InSystemFolder;
+using Backend::PathDelim;
+using Backend::SystemConfigDirs;
+using Backend::UserConfigDir;
 // The value of an environment variable, empty when unset.
 UnicodeString GetEnvironmentVariable(const UnicodeString& Name);
-// Whether the folder lies in the system's own installation (/usr, /opt, /etc,
-// /bin, /sbin, /lib*), where a program's files are the administrator's and the
-// program writes nothing, whoever runs it. No Windows folder is one.
-bool InSystemFolder(const UnicodeString& Dir);
-// Where the administrator keeps a program's default settings, first first:
-// Name in each absolute folder of $XDG_CONFIG_DIRS, or in /etc/xdg when it
-// names none; none on Windows.
-std::vector<UnicodeString> SystemConfigDirs(const UnicodeString& Name);
-// The directory of the user's own settings for a program: $XDG_CONFIG_HOME/Name,
-// or ~/.config/Name when that is unset or not absolute.
-UnicodeString UserConfigDir(const UnicodeString& Name);
 
 // The command line. ParamStr(0) is the full path of the running executable.
-void InitCommandLine(int argc, char** argv);
+using Backend::InitCommandLine;
 void SetCommandLine(const std::vector<UnicodeString>& Args);   // Args[0] stands for the executable
 int ParamCount();
 UnicodeString ParamStr(int Index);
@@ -103,7 +91,7 @@ struct TDateTime {
 };
 TDateTime Now();
 // The system's local time, which Now reads unless a test replaced its clock.
-TDateTime SystemNow();
+using Backend::SystemNow;
 
 struct TFormatSettings {
     char16_t TimeSeparator = u':';

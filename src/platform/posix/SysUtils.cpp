@@ -25,14 +25,14 @@ std::string NativePath(const UnicodeString& path)
 
 }   // namespace
 
-const char16_t PathDelim = u'/';
+const char16_t Backend::PathDelim = u'/';
 
-UnicodeString SysErrorMessage(int ErrorCode)
+UnicodeString Backend::SysErrorMessage(int ErrorCode)
 {
     return UnicodeString::FromUtf8(std::strerror(ErrorCode));
 }
 
-bool FileExists(const UnicodeString& FileName)
+bool Backend::FileExists(const UnicodeString& FileName)
 {
     struct stat st;
     if (::stat(NativePath(FileName).c_str(), &st) != 0)
@@ -40,17 +40,17 @@ bool FileExists(const UnicodeString& FileName)
     return !S_ISDIR(st.st_mode);
 }
 
-bool DirectoryWritable(const UnicodeString& Dir)
+bool Backend::DirectoryWritable(const UnicodeString& Dir)
 {
     return ::access(NativePath(Dir).c_str(), W_OK | X_OK) == 0;
 }
 
-bool FileWritable(const UnicodeString& FileName)
+bool Backend::FileWritable(const UnicodeString& FileName)
 {
     return ::access(NativePath(FileName).c_str(), W_OK) == 0;
 }
 
-bool ForceDirectories(const UnicodeString& Dir)
+bool Backend::ForceDirectories(const UnicodeString& Dir)
 {
     const std::string path = NativePath(Dir);
     if (path.empty())
@@ -73,7 +73,7 @@ UnicodeString GetEnvironmentVariable(const UnicodeString& Name)
     return value ? UnicodeString::FromUtf8(value) : UnicodeString();
 }
 
-UnicodeString UserConfigDir(const UnicodeString& Name)
+UnicodeString Backend::UserConfigDir(const UnicodeString& Name)
 {
     UnicodeString base = GetEnvironmentVariable(u"XDG_CONFIG_HOME");
     if (base.IsEmpty() || base.View().front() != PathDelim) {
@@ -86,7 +86,7 @@ UnicodeString UserConfigDir(const UnicodeString& Name)
     return IncludeTrailingPathDelimiter(base) + Name;
 }
 
-void InitCommandLine(int argc, char** argv)
+void Backend::InitCommandLine(int argc, char** argv)
 {
     std::vector<UnicodeString> args;
     char exe[4096];
@@ -104,7 +104,7 @@ void InitCommandLine(int argc, char** argv)
     SetCommandLine(args);
 }
 
-TDateTime SystemNow()
+TDateTime Backend::SystemNow()
 {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
@@ -143,7 +143,7 @@ std::vector<UnicodeString>& SystemFolders()
 
 }   // namespace
 
-bool InSystemFolder(const UnicodeString& Dir)
+bool Backend::InSystemFolder(const UnicodeString& Dir)
 {
     const std::u16string_view dir = Dir.View();
     for (const UnicodeString& entry : SystemFolders()) {
@@ -162,12 +162,12 @@ bool InSystemFolder(const UnicodeString& Dir)
     return false;
 }
 
-void SetSystemFolders(std::vector<UnicodeString> Folders)
+void Backend::SetSystemFolders(std::vector<UnicodeString> Folders)
 {
     SystemFolders() = std::move(Folders);
 }
 
-std::vector<UnicodeString> SystemConfigDirs(const UnicodeString& Name)
+std::vector<UnicodeString> Backend::SystemConfigDirs(const UnicodeString& Name)
 {
     std::vector<UnicodeString> dirs;
     const std::u16string list = GetEnvironmentVariable(u"XDG_CONFIG_DIRS").Text();

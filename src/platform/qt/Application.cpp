@@ -71,7 +71,7 @@ QSocketNotifier* InstallSignalHandlers()
 
 }   // namespace
 
-bool TerminalOptions()
+bool Backend::TerminalOptions()
 {
     return true;
 }

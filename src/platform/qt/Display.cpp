@@ -112,7 +112,7 @@ bool ConnectWayland()
 
 }   // namespace
 
-bool PrepareDisplay(const char* Program, bool InsideOtherWindow)
+bool Backend::PrepareDisplay(const char* Program, bool InsideOtherWindow)
 {
     g_program = Program;
     g_previousHandler = qInstallMessageHandler(PlatformMessages);

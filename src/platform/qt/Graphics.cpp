@@ -15,7 +15,7 @@
 #include <cstring>
 
 // Also the device context that TCanvas::Handle names: the text settings.
-struct TCanvas::THandle {
+struct TCanvasHandle {
     QPainter Painter;
     TGlyphCache Glyphs;
     int BkMode = OPAQUE;
@@ -38,7 +38,7 @@ const QImage& QtImage(const TBitmap& Bitmap)
     return ImageOf(Bitmap.Handle());
 }
 
-std::shared_ptr<TFont::THandle> Backend::CreateFontHandle(const TFont& Font)
+std::shared_ptr<TFontHandle> Backend::CreateFontHandle(const TFont& Font)
 {
     // The dialog font's nearest installed kin; other names go to fontconfig as they are.
     static const bool substituted = [] {
@@ -60,7 +60,7 @@ std::shared_ptr<TFont::THandle> Backend::CreateFontHandle(const TFont& Font)
         const qreal cell = metrics.ascent() + metrics.descent();
         font.setPixelSize(std::max(1, static_cast<int>(std::lround(height * probe / cell))));
     }
-    return std::make_shared<TFont::THandle>(TFont::THandle{font});
+    return std::make_shared<TFontHandle>(TFontHandle{font});
 }
 
 std::unique_ptr<TBitmapHandle> Backend::CreateBitmapPixels(int Width, int Height)
@@ -83,21 +83,21 @@ QImage TransparentImage(const TBitmap& Bitmap)
     return image;
 }
 
-std::shared_ptr<TCanvas::THandle> Backend::CreateCanvasHandle()
+std::shared_ptr<TCanvasHandle> Backend::CreateCanvasHandle()
 {
-    return std::make_shared<TCanvas::THandle>();
+    return std::make_shared<TCanvasHandle>();
 }
 
-TDeviceHandle Backend::CanvasDevice(TCanvas::THandle& Canvas)
+TDeviceHandle Backend::CanvasDevice(TCanvasHandle& Canvas)
 {
     return reinterpret_cast<TDeviceHandle>(&Canvas);
 }
 
 namespace {
 
-TCanvas::THandle& ContextOf(TDeviceHandle Context)
+TCanvasHandle& ContextOf(TDeviceHandle Context)
 {
-    return *reinterpret_cast<TCanvas::THandle*>(Context);
+    return *reinterpret_cast<TCanvasHandle*>(Context);
 }
 
 // The default system colours of the original desktop, as COLORREF values.
@@ -134,7 +134,7 @@ std::uint32_t Backend::SystemColor(int Index)
     return Index >= 0 && Index < static_cast<int>(kSysColors.size()) ? kSysColors[Index] : 0;
 }
 
-void Backend::EndCanvasPaint(TCanvas::THandle& Canvas)
+void Backend::EndCanvasPaint(TCanvasHandle& Canvas)
 {
     if (Canvas.Painter.isActive())
         Canvas.Painter.end();
@@ -143,7 +143,7 @@ void Backend::EndCanvasPaint(TCanvas::THandle& Canvas)
 namespace {
 
 // The painter on the pixels, begun when first needed.
-QPainter& BeginPaint(TCanvas::THandle& Canvas, TBitmapHandle& Pixels)
+QPainter& BeginPaint(TCanvasHandle& Canvas, TBitmapHandle& Pixels)
 {
     QPainter& painter = Canvas.Painter;
     if (!painter.isActive()) {
@@ -157,7 +157,7 @@ QPainter& BeginPaint(TCanvas::THandle& Canvas, TBitmapHandle& Pixels)
 
 }   // namespace
 
-void Backend::DrawPolygon(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, std::span<const TPoint> Points,
+void Backend::DrawPolygon(TCanvasHandle& Canvas, TBitmapHandle& Pixels, std::span<const TPoint> Points,
                           std::uint32_t Brush, std::uint32_t Pen)
 {
     QPainter& painter = BeginPaint(Canvas, Pixels);
@@ -171,12 +171,12 @@ void Backend::DrawPolygon(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, std::
     painter.drawPolygon(points.constData(), static_cast<int>(points.size()), Qt::OddEvenFill);
 }
 
-int Backend::TextWidth(TCanvas::THandle& Canvas, const TFont& Font, const UnicodeString& Text)
+int Backend::TextWidth(TCanvasHandle& Canvas, const TFont& Font, const UnicodeString& Text)
 {
     return Canvas.Glyphs.Width(QtFont(Font), ToQStringView(Text));
 }
 
-TRect Backend::DrawText(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background, int X,
+TRect Backend::DrawText(TCanvasHandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background, int X,
                         int Y, const UnicodeString& Text)
 {
     QPainter& painter = BeginPaint(Canvas, Pixels);

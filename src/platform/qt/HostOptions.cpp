@@ -10,7 +10,7 @@ bool IsHostOption(const UnicodeString& Arg, const char16_t* Name)
 
 }   // namespace
 
-void ApplyHostCommandLine()
+void Backend::ApplyHostCommandLine()
 {
     if (ParamCount() < 1)
         return;

@@ -18,7 +18,7 @@ inline QRect ToQRect(const TRect& R)
     return QRect(R.Left, R.Top, R.Width(), R.Height());
 }
 
-struct TFont::THandle {
+struct TFontHandle {
     QFont Font;
 };
 

@@ -14,14 +14,14 @@ HICON g_icon = nullptr;
 
 }   // namespace
 
-bool PrepareDisplay(const char* /*Program*/, bool /*InsideOtherWindow*/)
+bool Backend::PrepareDisplay(const char* /*Program*/, bool /*InsideOtherWindow*/)
 {
     return true;
 }
 
-void ApplyHostCommandLine() {}
+void Backend::ApplyHostCommandLine() {}
 
-bool TerminalOptions()
+bool Backend::TerminalOptions()
 {
     return false;
 }

@@ -14,12 +14,12 @@
 #include <vector>
 
 // The memory device context that text and outlined shapes are drawn through.
-struct TCanvas::THandle {
+struct TCanvasHandle {
     HDC DC = CreateCompatibleDC(nullptr);
     HGDIOBJ Selected = nullptr;   // the bitmap selected into it, if any
     HGDIOBJ Original = nullptr;
     TTextCache Text;
-    ~THandle()
+    ~TCanvasHandle()
     {
         if (Original)
             SelectObject(DC, Original);
@@ -56,7 +56,7 @@ private:
 
 // The canvas's device context with the pixels selected into it, or null for
 // pixels not of a DIB section.
-HDC BeginPaint(TCanvas::THandle& Canvas, TBitmapHandle& Pixels)
+HDC BeginPaint(TCanvasHandle& Canvas, TBitmapHandle& Pixels)
 {
     auto* dib = dynamic_cast<TDibBitmap*>(&Pixels);
     if (!dib)
@@ -123,9 +123,9 @@ bool ReachesHeight(HFONT Font, int Height)
 
 }   // namespace
 
-std::shared_ptr<TFont::THandle> Backend::CreateFontHandle(const TFont& Font)
+std::shared_ptr<TFontHandle> Backend::CreateFontHandle(const TFont& Font)
 {
-    auto handle = std::make_shared<TFont::THandle>();
+    auto handle = std::make_shared<TFontHandle>();
     // The system's own conventions: a negative height is the character
     // height, a positive one the cell.
     const int height = Font.Height() != 0 ? Font.Height() : TFont::DefaultHeight;
@@ -151,12 +151,12 @@ std::unique_ptr<TBitmapHandle> Backend::CreateBitmapPixels(int Width, int Height
     return std::make_unique<TDibBitmap>(Width, Height);
 }
 
-std::shared_ptr<TCanvas::THandle> Backend::CreateCanvasHandle()
+std::shared_ptr<TCanvasHandle> Backend::CreateCanvasHandle()
 {
-    return std::make_shared<TCanvas::THandle>();
+    return std::make_shared<TCanvasHandle>();
 }
 
-TDeviceHandle Backend::CanvasDevice(TCanvas::THandle& Canvas)
+TDeviceHandle Backend::CanvasDevice(TCanvasHandle& Canvas)
 {
     return reinterpret_cast<TDeviceHandle>(Canvas.DC);
 }
@@ -195,7 +195,7 @@ std::uint32_t Backend::SystemColor(int Index)
     return ::GetSysColor(Index);
 }
 
-void Backend::EndCanvasPaint(TCanvas::THandle& Canvas)
+void Backend::EndCanvasPaint(TCanvasHandle& Canvas)
 {
     // The bitmap leaves the device context, with what was drawn written to it.
     if (Canvas.Original) {
@@ -206,7 +206,7 @@ void Backend::EndCanvasPaint(TCanvas::THandle& Canvas)
     }
 }
 
-void Backend::DrawPolygon(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, std::span<const TPoint> Points,
+void Backend::DrawPolygon(TCanvasHandle& Canvas, TBitmapHandle& Pixels, std::span<const TPoint> Points,
                           std::uint32_t Brush, std::uint32_t Pen)
 {
     const HDC dc = BeginPaint(Canvas, Pixels);
@@ -231,7 +231,7 @@ void Backend::DrawPolygon(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, std::
     EndCanvasPaint(Canvas);
 }
 
-int Backend::TextWidth(TCanvas::THandle& Canvas, const TFont& Font, const UnicodeString& Text)
+int Backend::TextWidth(TCanvasHandle& Canvas, const TFont& Font, const UnicodeString& Text)
 {
     const HGDIOBJ old = SelectObject(Canvas.DC, Font.Handle().Font);
     SIZE size{};
@@ -242,7 +242,7 @@ int Backend::TextWidth(TCanvas::THandle& Canvas, const TFont& Font, const Unicod
     return runs.Whole() ? size.cx : runs.Width();
 }
 
-TRect Backend::DrawText(TCanvas::THandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background, int X,
+TRect Backend::DrawText(TCanvasHandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background, int X,
                         int Y, const UnicodeString& Text)
 {
     auto* dib = dynamic_cast<TDibBitmap*>(&Pixels);

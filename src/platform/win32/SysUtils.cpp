@@ -6,9 +6,9 @@
 
 #include <shellapi.h>
 
-const char16_t PathDelim = u'\\';
+const char16_t Backend::PathDelim = u'\\';
 
-UnicodeString SysErrorMessage(int ErrorCode)
+UnicodeString Backend::SysErrorMessage(int ErrorCode)
 {
     wchar_t* text = nullptr;
     const DWORD n =
@@ -23,13 +23,13 @@ UnicodeString SysErrorMessage(int ErrorCode)
     return trimmed;
 }
 
-bool FileExists(const UnicodeString& FileName)
+bool Backend::FileExists(const UnicodeString& FileName)
 {
     const DWORD attributes = GetFileAttributesW(Wide(FileName));
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool DirectoryWritable(const UnicodeString& Dir)
+bool Backend::DirectoryWritable(const UnicodeString& Dir)
 {
     // Asked the only way that holds for every file system: by making a file
     // there, gone again when closed. Not GetTempFileNameW: Wine's reports a
@@ -50,7 +50,7 @@ bool DirectoryWritable(const UnicodeString& Dir)
     return false;
 }
 
-bool FileWritable(const UnicodeString& FileName)
+bool Backend::FileWritable(const UnicodeString& FileName)
 {
     const HANDLE file = CreateFileW(Wide(FileName), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -60,7 +60,7 @@ bool FileWritable(const UnicodeString& FileName)
     return true;
 }
 
-bool ForceDirectories(const UnicodeString& Dir)
+bool Backend::ForceDirectories(const UnicodeString& Dir)
 {
     const std::u16string& path = Dir.Text();
     if (path.empty())
@@ -89,12 +89,12 @@ UnicodeString GetEnvironmentVariable(const UnicodeString& Name)
     return value;
 }
 
-UnicodeString UserConfigDir(const UnicodeString& Name)
+UnicodeString Backend::UserConfigDir(const UnicodeString& Name)
 {
     return IncludeTrailingPathDelimiter(GetEnvironmentVariable(u"APPDATA")) + Name;
 }
 
-void InitCommandLine(int /*argc*/, char** /*argv*/)
+void Backend::InitCommandLine(int /*argc*/, char** /*argv*/)
 {
     // The system's own command line, in UTF-16, split as the C runtime splits it.
     std::vector<UnicodeString> args;
@@ -110,7 +110,7 @@ void InitCommandLine(int /*argc*/, char** /*argv*/)
     SetCommandLine(args);
 }
 
-TDateTime SystemNow()
+TDateTime Backend::SystemNow()
 {
     SYSTEMTIME utc;
     GetSystemTime(&utc);
@@ -131,12 +131,12 @@ TDateTime SystemNow()
 // The system's folders hold no program whose settings go elsewhere: a program
 // installed in them keeps its file beside it, or in the user's folder where it
 // may not write there.
-bool InSystemFolder(const UnicodeString& /*Dir*/)
+bool Backend::InSystemFolder(const UnicodeString& /*Dir*/)
 {
     return false;
 }
 
-std::vector<UnicodeString> SystemConfigDirs(const UnicodeString& /*Name*/)
+std::vector<UnicodeString> Backend::SystemConfigDirs(const UnicodeString& /*Name*/)
 {
     return {};
 }

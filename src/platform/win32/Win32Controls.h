@@ -9,12 +9,12 @@
 
 // A font's GDI object, made once per change of the font and kept as long as
 // a copy of the font shares it.
-struct TFont::THandle {
+struct TFontHandle {
     HFONT Font = nullptr;
-    THandle() = default;
-    THandle(const THandle&) = delete;
-    THandle& operator=(const THandle&) = delete;
-    ~THandle()
+    TFontHandle() = default;
+    TFontHandle(const TFontHandle&) = delete;
+    TFontHandle& operator=(const TFontHandle&) = delete;
+    ~TFontHandle()
     {
         if (Font)
             DeleteObject(Font);
