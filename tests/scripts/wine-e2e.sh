@@ -336,8 +336,10 @@ preview_asleep_unseen() {
         pids+=($!)
         exec {hold}>"$work/hold"
         wait_for 60 grep -q ready "$work/host.log" || fail "the host did not hold the preview $state: $(cat "$work/host.log")"
-        # The saver's own Wine process: its command line names this run's copy.
-        pid=$(pgrep -n -f "$work/Kestrune\.scr\"? /p [0-9]+\$") || fail "no saver process ($state)"
+        # The saver's own Wine process: its command line names this run's copy
+        # (once Wine's loader has started it as that program).
+        saver_process() { pid=$(pgrep -n -f "$work/Kestrune\.scr\"? /p [0-9]+\$"); }
+        wait_for 30 saver_process || fail "no saver process ($state)"
         if [ "$state" = seen ]; then
             wait_for 60 woke_at_least "$pid" 90 || fail "in its host's sight the preview woke only $woke times in 3 s"
         else
