@@ -2,6 +2,7 @@
 // surface, and against the same polygons drawn by QPainter. Prints each ratio
 // at the end, and the heap allocations a frame makes.
 #include "engine/Spiral.h"
+#include "engine/SpiralSeams.h"
 #include "platform/qt/QtGraphics.h"
 #include "platform/qt/QtString.h"
 
@@ -80,7 +81,7 @@ void BM_DrawFrame(benchmark::State& state)
     }
     state.counters["allocs/frame"] =
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
-    state.counters["record KiB"] = static_cast<double>(s.Spiral->RecordedBytes()) / 1024;
+    state.counters["record KiB"] = static_cast<double>(RecordedBytes(*s.Spiral)) / 1024;
 }
 
 // A frame of the first turn, which winds the ribbon and records its shape:

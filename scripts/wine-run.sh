@@ -12,6 +12,8 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+# A step that fails says so (the tests' own reporting of failed steps).
+source "$here/../tests/scripts/steps.sh"
 export WINEPREFIX=${KESTRUNE_WINEPREFIX:-$here/../build-win/wine-prefix}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -40,6 +42,20 @@ REG
     touch "$WINEPREFIX/.kestrune-ready"
 }
 
+# reg_add KEY VALUE TYPE DATA: sets a value in the prefix's registry. A fresh
+# prefix's first "wine reg" now and then fails on a busy machine with nothing
+# wrong: it is tried once more, after Wine's server has settled, and what it
+# said is shown if it fails again.
+reg_add() {
+    local out
+    for attempt in 1 2; do
+        out=$(wine reg add "$1" /v "$2" /t "$3" /d "$4" /f 2>&1 </dev/null) && return 0
+        wineserver -w
+    done
+    echo "wine-run.sh: wine reg add \"$1\" /v $2 failed: $out" >&2
+    return 1
+}
+
 mkdir -p "$(dirname "$WINEPREFIX")"
 # One run makes the prefix; others started meanwhile wait for it.
 exec 9>"$WINEPREFIX.lock"
@@ -63,13 +79,13 @@ make_prefix
 # (96 unless set), as the display settings' scale does.
 if [ -n "${KESTRUNE_WINE_DPI:-}" ] && [ "$(cat "$WINEPREFIX/.kestrune-dpi" 2>/dev/null)" != "$KESTRUNE_WINE_DPI" ]; then
     for key in 'HKCU\Control Panel\Desktop' 'HKCC\Software\Fonts'; do
-        wine reg add "$key" /v LogPixels /t REG_DWORD /d "$KESTRUNE_WINE_DPI" /f >/dev/null 2>&1 </dev/null
+        reg_add "$key" LogPixels REG_DWORD "$KESTRUNE_WINE_DPI"
     done
     wineserver -w
     echo "$KESTRUNE_WINE_DPI" >"$WINEPREFIX/.kestrune-dpi"
 fi
 if [ "${KESTRUNE_WINE_MONITORS:-}" = xinerama ] && [ ! -f "$WINEPREFIX/.kestrune-xinerama" ]; then
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /t REG_SZ /d N /f >/dev/null 2>&1 </dev/null
+    reg_add 'HKCU\Software\Wine\X11 Driver' UseXRandR REG_SZ N
     wineserver -w
     touch "$WINEPREFIX/.kestrune-xinerama"
 fi

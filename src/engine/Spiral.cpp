@@ -1,5 +1,6 @@
 // The spiral engine.
 #include "Spiral.h"
+#include "SpiralSeams.h"
 
 #include "platform/Classes.h"
 #include "platform/WinApi.h"
@@ -141,9 +142,14 @@ void TSpiral::DrawFrame()
     ++FrameCount;
 }
 
-std::size_t TSpiral::RecordedBytes() const
+std::size_t RecordedBytes(const TSpiral& Spiral)
 {
-    return FRibbons.Bytes();
+    return Spiral.FRibbons.Bytes();
+}
+
+const std::vector<UnicodeString>& DefaultIniPaths(const TSpiral& Spiral)
+{
+    return Spiral.FDefaultIniPaths;
 }
 
 TColor TSpiral::HueColor(const std::int32_t& V)

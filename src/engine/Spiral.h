@@ -34,10 +34,6 @@ public:
     bool GetShowDateTime() const { return FShowDateTime; }
     // Where the settings are saved, and where they are read from first.
     const UnicodeString& GetIniPath() const { return FIniPath; }
-    // The files read, first first, while the user's own file does not exist
-    // yet: the administrator's, then the program folder's; none when the
-    // settings live in the program folder.
-    const std::vector<UnicodeString>& GetDefaultIniPaths() const { return FDefaultIniPaths; }
     int GetTextX() const { return FTextX; }
     int GetTextY() const { return FTextY; }
 
@@ -53,13 +49,12 @@ public:
     // One animation tick.
     void DrawFrame();
 
-    // The memory the recorded ribbon shapes hold.
-    std::size_t RecordedBytes() const;
-
     static TColor HueColor(const std::int32_t& V);
     static TColor ComplementColor(const TColor& Col);
 
 private:
+    friend const std::vector<UnicodeString>& DefaultIniPaths(const TSpiral& Spiral);
+    friend std::size_t RecordedBytes(const TSpiral& Spiral);
     void DrawSpiral(const float& A0, const TColor& Background, const TColor& Foreground);
     static void WindRibbon(TCanvas& Canvas, float A0, float D, int W, int H);
     void DrawDateTime();

@@ -225,3 +225,8 @@ void TTimer::SetEnabled(bool Value)
         UpdateTimer();
     }
 }
+
+bool TimerAsleep(const TTimer& Timer)
+{
+    return Timer.FAsleep;
+}

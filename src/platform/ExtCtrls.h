@@ -74,7 +74,6 @@ public:
     // the timer wakes once a second to ask again; it goes on at its interval
     // as soon as the form is seen, without the ticks it missed.
     void SetSleepsUnseen(bool Value);
-    bool Asleep() const { return FAsleep; }
 
     TNotifyEvent OnTimer;
 
@@ -85,6 +84,7 @@ protected:
 
 private:
     friend void Events::TimerFired(TTimer& Timer);
+    friend bool TimerAsleep(const TTimer& Timer);
     // Called by the window system at every tick.
     void Tick();
     // Starts, restarts or stops the window system's timer.

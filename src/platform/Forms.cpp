@@ -7,6 +7,7 @@
 #include "Buttons.h"
 #include "ExtCtrls.h"
 #include "Keys.h"
+#include "Seams.h"
 #include "StdCtrls.h"
 
 #include <algorithm>
@@ -609,4 +610,9 @@ void TApplication::DestroyForms()
     }
     FTerminated = false;
     FStopRequested = false;
+}
+
+const std::vector<TWinControl*>& TabOrderOf(const TForm& Form)
+{
+    return Form.FTabOrder;
 }

@@ -58,7 +58,6 @@ public:
     // The controls that Tab visits, in order; the first takes the focus when the
     // form is activated with none focused.
     void SetTabOrder(std::initializer_list<TWinControl*> Controls);
-    const std::vector<TWinControl*>& TabOrder() const { return FTabOrder; }
 
     // Makes the form a child of another program's window (0: none), at the
     // top-left corner of its client area. Embedded, the form is a view: its
@@ -106,6 +105,7 @@ protected:
 private:
     friend class TApplication;
     friend class TTimer;
+    friend const std::vector<TWinControl*>& TabOrderOf(const TForm& Form);
     // What the window reports: only through Events.h.
     friend bool Events::KeyDown(TForm& Form, Word Key, TShiftState Shift);
     friend void Events::FocusNext(TForm& Form, bool Forward);

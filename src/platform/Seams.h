@@ -6,6 +6,10 @@
 
 #include <vector>
 
+class TForm;
+class TTimer;
+class TWinControl;
+
 // Replaces the clock that Now reads; null restores the system clock.
 using TNowFunction = TDateTime (*)();
 void SetNowFunction(TNowFunction Clock);
@@ -18,3 +22,8 @@ void AdvanceTimers(unsigned Milliseconds);
 
 // What InSystemFolder knows as the system's folders on a POSIX system.
 using Backend::SetSystemFolders;
+
+// What a test may read that the program never asks: whether a timer sleeps
+// while its form cannot be seen, and a form's tab order.
+bool TimerAsleep(const TTimer& Timer);
+const std::vector<TWinControl*>& TabOrderOf(const TForm& Form);

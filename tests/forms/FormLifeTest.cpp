@@ -146,7 +146,7 @@ TEST_F(FormLife, ATimerThatSleepsUnseenMissesItsTicksWhileTheFormCannotBeSeen)
         // Told by an event, or found by the look a second later at the latest.
         Driver::Pump(std::chrono::milliseconds(0));
         AdvanceTimers(1000);
-        EXPECT_TRUE(timer->Asleep()) << way.name;
+        EXPECT_TRUE(TimerAsleep(*timer)) << way.name;
         EXPECT_FALSE(Form->Seen()) << way.name;
         const int asleep = ticks;
         AdvanceTimers(3000);
@@ -155,7 +155,7 @@ TEST_F(FormLife, ATimerThatSleepsUnseenMissesItsTicksWhileTheFormCannotBeSeen)
         way.hide(*Form, false);
         Driver::Pump(std::chrono::milliseconds(0));
         AdvanceTimers(1000);
-        EXPECT_FALSE(timer->Asleep()) << way.name;
+        EXPECT_FALSE(TimerAsleep(*timer)) << way.name;
         const int awake = ticks;
         AdvanceTimers(120);
         EXPECT_EQ(ticks, awake + 3) << way.name;

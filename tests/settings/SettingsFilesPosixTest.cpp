@@ -1,5 +1,6 @@
 // The settings file: where it lives, what it holds, and how reading and writing fail.
 #include "engine/Spiral.h"
+#include "engine/SpiralSeams.h"
 #include "platform/Classes.h"
 
 #include "common/UnitSupport.h"
@@ -97,7 +98,7 @@ TEST_F(SettingsFile, TheRootDirectoryGetsNoDoubledSeparator)
     TSpiral spiral(&Image);
     // The root folder's file, whether it holds the settings or only their defaults.
     const QString folderFile =
-        Q(spiral.GetDefaultIniPaths().empty() ? spiral.GetIniPath() : spiral.GetDefaultIniPaths().back());
+        Q(DefaultIniPaths(spiral).empty() ? spiral.GetIniPath() : DefaultIniPaths(spiral).back());
     EXPECT_EQ(folderFile, QStringLiteral("/Kestrune.ini"));
 }
 

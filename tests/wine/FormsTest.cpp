@@ -104,7 +104,7 @@ TEST_F(Win32Forms, TheDialogsFocusAndTabOrder)
     SetCommandLine({Program});
     TForm3* Form3 = nullptr;
     Application->CreateForm(Form3);
-    const std::vector<TWinControl*> order = Form3->TabOrder();
+    const std::vector<TWinControl*> order = TabOrderOf(*Form3);
     ASSERT_EQ(order.size(), 6u);
     const auto focusOn = [](TWinControl* control) {
         return Driver::WaitFor([=] { return GetFocus() == WindowOf(control); });
@@ -316,13 +316,13 @@ TEST_F(Win32Forms, WhileTheDisplayIsOffASleepingTimerMissesItsTicks)
         SendMessageW(WindowOf(form), WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, reinterpret_cast<LPARAM>(setting));
     };
     tell(0);
-    EXPECT_TRUE(timer->Asleep());
+    EXPECT_TRUE(TimerAsleep(*timer));
     const int asleep = ticks;
     AdvanceTimers(3000);
     EXPECT_EQ(ticks, asleep);
 
     tell(2);
-    EXPECT_FALSE(timer->Asleep());
+    EXPECT_FALSE(TimerAsleep(*timer));
     AdvanceTimers(120);
     EXPECT_EQ(ticks, asleep + 3);
 }
