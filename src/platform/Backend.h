@@ -33,6 +33,10 @@ namespace Backend {
 struct TCapabilities {
     // Making a window inside another program's window (a host's preview).
     bool ForeignParent = true;
+    // A flag of the whole desktop's that a screen saver runs, which
+    // ScreenSaverRunning and SetScreenSaverRunning read and set; called only
+    // where there is one.
+    bool SaverFlag = true;
 };
 TCapabilities Capabilities();
 
@@ -172,7 +176,7 @@ bool EnableWindow(TWindowHandle Window, bool Enable);
 // Activates any window; false when there is none of that handle.
 bool SetForegroundWindow(TWindowHandle Window);
 
-// The system's screen-saver-running flag.
+// The system's screen-saver-running flag (Capabilities().SaverFlag).
 bool ScreenSaverRunning();
 void SetScreenSaverRunning(bool Running);
 

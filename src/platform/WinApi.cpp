@@ -3,18 +3,33 @@
 
 #include "Backend.h"
 
+namespace {
+
+// Where the desktop keeps no flag that a saver runs, it is kept for this process.
+bool g_saverRunning = false;
+
+bool SaverRunning()
+{
+    return Backend::Capabilities().SaverFlag ? Backend::ScreenSaverRunning() : g_saverRunning;
+}
+
+}   // namespace
+
 BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT /*fWinIni*/)
 {
     switch (uiAction) {
     case SPI_SETSCREENSAVERRUNNING:
         if (pvParam)
-            *static_cast<BOOL*>(pvParam) = Backend::ScreenSaverRunning();
-        Backend::SetScreenSaverRunning(uiParam != 0);
+            *static_cast<BOOL*>(pvParam) = SaverRunning();
+        if (Backend::Capabilities().SaverFlag)
+            Backend::SetScreenSaverRunning(uiParam != 0);
+        else
+            g_saverRunning = uiParam != 0;
         return 1;
     case SPI_GETSCREENSAVERRUNNING:
         if (!pvParam)
             return 0;
-        *static_cast<BOOL*>(pvParam) = Backend::ScreenSaverRunning();
+        *static_cast<BOOL*>(pvParam) = SaverRunning();
         return 1;
     default: return 0;
     }

@@ -145,7 +145,7 @@ void InstallFormKeys(QApplication& App)
 
 Backend::TCapabilities Backend::Capabilities()
 {
-    return {.ForeignParent = DisplaySystem().ForeignParents()};
+    return {.ForeignParent = DisplaySystem().ForeignParents(), .SaverFlag = false};
 }
 
 Backend::TMonitor Backend::PrimaryMonitor()

@@ -1,4 +1,4 @@
-// The backend's windows by handle, on Qt and X11, and the screen-saver flag.
+// The backend's windows by handle, on Qt and X11.
 #include "MessageEvent.h"
 #include "QtControls.h"
 #include "QtGraphics.h"
@@ -15,8 +15,6 @@ namespace {
 
 // Disabled windows of other programs and the input-only window over each.
 std::map<TWindowHandle, X11::Window> g_disabled;
-// No desktop-wide flag exists here: it is kept for this process.
-bool g_screenSaverRunning = false;
 
 QWidget* OurWindow(TWindowHandle Window)
 {
@@ -147,15 +145,14 @@ bool Backend::SetForegroundWindow(TWindowHandle Window)
     return true;
 }
 
+// No flag of the desktop's tells that a saver runs here (Capabilities says
+// so): these are never called.
 bool Backend::ScreenSaverRunning()
 {
-    return g_screenSaverRunning;
+    return false;
 }
 
-void Backend::SetScreenSaverRunning(bool Running)
-{
-    g_screenSaverRunning = Running;
-}
+void Backend::SetScreenSaverRunning(bool) {}
 
 std::vector<TWindowHandle> DisabledForeignWindows()
 {
