@@ -262,7 +262,8 @@ bool IsNewFile(const TSystemFile& File);
 // permissions were where the system keeps them with the file.
 int PutInPlace(TSystemFile& File, const UnicodeString& Name);
 
-// A system colour as the system gives it: red in the low byte.
-std::uint32_t SystemColor(int Index);
+// The system's own colour of that name, red in the low byte; false where the
+// system has none of its own (the layer then gives Windows' defaults).
+bool SystemColor(TSystemColor Which, std::uint32_t& Rgb);
 
 }   // namespace Backend

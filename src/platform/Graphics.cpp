@@ -24,6 +24,24 @@ constexpr std::array<std::uint32_t, 20> kDefaultPalette = {
     RGB(255, 255, 0),   RGB(0, 0, 255),     RGB(255, 0, 255),   RGB(0, 255, 255),   RGB(255, 255, 255),
 };
 
+// The system's colours where the system has none of its own: those of
+// Windows' classic appearance as Windows 10 and 11 give them.
+constexpr std::array<std::uint32_t, SystemColorCount> kDefaultSystemColors = {
+    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000, 0x000000, 0xB4B4B4,
+    0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969,
+    0xE3E3E3, 0x000000, 0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0,
+};
+
+// A system colour, red in the low byte: the system's, or the default; black
+// for an index that names none.
+std::uint32_t SystemColorRGB(std::uint32_t Index)
+{
+    if (Index >= kDefaultSystemColors.size())
+        return 0;
+    std::uint32_t rgb = 0;
+    return Backend::SystemColor(static_cast<TSystemColor>(Index), rgb) ? rgb : kDefaultSystemColors[Index];
+}
+
 int g_pixelsPerInch = 96;
 
 // Rounds half away from zero, as MulDiv does.
@@ -53,7 +71,7 @@ std::uint32_t PixelToRGB(std::uint32_t Pixel)
 
 std::int32_t ColorToRGB(TColor Color)
 {
-    return Color < 0 ? static_cast<std::int32_t>(Backend::SystemColor(Color & 0xFF)) : Color;
+    return Color < 0 ? static_cast<std::int32_t>(SystemColorRGB(static_cast<std::uint32_t>(Color) & 0xFF)) : Color;
 }
 
 TPoint TextTopLeft(UINT Align, int X, int Y, int Width, int Ascent, int CellHeight)
@@ -76,7 +94,7 @@ std::uint32_t ColorToPixel(TColor Color)
 {
     const auto value = static_cast<std::uint32_t>(Color);
     switch (value >> 24) {
-    case 0xFF: return RGBToPixel(Backend::SystemColor(static_cast<int>(value & 0xFF)));
+    case 0xFF: return RGBToPixel(SystemColorRGB(value & 0xFF));
     case 0x01: {
         const std::uint32_t index = value & 0xFFFF;
         return RGBToPixel(index < kDefaultPalette.size() ? kDefaultPalette[index] : kDefaultPalette[0]);

@@ -23,6 +23,42 @@ inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor clNavy = 0x800000;
 inline constexpr TColor clSilver = 0xC0C0C0;
+// The system's colours a TColor of high byte 0xFF names, by its low byte.
+enum class TSystemColor : std::uint8_t {
+    ScrollBar,
+    Desktop,
+    ActiveCaption,
+    InactiveCaption,
+    Menu,
+    Window,
+    WindowFrame,
+    MenuText,
+    WindowText,
+    CaptionText,
+    ActiveBorder,
+    InactiveBorder,
+    AppWorkspace,
+    Highlight,
+    HighlightText,
+    ButtonFace,
+    ButtonShadow,
+    GrayText,
+    ButtonText,
+    InactiveCaptionText,
+    ButtonHighlight,
+    DarkShadow3D,
+    Light3D,
+    InfoText,
+    InfoBackground,
+    Unnamed25,
+    HotLight,
+    GradientActiveCaption,
+    GradientInactiveCaption,
+    MenuHighlight,
+    MenuBar,
+};
+inline constexpr int SystemColorCount = 31;
+
 inline constexpr TColor clBtnFace = static_cast<TColor>(0xFF00000Fu);
 inline constexpr TColor clBtnShadow = static_cast<TColor>(0xFF000010u);
 inline constexpr TColor clBtnHighlight = static_cast<TColor>(0xFF000014u);

@@ -100,13 +100,6 @@ TCanvasHandle& ContextOf(TDeviceHandle Context)
     return *reinterpret_cast<TCanvasHandle*>(Context);
 }
 
-// The default system colours of the original desktop, as COLORREF values.
-constexpr std::array<std::uint32_t, 31> kSysColors = {
-    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000, 0x000000, 0xB4B4B4,
-    0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969,
-    0xE3E3E3, 0x000000, 0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0,
-};
-
 }   // namespace
 
 int Backend::GetBkMode(TDeviceHandle Context)
@@ -129,9 +122,10 @@ void Backend::SetTextAlign(TDeviceHandle Context, UINT Align)
     ContextOf(Context).TextAlign = Align;
 }
 
-std::uint32_t Backend::SystemColor(int Index)
+// No desktop colours that Windows' programs would follow: the layer's defaults.
+bool Backend::SystemColor(TSystemColor, std::uint32_t&)
 {
-    return Index >= 0 && Index < static_cast<int>(kSysColors.size()) ? kSysColors[Index] : 0;
+    return false;
 }
 
 void Backend::EndCanvasPaint(TCanvasHandle& Canvas)

@@ -190,9 +190,11 @@ void Backend::SetTextAlign(TDeviceHandle Context, UINT Align)
     ::SetTextAlign(ContextOf(Context), Align);
 }
 
-std::uint32_t Backend::SystemColor(int Index)
+bool Backend::SystemColor(TSystemColor Which, std::uint32_t& Rgb)
 {
-    return ::GetSysColor(Index);
+    // The layer counts them as Windows does.
+    Rgb = ::GetSysColor(static_cast<int>(Which));
+    return true;
 }
 
 void Backend::EndCanvasPaint(TCanvasHandle& Canvas)
