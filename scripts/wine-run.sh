@@ -48,7 +48,7 @@ REG
 # said is shown if it fails again.
 reg_add() {
     local out
-    for attempt in 1 2; do
+    for _ in 1 2; do
         out=$(wine reg add "$1" /v "$2" /t "$3" /d "$4" /f 2>&1 </dev/null) && return 0
         wineserver -w
     done

@@ -20,7 +20,6 @@ struct TWinControlHandleDeleter {
 
 enum TAlign { alNone, alClient };
 
-using TCursor = int;
 inline constexpr TCursor crDefault = 0;
 inline constexpr TCursor crNone = -1;
 inline constexpr TCursor crHandPoint = -21;

@@ -14,7 +14,6 @@ class TForm;
 class TImage;
 class TTimer;
 class TWinControl;
-using TCursor = int;
 
 namespace Events {
 

@@ -20,7 +20,6 @@ std::vector<TRect> MonitorRects();
 
 // A top-level window. Its windowless controls are painted by it and get their
 // mouse input from it; its handlers run through DispatchEvent, as every control's.
-
 class TForm : public TWinControl {
 public:
     explicit TForm(TComponent* AOwner = nullptr);

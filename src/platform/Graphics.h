@@ -57,7 +57,7 @@ enum class TSystemColor : std::uint8_t {
     MenuHighlight,
     MenuBar,
 };
-inline constexpr int SystemColorCount = 31;
+inline constexpr int SystemColorCount = static_cast<int>(TSystemColor::MenuBar) + 1;
 
 inline constexpr TColor clBtnFace = static_cast<TColor>(0xFF00000Fu);
 inline constexpr TColor clBtnShadow = static_cast<TColor>(0xFF000010u);
@@ -131,14 +131,14 @@ private:
     bool FChanged = true;
 };
 
-// A font by name, style, colour and height. A positive height is the character
-// cell (ascent plus descent); a negative one, like a size in points, is the
-// character height without the internal leading.
 // The window system's font a TFont renders with, and a canvas's drawing state
 // for text: a backend's own structures, which the layer holds without knowing.
 struct TFontHandle;
 struct TCanvasHandle;
 
+// A font by name, style, colour and height. A positive height is the character
+// cell (ascent plus descent); a negative one, like a size in points, is the
+// character height without the internal leading.
 class TFont {
 public:
     static constexpr const char* DefaultName = "Tahoma";

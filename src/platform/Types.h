@@ -25,6 +25,9 @@ inline TRect Rect(int Left, int Top, int Right, int Bottom)
     return {Left, Top, Right, Bottom};
 }
 
+// A pointer's shape: crDefault and the others of Controls.h.
+using TCursor = int;
+
 using UINT = unsigned int;
 using BOOL = int;
 using WPARAM = std::uintptr_t;

@@ -13,6 +13,14 @@ bool SaverRunning()
     return Backend::Capabilities().SaverFlag ? Backend::ScreenSaverRunning() : g_saverRunning;
 }
 
+void SetSaverRunning(bool Running)
+{
+    if (Backend::Capabilities().SaverFlag)
+        Backend::SetScreenSaverRunning(Running);
+    else
+        g_saverRunning = Running;
+}
+
 }   // namespace
 
 BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT /*fWinIni*/)
@@ -21,10 +29,7 @@ BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT /*fWi
     case SPI_SETSCREENSAVERRUNNING:
         if (pvParam)
             *static_cast<BOOL*>(pvParam) = SaverRunning();
-        if (Backend::Capabilities().SaverFlag)
-            Backend::SetScreenSaverRunning(uiParam != 0);
-        else
-            g_saverRunning = uiParam != 0;
+        SetSaverRunning(uiParam != 0);
         return 1;
     case SPI_GETSCREENSAVERRUNNING:
         if (!pvParam)

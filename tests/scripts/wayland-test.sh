@@ -3,10 +3,10 @@
 # full screen on the first output and the second black, without OpenGL, asleep
 # while out of sight, ended by a key, a click (at once on a busy machine too)
 # or the sixth pointer motion counted over both; the settings dialog asleep
-# while out of sight and saving with Enter; swayidle starting it after the idle time, again after each return;
-# the start-up errors of a Wayland session; and full screen under weston. A
-# compositor will not run as root: as root, the test runs it and the saver as a
-# user made for the run, removed after it.
+# while out of sight and saving with Enter; swayidle starting it after the idle
+# time, again after each return; the start-up errors of a Wayland session; and
+# full screen under weston. A compositor will not run as root: as root, the test
+# runs it and the saver as a user made for the run, removed after it.
 #   wayland-test.sh KESTRUNE_SCR WL_POINTER
 set -euo pipefail
 source "$(dirname "$0")/screen-checks.sh"

@@ -11,6 +11,7 @@
 #include <QRegion>
 
 #include <functional>
+#include <memory>
 #include <span>
 
 class TDisplaySystem {
