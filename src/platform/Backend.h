@@ -181,7 +181,7 @@ bool ScreenSaverRunning();
 void SetScreenSaverRunning(bool Running);
 
 // Bitmaps and text.
-// Pixels in ordinary memory that DrawPolygon and DrawText draw on.
+// Pixels in ordinary memory that DrawText draws on.
 std::unique_ptr<TBitmapHandle> CreateBitmapPixels(int Width, int Height);
 // Where the image control's pixels are kept: memory the screen can read
 // straight from, where the system has it; and what it waits for before they change.
@@ -189,20 +189,16 @@ void ShareImagePixels(TBitmap& Bitmap);
 // The system's font of that name, style and height: a negative height is the
 // character height, a positive one the cell.
 std::shared_ptr<TFontHandle> CreateFontHandle(const TFont& Font);
-// A canvas's drawing state, with the device context of its text settings.
+// A canvas's drawing state.
 std::shared_ptr<TCanvasHandle> CreateCanvasHandle();
-TDeviceHandle CanvasDevice(TCanvasHandle& Canvas);
 // Lets the pixels go, all drawn, before anything else reads or writes them.
 void EndCanvasPaint(TCanvasHandle& Canvas);
-// Filled in alternate mode and outlined with a one-pixel pen (pixel values).
-void DrawPolygon(TCanvasHandle& Canvas, TBitmapHandle& Pixels, std::span<const TPoint> Points, std::uint32_t Brush,
-                 std::uint32_t Pen);
 int TextWidth(TCanvasHandle& Canvas, const TFont& Font, const UnicodeString& Text);
-// At X, Y with the device context's alignment and background mode (an opaque
-// background in Background's colour), in the font's colour. Returns a
-// rectangle that holds every pixel it wrote, clipped to the pixels.
-TRect DrawText(TCanvasHandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background, int X, int Y,
-               const UnicodeString& Text);
+// One line placed at X, Y (an opaque cell in Background's colour), in the
+// font's colour. Returns a rectangle that holds every pixel it wrote, clipped
+// to the pixels.
+TRect DrawText(TCanvasHandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background,
+               const TTextPlacement& Placement, int X, int Y, const UnicodeString& Text);
 
 // Timers and later calls.
 // Starts (or restarts) the timer's system timer, which calls its OnTimer every
@@ -223,13 +219,6 @@ bool PickColor(TWinControl* Owner, std::uint32_t& Color, std::array<std::uint32_
 TFormatSettings LocaleFormats(const UnicodeString& LocaleName);
 // The name of the user's locale for dates and times.
 UnicodeString UserLocaleName();
-
-// A canvas's text settings: the background mode and the alignment, for what
-// TCanvas::Handle returned.
-int GetBkMode(TDeviceHandle Context);
-void SetBkMode(TDeviceHandle Context, int Mode);
-UINT GetTextAlign(TDeviceHandle Context);
-void SetTextAlign(TDeviceHandle Context, UINT Align);
 
 // Files. Each call returns 0 or the system's error number, which
 // SysErrorMessage describes.

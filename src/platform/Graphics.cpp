@@ -74,18 +74,35 @@ std::int32_t ColorToRGB(TColor Color)
     return Color < 0 ? static_cast<std::int32_t>(SystemColorRGB(static_cast<std::uint32_t>(Color) & 0xFF)) : Color;
 }
 
-TPoint TextTopLeft(UINT Align, int X, int Y, int Width, int Ascent, int CellHeight)
+TTextPlacement TTextSettings::Placement() const
 {
-    TPoint at{X, Y};
+    TTextPlacement placement;
     switch (Align & TA_CENTER) {
-    case TA_RIGHT: at.x = X - Width; break;
-    case TA_CENTER: at.x = X - Width / 2; break;
+    case TA_RIGHT: placement.Horizontal = TTextPlacement::Right; break;
+    case TA_CENTER: placement.Horizontal = TTextPlacement::Center; break;
     default: break;
     }
     switch (Align & TA_BASELINE) {
-    case TA_BASELINE: at.y = Y - Ascent; break;
-    case TA_BOTTOM: at.y = Y - CellHeight; break;
+    case TA_BASELINE: placement.Vertical = TTextPlacement::Baseline; break;
+    case TA_BOTTOM: placement.Vertical = TTextPlacement::Bottom; break;
     default: break;
+    }
+    placement.Opaque = BkMode == OPAQUE;
+    return placement;
+}
+
+TPoint TextTopLeft(const TTextPlacement& Placement, int X, int Y, int Width, int Ascent, int CellHeight)
+{
+    TPoint at{X, Y};
+    switch (Placement.Horizontal) {
+    case TTextPlacement::Right: at.x = X - Width; break;
+    case TTextPlacement::Center: at.x = X - Width / 2; break;
+    case TTextPlacement::Left: break;
+    }
+    switch (Placement.Vertical) {
+    case TTextPlacement::Baseline: at.y = Y - Ascent; break;
+    case TTextPlacement::Bottom: at.y = Y - CellHeight; break;
+    case TTextPlacement::Top: break;
     }
     return at;
 }
@@ -151,11 +168,6 @@ TFontHandle& TFont::Handle() const
 
 TCanvas::TCanvas(TBitmap& Bitmap) : FBitmap(Bitmap) {}
 
-TDeviceHandle TCanvas::Handle()
-{
-    return Backend::CanvasDevice(Context());
-}
-
 TCanvasHandle& TCanvas::Context()
 {
     if (!FHandle)
@@ -167,11 +179,6 @@ void TCanvas::EndPaint()
 {
     if (FHandle)
         Backend::EndCanvasPaint(*FHandle);
-}
-
-void TCanvas::PolygonOutlined(std::span<const TPoint> Points, std::uint32_t Brush, std::uint32_t Pen)
-{
-    Backend::DrawPolygon(Context(), *FBitmap.Pixels(), Points, Brush, Pen);
 }
 
 int TCanvas::TextWidth(const UnicodeString& Text)
@@ -243,9 +250,18 @@ void TCanvas::Polygon(std::span<const TPoint> Points)
         FBitmap.Changed();
         return;
     }
+    // The inside in the brush's colour, then the outline over it, edge by edge, in the pen's.
     FlushPolygons();
     FBitmap.Changing();
-    PolygonOutlined(Points, brush, pen);
+    FRaster.Reset(FBitmap.FWidth, FBitmap.FHeight);
+    FRaster.Add(Points);
+    FRaster.Fill(Bits(), PixelsPerLine(), brush);
+    FRaster.Reset(FBitmap.FWidth, FBitmap.FHeight);
+    for (std::size_t i = 0; i < Points.size(); ++i) {
+        const TPoint edge[] = {Points[i], Points[(i + 1) % Points.size()]};
+        FRaster.Add(edge);
+    }
+    FRaster.Fill(Bits(), PixelsPerLine(), pen);
     FBitmap.Changed();
 }
 
@@ -348,7 +364,8 @@ void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
     if (!FBitmap.HasPixels())
         return;
     FBitmap.ChangingPart();
-    const TRect drawn = Backend::DrawText(Context(), *FBitmap.Pixels(), FFont, FBrush.Color(), X, Y, Text);
+    const TRect drawn =
+        Backend::DrawText(Context(), *FBitmap.Pixels(), FFont, FBrush.Color(), FTextSettings.Placement(), X, Y, Text);
     FBitmap.FDamage.Add(drawn);
     if (drawn.Width() > 0 && drawn.Height() > 0)
         FStray = FStray.Width() > 0 && FStray.Height() > 0

@@ -89,11 +89,25 @@ std::int32_t ColorToRGB(TColor Color);
 // The pixel a drawing shows for any TColor value: 0xFFRRGGBB.
 std::uint32_t ColorToPixel(TColor Color);
 
+// How a line of text stands against the point it is drawn at (X is its left,
+// centre or right, Y its top, baseline or bottom), and whether its cell is
+// filled with the background first.
+struct TTextPlacement {
+    enum THorizontal { Left, Center, Right } Horizontal = Left;
+    enum TVertical { Top, Baseline, Bottom } Vertical = Top;
+    bool Opaque = true;
+};
+// A canvas's text settings as SetBkMode and SetTextAlign keep them, through
+// the canvas's Handle: the system's own values.
+struct TTextSettings {
+    int BkMode = 2;   // OPAQUE
+    UINT Align = 0;   // TA_LEFT | TA_TOP
+    TTextPlacement Placement() const;
+};
+
 // Where a line of text Width wide, with Ascent above its baseline and
-// CellHeight in all, starts (its top-left corner) when drawn at X, Y with the
-// text alignment Align: X is its left, centre or right, Y its top, baseline or
-// bottom.
-TPoint TextTopLeft(UINT Align, int X, int Y, int Width, int Ascent, int CellHeight);
+// CellHeight in all, starts (its top-left corner) when placed at X, Y.
+TPoint TextTopLeft(const TTextPlacement& Placement, int X, int Y, int Width, int Ascent, int CellHeight);
 
 // Value * M / D, rounded half away from zero as the system rounds it.
 int ScaledBy(int Value, int M, int D);
@@ -194,11 +208,14 @@ public:
     TPen* Pen() { return &FPen; }
     TBrush* Brush() { return &FBrush; }
     TFont* Font() { return &FFont; }
-    // The device context that text is drawn through.
-    TDeviceHandle Handle();
+    // The device context that text is drawn through: what SetBkMode and
+    // SetTextAlign change is its text settings.
+    TDeviceHandle Handle() { return reinterpret_cast<TDeviceHandle>(&FTextSettings); }
+    TTextSettings& TextSettings() { return FTextSettings; }
 
     void FillRect(const TRect& Rect);
-    // Filled with the brush in alternate mode and outlined with a one-pixel pen.
+    // Filled with the brush (the inside of its non-zero winding) and outlined
+    // with a one-pixel pen.
     void Polygon(std::span<const TPoint> Points);
     int TextWidth(const UnicodeString& Text);
     void TextOut(int X, int Y, const UnicodeString& Text);
@@ -225,8 +242,6 @@ private:
     void RequireBrush();
     // The drawing state, made when first needed.
     TCanvasHandle& Context();
-    // A polygon in one colour, outlined in another: drawn by the window system.
-    void PolygonOutlined(std::span<const TPoint> Points, std::uint32_t Brush, std::uint32_t Pen);
     // Draws the polygons collected since the last call; anything else that
     // touches the pixels calls it first, which ends a recording.
     void FlushPolygons();
@@ -244,6 +259,7 @@ private:
     TBrush FBrush;
     TFont FFont;
     std::shared_ptr<TCanvasHandle> FHandle;
+    TTextSettings FTextSettings;
     TPolygonRaster FRaster;
     std::uint32_t FRasterPixel = 0;
     // What is held back from the pixels, and when a recording holds.

@@ -3,6 +3,8 @@
 
 #include "Backend.h"
 
+#include <utility>
+
 namespace {
 
 // Where the desktop keeps no flag that a saver runs, it is kept for this process.
@@ -80,30 +82,35 @@ BOOL SetForegroundWindow(HWND hWnd)
     return hWnd && Backend::SetForegroundWindow(hWnd);
 }
 
+namespace {
+
+TTextSettings& SettingsOf(HDC hdc)
+{
+    return *reinterpret_cast<TTextSettings*>(hdc);
+}
+
+}   // namespace
+
 int SetBkMode(HDC hdc, int mode)
 {
     if (!hdc || (mode != TRANSPARENT && mode != OPAQUE))
         return 0;
-    const int previous = Backend::GetBkMode(hdc);
-    Backend::SetBkMode(hdc, mode);
-    return previous;
+    return std::exchange(SettingsOf(hdc).BkMode, mode);
 }
 
 int GetBkMode(HDC hdc)
 {
-    return hdc ? Backend::GetBkMode(hdc) : 0;
+    return hdc ? SettingsOf(hdc).BkMode : 0;
 }
 
 UINT SetTextAlign(HDC hdc, UINT align)
 {
     if (!hdc)
         return 0xFFFFFFFF;   // GDI_ERROR
-    const UINT previous = Backend::GetTextAlign(hdc);
-    Backend::SetTextAlign(hdc, align);
-    return previous;
+    return std::exchange(SettingsOf(hdc).Align, align);
 }
 
 UINT GetTextAlign(HDC hdc)
 {
-    return hdc ? Backend::GetTextAlign(hdc) : 0xFFFFFFFF;
+    return hdc ? SettingsOf(hdc).Align : 0xFFFFFFFF;
 }

@@ -11,6 +11,9 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QPainter>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +34,23 @@ struct Dialog : ::testing::Test, TUiTest {
     {
         const QPoint at(control->Left() + control->Width() / 2, control->Top() + control->Height() / 2);
         QTest::mouseClick(W(parent), Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    // Acts on the next colour dialog once it is on screen, from inside its own
+    // loop, as a user there would.
+    static void OnNextColorDialog(std::function<void(QColorDialog&)> Act)
+    {
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [timer, Act] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QColorDialog*>(widget); dialog && dialog->isVisible()) {
+                    timer->stop();
+                    timer->deleteLater();
+                    Act(*dialog);
+                    return;
+                }
+        });
+        timer->start(5);
     }
 };
 
@@ -130,12 +150,12 @@ TEST_F(Dialog, ColourPickersKeepTheirOwnConfirmedCustomColours)
     const QColor green(0, 255, 0);
     std::vector<QColor> seen;
     auto pick = [&](const QColor& choose, const QColor& custom, bool accept) {
-        ColorDialogHook = [&, choose, custom, accept](QColorDialog& d) {
+        OnNextColorDialog([&, choose, custom, accept](QColorDialog& d) {
             seen.push_back(d.currentColor());
             QColorDialog::setCustomColor(0, custom);
             d.setCurrentColor(choose);
             accept ? d.accept() : d.reject();
-        };
+        });
     };
     pick(QColor(1, 2, 3), red, true);
     Click(Form->SpeedButton1, Form->Panel3);
@@ -147,14 +167,15 @@ TEST_F(Dialog, ColourPickersKeepTheirOwnConfirmedCustomColours)
     EXPECT_EQ(Form->Spiral()->GetColor2(), clSilver) << "cancelled: nothing changes";
 
     std::vector<QColor> customs;
-    ColorDialogHook = [&](QColorDialog& d) {
+    auto look = [&](QColorDialog& d) {
         seen.push_back(d.currentColor());
         customs.push_back(QColorDialog::customColor(0));
         d.reject();
     };
+    OnNextColorDialog(look);
     Click(Form->SpeedButtonC2, Form->Panel4);
+    OnNextColorDialog(look);
     Click(Form->SpeedButton1, Form->Panel3);
-    ColorDialogHook = nullptr;
     ASSERT_EQ(customs.size(), 2u);
     EXPECT_NE(customs[0], green) << "a cancelled picker keeps no custom colour";
     EXPECT_NE(customs[0], red) << "custom colours stay with their picker";
@@ -176,10 +197,13 @@ TEST_F(Dialog, ClicksLeaveTheFocusWhereItIsAndTheFormNeverHoldsIt)
     W(Form->BitBtn2)->setFocus();
     Click(Form->SpeedButton5, Form);
     Click(Form->Image1, Form->Panel2);
-    ColorDialogHook = [](QColorDialog& d) { d.reject(); };
-    Click(Form->SpeedButton1, Form->Panel3);
-    ColorDialogHook = nullptr;
     EXPECT_EQ(QApplication::focusWidget(), W(Form->BitBtn2));
+    // The swatch's colour dialog had the activation; back in the form, the
+    // focus is where the form had it.
+    OnNextColorDialog([](QColorDialog& d) { d.reject(); });
+    Click(Form->SpeedButton1, Form->Panel3);
+    QApplication::setActiveWindow(W(Form));
+    EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == W(Form->BitBtn2); }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), W(Form->CheckBox1));
     EXPECT_EQ(W(Form)->focusPolicy(), Qt::NoFocus);

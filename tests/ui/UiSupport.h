@@ -4,7 +4,6 @@
 #include "platform/Forms.h"
 #include "platform/WinApi.h"
 #include "platform/qt/QtControls.h"
-#include "platform/qt/QtDialogs.h"
 
 #include "common/QtPrinters.h"
 #include "common/Scratch.h"

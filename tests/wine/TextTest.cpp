@@ -104,9 +104,9 @@ TEST(Win32Text, ALineDrawnAgainLooksAsGdiDrawsIt)
             const std::vector<std::uint32_t> under = PixelsOf(picture);
             const std::vector<std::uint32_t> expected = DrawnByGdi(under, *font, c.Align, at[0], at[1], text);
             picture.ClearDamage();
-            // The canvas's device context, as the layer's own calls set it.
-            ::SetBkMode(reinterpret_cast<HDC>(canvas->Handle()), TRANSPARENT);
-            ::SetTextAlign(reinterpret_cast<HDC>(canvas->Handle()), c.Align);
+            // The settings that the layer's SetBkMode and SetTextAlign change.
+            canvas->TextSettings().BkMode = TRANSPARENT;
+            canvas->TextSettings().Align = c.Align;
             canvas->TextOut(at[0], at[1], text);
             const std::vector<std::uint32_t> drawn = PixelsOf(picture);
 

@@ -1,11 +1,9 @@
 // The colour picker on Qt's colour dialog.
 #include "QtControls.h"
-#include "QtDialogs.h"
 #include "platform/Backend.h"
 
 #include <QApplication>
-
-std::function<void(QColorDialog&)> ColorDialogHook;
+#include <QColorDialog>
 
 bool Backend::PickColor(TWinControl* Owner, std::uint32_t& Color, std::array<std::uint32_t, 16>& CustomColors)
 {
@@ -21,14 +19,7 @@ bool Backend::PickColor(TWinControl* Owner, std::uint32_t& Color, std::array<std
     QColorDialog dialog(toQColor(Color), QtWidget(Owner));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     dialog.setWindowModality(Qt::ApplicationModal);
-    int result = QDialog::Rejected;
-    if (ColorDialogHook) {
-        ColorDialogHook(dialog);
-        result = dialog.result();
-    } else {
-        result = dialog.exec();
-    }
-    const bool confirmed = result == QDialog::Accepted;
+    const bool confirmed = dialog.exec() == QDialog::Accepted;
     for (int i = 0; i < count; ++i) {
         if (confirmed)
             CustomColors[static_cast<std::size_t>(i)] = fromQColor(QColorDialog::customColor(i));

@@ -1,25 +1,20 @@
-// Fonts, text and outlined shapes drawn by Qt on the layer's bitmaps.
+// Fonts and text drawn by Qt on the layer's bitmaps.
 #include "GlyphCache.h"
 #include "QtGraphics.h"
 #include "QtString.h"
 #include "platform/Backend.h"
-#include "platform/WinApi.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QVarLengthArray>
 
 #include <array>
 #include <cmath>
 #include <cstring>
 
-// Also the device context that TCanvas::Handle names: the text settings.
 struct TCanvasHandle {
     QPainter Painter;
     TGlyphCache Glyphs;
-    int BkMode = OPAQUE;
-    UINT TextAlign = TA_LEFT | TA_TOP;
 };
 
 namespace {
@@ -88,40 +83,6 @@ std::shared_ptr<TCanvasHandle> Backend::CreateCanvasHandle()
     return std::make_shared<TCanvasHandle>();
 }
 
-TDeviceHandle Backend::CanvasDevice(TCanvasHandle& Canvas)
-{
-    return reinterpret_cast<TDeviceHandle>(&Canvas);
-}
-
-namespace {
-
-TCanvasHandle& ContextOf(TDeviceHandle Context)
-{
-    return *reinterpret_cast<TCanvasHandle*>(Context);
-}
-
-}   // namespace
-
-int Backend::GetBkMode(TDeviceHandle Context)
-{
-    return ContextOf(Context).BkMode;
-}
-
-void Backend::SetBkMode(TDeviceHandle Context, int Mode)
-{
-    ContextOf(Context).BkMode = Mode;
-}
-
-UINT Backend::GetTextAlign(TDeviceHandle Context)
-{
-    return ContextOf(Context).TextAlign;
-}
-
-void Backend::SetTextAlign(TDeviceHandle Context, UINT Align)
-{
-    ContextOf(Context).TextAlign = Align;
-}
-
 // No desktop colours that Windows' programs would follow: the layer's defaults.
 bool Backend::SystemColor(TSystemColor, std::uint32_t&)
 {
@@ -151,38 +112,23 @@ QPainter& BeginPaint(TCanvasHandle& Canvas, TBitmapHandle& Pixels)
 
 }   // namespace
 
-void Backend::DrawPolygon(TCanvasHandle& Canvas, TBitmapHandle& Pixels, std::span<const TPoint> Points,
-                          std::uint32_t Brush, std::uint32_t Pen)
-{
-    QPainter& painter = BeginPaint(Canvas, Pixels);
-    QVarLengthArray<QPoint, 8> points;
-    for (const TPoint& p : Points)
-        points.append(QPoint(p.x, p.y));
-    if (painter.brush().style() != Qt::SolidPattern || painter.brush().color().rgb() != Brush)
-        painter.setBrush(QColor(Brush));
-    if (painter.pen().style() != Qt::SolidLine || painter.pen().color().rgb() != Pen)
-        painter.setPen(QPen(QColor(Pen), 0));
-    painter.drawPolygon(points.constData(), static_cast<int>(points.size()), Qt::OddEvenFill);
-}
-
 int Backend::TextWidth(TCanvasHandle& Canvas, const TFont& Font, const UnicodeString& Text)
 {
     return Canvas.Glyphs.Width(QtFont(Font), ToQStringView(Text));
 }
 
-TRect Backend::DrawText(TCanvasHandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background, int X,
-                        int Y, const UnicodeString& Text)
+TRect Backend::DrawText(TCanvasHandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background,
+                        const TTextPlacement& Placement, int X, int Y, const UnicodeString& Text)
 {
     QPainter& painter = BeginPaint(Canvas, Pixels);
     const QFont& font = QtFont(Font);
     const QStringView text = ToQStringView(Text);
     const QFontMetrics metrics(font);
     const int width = Canvas.Glyphs.Width(font, text);
-    const TPoint at =
-        TextTopLeft(Canvas.TextAlign, X, Y, width, metrics.ascent(), metrics.ascent() + metrics.descent());
+    const TPoint at = TextTopLeft(Placement, X, Y, width, metrics.ascent(), metrics.ascent() + metrics.descent());
     const int left = at.x, top = at.y;
     QRect drawn;
-    if (Canvas.BkMode == OPAQUE) {
+    if (Placement.Opaque) {
         drawn = QRect(left, top, width, metrics.ascent() + metrics.descent());
         painter.fillRect(drawn, QColor(ColorToPixel(Background)));
     }

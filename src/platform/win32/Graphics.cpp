@@ -1,4 +1,4 @@
-// Fonts, text and outlined shapes drawn by GDI on the layer's bitmaps, whose
+// Fonts and text drawn by GDI on the layer's bitmaps, whose
 // pixels are DIB sections.
 #include "platform/Backend.h"
 #include "platform/Graphics.h"
@@ -156,40 +156,6 @@ std::shared_ptr<TCanvasHandle> Backend::CreateCanvasHandle()
     return std::make_shared<TCanvasHandle>();
 }
 
-TDeviceHandle Backend::CanvasDevice(TCanvasHandle& Canvas)
-{
-    return reinterpret_cast<TDeviceHandle>(Canvas.DC);
-}
-
-namespace {
-
-HDC ContextOf(TDeviceHandle Context)
-{
-    return reinterpret_cast<HDC>(Context);
-}
-
-}   // namespace
-
-int Backend::GetBkMode(TDeviceHandle Context)
-{
-    return ::GetBkMode(ContextOf(Context));
-}
-
-void Backend::SetBkMode(TDeviceHandle Context, int Mode)
-{
-    ::SetBkMode(ContextOf(Context), Mode);
-}
-
-UINT Backend::GetTextAlign(TDeviceHandle Context)
-{
-    return ::GetTextAlign(ContextOf(Context));
-}
-
-void Backend::SetTextAlign(TDeviceHandle Context, UINT Align)
-{
-    ::SetTextAlign(ContextOf(Context), Align);
-}
-
 bool Backend::SystemColor(TSystemColor Which, std::uint32_t& Rgb)
 {
     // The layer counts them as Windows does.
@@ -208,31 +174,6 @@ void Backend::EndCanvasPaint(TCanvasHandle& Canvas)
     }
 }
 
-void Backend::DrawPolygon(TCanvasHandle& Canvas, TBitmapHandle& Pixels, std::span<const TPoint> Points,
-                          std::uint32_t Brush, std::uint32_t Pen)
-{
-    const HDC dc = BeginPaint(Canvas, Pixels);
-    if (!dc)
-        return;
-    std::vector<POINT> points;
-    points.reserve(Points.size());
-    for (const TPoint& p : Points)
-        points.push_back({p.x, p.y});
-    const HBRUSH brush = CreateSolidBrush(PixelToRGB(Brush));
-    const HPEN pen = CreatePen(PS_SOLID, 1, PixelToRGB(Pen));
-    const HGDIOBJ oldBrush = SelectObject(dc, brush);
-    const HGDIOBJ oldPen = SelectObject(dc, pen);
-    SetPolyFillMode(dc, ALTERNATE);
-    ::Polygon(dc, points.data(), static_cast<int>(points.size()));
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(brush);
-    DeleteObject(pen);
-    // A bitmap can be selected into one device context only: it leaves this
-    // one, so that a window can show it.
-    EndCanvasPaint(Canvas);
-}
-
 int Backend::TextWidth(TCanvasHandle& Canvas, const TFont& Font, const UnicodeString& Text)
 {
     const HGDIOBJ old = SelectObject(Canvas.DC, Font.Handle().Font);
@@ -244,20 +185,18 @@ int Backend::TextWidth(TCanvasHandle& Canvas, const TFont& Font, const UnicodeSt
     return runs.Whole() ? size.cx : runs.Width();
 }
 
-TRect Backend::DrawText(TCanvasHandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background, int X,
-                        int Y, const UnicodeString& Text)
+TRect Backend::DrawText(TCanvasHandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background,
+                        const TTextPlacement& Placement, int X, int Y, const UnicodeString& Text)
 {
     auto* dib = dynamic_cast<TDibBitmap*>(&Pixels);
     if (!dib)
         return {};
     BITMAP size{};
     GetObjectW(dib->Bitmap, sizeof size, &size);
-    // The background mode and the alignment are the device context's own.
-    const UINT align = ::GetTextAlign(Canvas.DC);
-    if (::GetBkMode(Canvas.DC) == TRANSPARENT && !(align & TA_UPDATECP)) {
+    if (!Placement.Opaque) {
         const TTextCache::TLine& line = Canvas.Text.Line(Font, Text);
         if (line.Drawn) {
-            const TPoint at = TextTopLeft(align, X, Y, line.Width, line.Ascent, line.CellHeight);
+            const TPoint at = TextTopLeft(Placement, X, Y, line.Width, line.Ascent, line.CellHeight);
             return TTextCache::Blend(line, ColorToPixel(Font.Color()), at.x, at.y, dib->Bits(), dib->PixelsPerLine(),
                                      size.bmWidth, size.bmHeight);
         }
@@ -266,15 +205,18 @@ TRect Backend::DrawText(TCanvasHandle& Canvas, TBitmapHandle& Pixels, const TFon
     const HGDIOBJ old = SelectObject(dc, Font.Handle().Font);
     SetTextColor(dc, ToColorRef(Font.Color()));
     SetBkColor(dc, ToColorRef(Background));
+    ::SetBkMode(dc, Placement.Opaque ? OPAQUE : TRANSPARENT);
+    static constexpr UINT kHorizontal[] = {TA_LEFT, TA_CENTER, TA_RIGHT};
+    static constexpr UINT kVertical[] = {TA_TOP, TA_BASELINE, TA_BOTTOM};
+    ::SetTextAlign(dc, kHorizontal[Placement.Horizontal] | kVertical[Placement.Vertical]);
     // GDI collects the rectangle of what it draws.
     SetBoundsRect(dc, nullptr, DCB_ENABLE | DCB_RESET);
-    if (const TFontRuns runs(dc, Font.Handle().Font, Wide(Text), Text.Length());
-        runs.Whole() || (align & TA_UPDATECP)) {
+    if (const TFontRuns runs(dc, Font.Handle().Font, Wide(Text), Text.Length()); runs.Whole()) {
         TextOutW(dc, X, Y, Wide(Text), Text.Length());
     } else {
         TEXTMETRICW metrics{};
         GetTextMetricsW(dc, &metrics);
-        const TPoint at = TextTopLeft(align, X, Y, runs.Width(), metrics.tmAscent, metrics.tmHeight);
+        const TPoint at = TextTopLeft(Placement, X, Y, runs.Width(), metrics.tmAscent, metrics.tmHeight);
         runs.Draw(at.x, at.y + metrics.tmAscent);
     }
     RECT bounds{};
