@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     // GDI's own drawing, on the same DIB section.
     const HDC gdi = CreateCompatibleDC(nullptr);
     const HGDIOBJ oldBitmap = SelectObject(gdi, DibOf(picture));
-    const HGDIOBJ oldFont = SelectObject(gdi, font->Handle().Font);
+    const HGDIOBJ oldFont = SelectObject(gdi, GdiFont(*font));
     ::SetBkMode(gdi, TRANSPARENT);
     ::SetTextAlign(gdi, TA_RIGHT);
     SetTextColor(gdi, RGB(255, 255, 255));

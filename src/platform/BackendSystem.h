@@ -1,14 +1,25 @@
-// What a backend provides besides its windows (Backend.h): the system's
-// files and folders, its errors' descriptions, the clock, the command line,
-// and the checks before the application starts. The program calls them by
-// their runtime names (SysUtils.h, Forms.h); a backend defines them here.
+// What the operating system provides, whichever window system shows the
+// program (Backend.h): files and folders, errors' descriptions, the locales,
+// the clock, the command line and the checks before the application starts.
+// The program calls most by their runtime names (SysUtils.h, Forms.h); each
+// system defines them once (posix/, win32/).
 #pragma once
 
 #include "System.h"
 
+#include <memory>
 #include <vector>
 
 struct TDateTime;
+struct TFormatSettings;
+
+// The system's open file, in its own terms (FileStream.cpp of each system);
+// closing it also deletes a new file that was not put in place.
+struct TSystemFile;
+struct TSystemFileCloser {
+    void operator()(TSystemFile* File) const;
+};
+using TSystemFilePtr = std::unique_ptr<TSystemFile, TSystemFileCloser>;
 
 namespace Backend {
 
@@ -40,17 +51,48 @@ std::vector<UnicodeString> SystemConfigDirs(const UnicodeString& Name);
 // or ~/.config/Name when that is unset or not absolute (%APPDATA%\Name on Windows).
 UnicodeString UserConfigDir(const UnicodeString& Name);
 
+// The locale's names and separators by its name ("de_DE"; "C" for English).
+TFormatSettings LocaleFormats(const UnicodeString& LocaleName);
+// The name of the user's locale for dates and times.
+UnicodeString UserLocaleName();
+
+// Files. Each call returns 0 or the system's error number, which
+// SysErrorMessage describes.
+// Opens a file on a disk to read; anything else (a directory, a pipe, a device) fails.
+int OpenFileToRead(const UnicodeString& Name, TSystemFilePtr& File);
+// Whether the file exists, and then whether this program may write it and it
+// is a file on a disk; Mode is what a file made in its place takes.
+int CheckReplaceable(const UnicodeString& Name, bool& Exists, unsigned& Mode);
+// The file that writing Name writes: through a symbolic link, the file it names.
+UnicodeString FileToWrite(const UnicodeString& Name, bool Exists);
+// A new, empty file beside Name, with that mode where the system has modes.
+int CreateFileBeside(const UnicodeString& Name, unsigned Mode, TSystemFilePtr& File);
+// Whether the error is the folder's or the file's refusal to be written.
+bool AccessDenied(int Error);
+// The existing file itself, to write over from its start.
+int OpenFileInPlace(const UnicodeString& Name, TSystemFilePtr& File);
+// Done is how many bytes went; a write cut short by a full disk says so.
+int ReadFile(TSystemFile& File, void* Buffer, int Count, int& Done);
+int WriteFile(TSystemFile& File, const void* Buffer, int Count, int& Done);
+// Ends the file where writing stopped.
+int CutFile(TSystemFile& File);
+// Waits until what was written is on the disk.
+int SyncFile(TSystemFile& File);
+int CloseFile(TSystemFile& File);
+// Closes the file if open, removes a new file not put in place, and frees it.
+void DiscardFile(TSystemFile* File);
+// Whether it is a new file beside another, not yet put in its place.
+bool IsNewFile(const TSystemFile& File);
+// Puts a closed new file in place of Name, keeping what the old one's
+// permissions were where the system keeps them with the file.
+int PutInPlace(TSystemFile& File, const UnicodeString& Name);
+
 // The system's local time.
 TDateTime SystemNow();
 // The command line as main has it (Windows reads its own); ParamStr(0) the
 // full path of the running executable.
 void InitCommandLine(int argc, char** argv);
 
-// Before the application object exists, after the command line is read: picks
-// the system's windowing for the saver (an X window to show inside needs X11)
-// and returns false, after one line on standard error saying what is missing
-// and what to set, where there is no display to show windows on.
-bool PrepareDisplay(const char* Program, bool InsideOtherWindow);
 // Rewrites the way this system's screen-saver hosts start a saver into /s or
 // /p <window>. On X11: "-root" (XSecureLock, MATE's themes, XScreenSaver)
 // previews inside $XSCREENSAVER_WINDOW, or runs full screen without it;

@@ -166,7 +166,7 @@ void TBitBtn::SetKind(TBitBtnKind Value)
     FDefault = Value == bkOK;
     FCancel = Value == bkCancel;
     if (Value != bkCustom)
-        Backend::SetControlText(*this, Value == bkOK ? u"OK" : u"Cancel");
+        Backend::Current().SetControlText(*this, Value == bkOK ? u"OK" : u"Cancel");
     LoadGlyph();
 }
 
@@ -182,10 +182,10 @@ void TBitBtn::LoadGlyph()
 {
     TBitmap glyph;
     LoadKindGlyph(glyph, FKind, FGlyphPixelsPerInch);
-    Backend::SetButtonGlyph(*this, glyph);
+    Backend::Current().SetButtonGlyph(*this, glyph);
 }
 
 void TBitBtn::Click()
 {
-    Backend::ClickButton(*this);
+    Backend::Current().ClickButton(*this);
 }

@@ -61,14 +61,6 @@ class EWriteError : public EStreamError {
 inline constexpr Word fmOpenRead = 0x0000;
 inline constexpr Word fmCreate = 0xFF00;
 
-// The system's open file, in the backend's own terms (Backend.h); closing it
-// also deletes a new file that was not put in place.
-struct TSystemFile;
-struct TSystemFileCloser {
-    void operator()(TSystemFile* File) const;
-};
-using TSystemFilePtr = std::unique_ptr<TSystemFile, TSystemFileCloser>;
-
 // A file opened for reading, or created for writing. A created file is written
 // beside its final name and only replaces it on Commit, so a failed write
 // never leaves a truncated file behind. Where the directory takes no new file

@@ -62,13 +62,8 @@ void Frame3D(TControlCanvas& Canvas, TRect& R, TColor TopLeft, TColor BottomRigh
     R = Rect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
 }
 
-void TWinControlHandleDeleter::operator()(TWinControlHandle* Handle) const
-{
-    Backend::DestroyControlWindow(Handle);
-}
-
 TWinControl::TWinControl(TComponent* AOwner, TWindowKind Kind)
-    : TComponent(AOwner), FHandle(Backend::CreateControlWindow(*this, Kind))
+    : TComponent(AOwner), FHandle(Backend::Current().CreateControlWindow(*this, Kind))
 {}
 
 TWinControl::~TWinControl()
@@ -82,84 +77,85 @@ TWinControl::~TWinControl()
 void TWinControl::SetParent(TWinControl* Value)
 {
     FParent = Value;
-    Backend::SetControlParent(*this, Value);
+    Backend::Current().SetControlParent(*this, Value);
 }
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
-    Backend::SetControlBounds(*this, Rect(ALeft, ATop, ALeft + std::max(0, AWidth), ATop + std::max(0, AHeight)));
+    Backend::Current().SetControlBounds(*this,
+                                        Rect(ALeft, ATop, ALeft + std::max(0, AWidth), ATop + std::max(0, AHeight)));
 }
 
 int TWinControl::Left() const
 {
-    return Backend::ControlBounds(*this).Left;
+    return Backend::Current().ControlBounds(*this).Left;
 }
 
 int TWinControl::Top() const
 {
-    return Backend::ControlBounds(*this).Top;
+    return Backend::Current().ControlBounds(*this).Top;
 }
 
 int TWinControl::Width() const
 {
-    return Backend::ControlBounds(*this).Width();
+    return Backend::Current().ControlBounds(*this).Width();
 }
 
 int TWinControl::Height() const
 {
-    return Backend::ControlBounds(*this).Height();
+    return Backend::Current().ControlBounds(*this).Height();
 }
 
 bool TWinControl::Visible() const
 {
-    return Backend::ControlVisible(*this);
+    return Backend::Current().ControlVisible(*this);
 }
 
 bool TWinControl::Enabled() const
 {
-    return Backend::ControlEnabled(*this);
+    return Backend::Current().ControlEnabled(*this);
 }
 
 bool TWinControl::Focused() const
 {
-    return Backend::ControlFocused(*this);
+    return Backend::Current().ControlFocused(*this);
 }
 
 void TWinControl::SetFocus()
 {
-    Backend::FocusControl(*this);
+    Backend::Current().FocusControl(*this);
 }
 
 void TWinControl::FontChanged()
 {
-    Backend::SetControlFont(*this, FFont);
+    Backend::Current().SetControlFont(*this, FFont);
 }
 
 void TWinControl::SetCursor(TCursor Value)
 {
     FCursor = Value;
-    Backend::SetControlCursor(*this, Value);
+    Backend::Current().SetControlCursor(*this, Value);
 }
 
 void TWinControl::SetTabStop(bool Value)
 {
-    Backend::SetControlTabStop(*this, Value);
+    Backend::Current().SetControlTabStop(*this, Value);
 }
 
 void TWinControl::Invalidate()
 {
-    Backend::InvalidateControl(*this, nullptr);
+    Backend::Current().InvalidateControl(*this, nullptr);
 }
 
 void TWinControl::InvalidateControl(TControl* Control)
 {
     const TRect r = Control->BoundsRect();
-    Backend::InvalidateControl(*this, &r);
+    Backend::Current().InvalidateControl(*this, &r);
 }
 
 bool TWinControl::PutImage(TControl* Control, const TBitmap& Bitmap, std::span<const TRect> Parts)
 {
-    return Backend::PresentBitmap(*this, Control->BoundsRect(), Bitmap, Parts);
+    return Backend::Current().PresentBitmap(*this, Control->BoundsRect(), Bitmap, Parts);
 }
 
 void TWinControl::SetColor(TColor Value)

@@ -12,10 +12,11 @@
 
 class TControl;
 class TWinControl;
-// A windowed control's window, as the window system keeps it.
-class TWinControlHandle;
-struct TWinControlHandleDeleter {
-    void operator()(TWinControlHandle* Handle) const;
+// A windowed control's window, as the window system keeps it: a subclass of
+// its own (Backend.h).
+class TWinControlHandle {
+public:
+    virtual ~TWinControlHandle() = default;
 };
 
 enum TAlign { alNone, alClient };
@@ -182,7 +183,7 @@ private:
     TCursor CursorAt(int X, int Y) const;
     void SetHot(TControl* Control);
 
-    std::unique_ptr<TWinControlHandle, TWinControlHandleDeleter> FHandle;
+    std::unique_ptr<TWinControlHandle> FHandle;
     TWinControl* FParent = nullptr;
     TColor FColor = clBtnFace;
     TFont FFont;

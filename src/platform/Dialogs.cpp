@@ -10,7 +10,7 @@ bool TColorDialog::Execute()
     for (std::size_t i = 0; i < custom.size(); ++i)
         custom[i] = static_cast<std::uint32_t>(ColorToRGB(FCustomColors[i])) & 0xFFFFFF;
     // The picker's own custom colours change only when the user confirmed.
-    if (!Backend::PickColor(dynamic_cast<TWinControl*>(Owner()), color, custom))
+    if (!Backend::Current().PickColor(dynamic_cast<TWinControl*>(Owner()), color, custom))
         return false;
     for (std::size_t i = 0; i < custom.size(); ++i)
         FCustomColors[i] = static_cast<TColor>(custom[i]);

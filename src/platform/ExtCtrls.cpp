@@ -12,19 +12,19 @@
 
 TImage::TImage(TComponent* AOwner) : TControl(AOwner)
 {
-    Backend::ShareImagePixels(*FPicture.Bitmap());
+    Backend::Current().ShareImagePixels(*FPicture.Bitmap());
     // Many drawing calls per frame ask for one presentation, once they are all done.
     FPicture.Bitmap()->OnChange = [this] {
         if (!FInvalidated && Parent()) {
             FInvalidated = true;
-            Backend::PresentSoon(*this);
+            Backend::Current().PresentSoon(*this);
         }
     };
 }
 
 TImage::~TImage()
 {
-    Backend::ReleaseImage(*this);
+    Backend::Current().ReleaseImage(*this);
 }
 
 void TImage::Present()
@@ -98,7 +98,7 @@ void StartTimer(TTimer& Timer, unsigned Interval)
 {
     g_intervals[&Timer] = Interval;
     if (!g_clock.On)
-        Backend::SetTimer(Timer, Interval);
+        Backend::Current().SetTimer(Timer, Interval);
     else if (Interval == 0)
         g_clock.Timers.erase(&Timer);
     else
@@ -113,7 +113,7 @@ void UseTestClock(bool On)
     g_clock.On = On;
     g_clock.Timers.clear();
     for (const auto& [timer, interval] : g_intervals) {
-        Backend::SetTimer(*timer, On ? 0 : interval);
+        Backend::Current().SetTimer(*timer, On ? 0 : interval);
         if (On && interval > 0)
             g_clock.Timers[timer] = {interval, g_clock.Now + interval};
     }
@@ -140,7 +140,7 @@ TTimer::~TTimer()
 {
     g_intervals.erase(this);
     g_clock.Timers.erase(this);
-    Backend::ReleaseTimer(*this);
+    Backend::Current().ReleaseTimer(*this);
 }
 
 void TTimer::UpdateTimer()

@@ -44,7 +44,7 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, TWindowKind::Form)
 
 TForm::~TForm()
 {
-    Backend::ReleaseForm(*this);
+    Backend::Current().ReleaseForm(*this);
     // The controls leave this form while it is still whole.
     DestroyComponents();
 }
@@ -52,17 +52,17 @@ TForm::~TForm()
 TWindowHandle TForm::Handle()
 {
     CreateHandle();
-    return Backend::FormHandle(*this);
+    return Backend::Current().FormHandle(*this);
 }
 
 void TForm::SetCaption(const UnicodeString& Value)
 {
-    Backend::SetFormCaption(*this, Value);
+    Backend::Current().SetFormCaption(*this, Value);
 }
 
 UnicodeString TForm::Caption() const
 {
-    return Backend::FormCaption(*this);
+    return Backend::Current().FormCaption(*this);
 }
 
 void TForm::SetTabOrder(std::initializer_list<TWinControl*> Controls)
@@ -72,27 +72,27 @@ void TForm::SetTabOrder(std::initializer_list<TWinControl*> Controls)
 
 void TForm::UpdateWindowFlags()
 {
-    Backend::UpdateFormStyle(*this);
+    Backend::Current().UpdateFormStyle(*this);
 }
 
 void TForm::CreateHandle()
 {
     // A wrong handle is an error here rather than a failure of the window system later.
-    if (FParentWindow && !Backend::Capabilities().ForeignParent)
+    if (FParentWindow && !Backend::Current().Capabilities().ForeignParent)
         throw EOSError(Format("Cannot create a window inside window %s: this display does not let a program "
                               "show its window inside another program's",
                               {HandleText(FParentWindow)}));
-    if (FParentWindow && !Backend::IsWindow(FParentWindow))
+    if (FParentWindow && !Backend::Current().IsWindow(FParentWindow))
         throw EOSError(
             Format("Cannot create a window inside window %s: there is no such window", {HandleText(FParentWindow)}));
-    Backend::CreateFormWindow(*this);
+    Backend::Current().CreateFormWindow(*this);
 }
 
 void TForm::Show()
 {
     CreateHandle();
     if (Visible()) {
-        Backend::ActivateForm(*this);
+        Backend::Current().ActivateForm(*this);
         return;
     }
     if (Application && Application->MainForm() == this)
@@ -101,15 +101,15 @@ void TForm::Show()
     if (FParentWindow) {
         // A view in another program's window: shown in place, never activated.
         if (!FParentWindowGone) {
-            Backend::MoveForm(*this, 0, 0);
+            Backend::Current().MoveForm(*this, 0, 0);
             Showing();
-            Backend::ShowForm(*this, false);
+            Backend::Current().ShowForm(*this, false);
         }
         return;
     }
     Place();
     Showing();
-    Backend::ShowForm(*this, true);
+    Backend::Current().ShowForm(*this, true);
 }
 
 void TForm::Showing()
@@ -124,7 +124,7 @@ void TForm::CheckSight()
 {
     if (!WindowHandle())
         return;
-    const bool seen = Backend::FormSeen(*this);
+    const bool seen = Backend::Current().FormSeen(*this);
     if (seen == FSeen)
         return;
     FSeen = seen;
@@ -142,32 +142,32 @@ void TForm::PaintWindow(TControlCanvas& /*Canvas*/)
 
 std::vector<TRect> MonitorRects()
 {
-    return Backend::MonitorRects();
+    return Backend::Current().MonitorRects();
 }
 
 void TForm::Place()
 {
-    const Backend::TMonitor monitor = Backend::PrimaryMonitor();
+    const Backend::TMonitor monitor = Backend::Current().PrimaryMonitor();
     if (FWindowState == wsMaximized) {
         // A borderless maximized window covers the whole primary monitor, panels
         // and taskbar included; it is sized here too, as without a window
         // manager nobody else would.
         const TRect area = FBorderStyle == bsNone ? monitor.Bounds : monitor.WorkArea;
-        Backend::MoveForm(*this, area.Left, area.Top);
+        Backend::Current().MoveForm(*this, area.Left, area.Top);
         SetClientSize(area.Width(), area.Height());
         if (FBorderStyle == bsNone)
-            Backend::SetFormFullScreen(*this);
+            Backend::Current().SetFormFullScreen(*this);
         else
-            Backend::MaximizeForm(*this);
+            Backend::Current().MaximizeForm(*this);
     } else if (FPosition == poScreenCenter) {
         // The whole frame is centred on the monitor.
-        const TRect frame = Backend::FormFrame(*this);
+        const TRect frame = Backend::Current().FormFrame(*this);
         const TRect area = monitor.Bounds;
-        Backend::MoveForm(*this, area.Left + (area.Width() - frame.Width()) / 2,
-                          area.Top + (area.Height() - frame.Height()) / 2);
+        Backend::Current().MoveForm(*this, area.Left + (area.Width() - frame.Width()) / 2,
+                                    area.Top + (area.Height() - frame.Height()) / 2);
     } else if (FPosition == poDefault && FBorderStyle == bsNone) {
         // Where the system puts a borderless window of its own choosing.
-        Backend::MoveForm(*this, monitor.Bounds.Left, monitor.Bounds.Top);
+        Backend::Current().MoveForm(*this, monitor.Bounds.Left, monitor.Bounds.Top);
     }
 }
 
@@ -187,14 +187,14 @@ void TForm::Close()
 {
     // A window destroyed with its host is gone already.
     if (!FParentWindowGone)
-        Backend::HideForm(*this);
+        Backend::Current().HideForm(*this);
     if (Application && Application->MainForm() == this)
         Application->Terminate();
 }
 
 void TForm::SetClientSize(int Width, int Height)
 {
-    Backend::SetFormClientSize(*this, std::max(0, Width), std::max(0, Height));
+    Backend::Current().SetFormClientSize(*this, std::max(0, Width), std::max(0, Height));
     // A hidden window hears of its new size from nobody; tell the handler now.
     ClientResized();
 }
@@ -202,7 +202,7 @@ void TForm::SetClientSize(int Width, int Height)
 void TForm::HostResized()
 {
     TRect r;
-    if (FParentWindow && !FParentWindowGone && Backend::GetWindowRect(FParentWindow, r))
+    if (FParentWindow && !FParentWindowGone && Backend::Current().GetWindowRect(FParentWindow, r))
         SetClientSize(r.Width(), r.Height());
 }
 
@@ -478,11 +478,11 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
 {
     if (ParamStr(0).IsEmpty())
         InitCommandLine(argc, argv);
-    Backend::StartApplication(argc, argv);
-    SetScreenPixelsPerInch(Backend::ScreenPixelsPerInch());
+    Backend::Current().StartApplication(argc, argv);
+    SetScreenPixelsPerInch(Backend::Current().ScreenPixelsPerInch());
     Application = this;
     SetApplicationHandleException(HandleExceptionHook);
-    FIcon.OnChange = [this] { Backend::SetApplicationIcon(FIcon); };
+    FIcon.OnChange = [this] { Backend::Current().SetApplicationIcon(FIcon); };
 }
 
 TApplication::~TApplication()
@@ -490,33 +490,33 @@ TApplication::~TApplication()
     DestroyForms();
     SetApplicationHandleException(nullptr);
     Application = nullptr;
-    Backend::StopApplication();
+    Backend::Current().StopApplication();
 }
 
 void TApplication::UseDevicePixels()
 {
-    Backend::UseDevicePixels();
+    Backend::Current().UseDevicePixels();
 }
 
 void TApplication::UseNoAccessibility()
 {
-    Backend::UseNoAccessibility();
+    Backend::Current().UseNoAccessibility();
 }
 
 void TApplication::SetTitle(const UnicodeString& Value)
 {
     FTitle = Value;
-    Backend::SetApplicationTitle(Value);
+    Backend::Current().SetApplicationTitle(Value);
 }
 
 TWindowHandle TApplication::Handle()
 {
-    return Backend::ApplicationWindow(FTitle);
+    return Backend::Current().ApplicationWindow(FTitle);
 }
 
 void TApplication::ShowHandleWindow()
 {
-    Backend::ShowApplicationWindow(FTitle);
+    Backend::Current().ShowApplicationWindow(FTitle);
 }
 
 void TApplication::Run()
@@ -526,7 +526,7 @@ void TApplication::Run()
     if (FTerminated)
         return;
     FRunning = true;
-    Backend::RunMessageLoop();
+    Backend::Current().RunMessageLoop();
     FRunning = false;
 }
 
@@ -536,7 +536,7 @@ void TApplication::Terminate()
     // Only while the main loop runs: Qt's end of a loop also ends every loop
     // started after it until the main loop runs again.
     if (FRunning)
-        Backend::QuitMessageLoop();
+        Backend::Current().QuitMessageLoop();
 }
 
 void TApplication::ShowException(const Exception& E)
@@ -551,15 +551,15 @@ void TApplication::ShowException(const Exception& E)
         std::fprintf(stderr, "%s\n", line.c_str());
         std::fflush(stderr);
     }
-    Backend::ShowErrorBox(FTitle, text);
+    Backend::Current().ShowErrorBox(FTitle, text);
 }
 
 void TApplication::StopRequest()
 {
     FStopRequested = true;
-    Backend::CloseErrorBox();
+    Backend::Current().CloseErrorBox();
     if (FMainForm)
-        Backend::PostFormMessage(*FMainForm, TMessage{WM_CLOSE, 0, 0, 0});
+        Backend::Current().PostFormMessage(*FMainForm, TMessage{WM_CLOSE, 0, 0, 0});
     else
         Terminate();
 }

@@ -251,8 +251,13 @@ private:
 
 // The checks and rewrites before the application starts (BackendSystem.h).
 using Backend::ApplyHostCommandLine;
-using Backend::PrepareDisplay;
 using Backend::TerminalOptions;
+// Before the application object exists, after the command line is read:
+// chooses the first window system the program carries that can show its
+// windows here (inside another program's window, where InsideOtherWindow),
+// and returns false where none can, each having said in one line on standard
+// error what is missing and what to set.
+bool PrepareDisplay(const char* Program, bool InsideOtherWindow);
 
 // A system call that failed.
 class EOSError : public Exception {

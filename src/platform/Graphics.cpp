@@ -39,7 +39,7 @@ std::uint32_t SystemColorRGB(std::uint32_t Index)
     if (Index >= kDefaultSystemColors.size())
         return 0;
     std::uint32_t rgb = 0;
-    return Backend::SystemColor(static_cast<TSystemColor>(Index), rgb) ? rgb : kDefaultSystemColors[Index];
+    return Backend::Current().SystemColor(static_cast<TSystemColor>(Index), rgb) ? rgb : kDefaultSystemColors[Index];
 }
 
 int g_pixelsPerInch = 96;
@@ -162,7 +162,7 @@ void TFont::SetSize(int Points)
 TFontHandle& TFont::Handle() const
 {
     if (!FHandle)
-        FHandle = Backend::CreateFontHandle(*this);
+        FHandle = Backend::Current().CreateFontHandle(*this);
     return *FHandle;
 }
 
@@ -171,19 +171,19 @@ TCanvas::TCanvas(TBitmap& Bitmap) : FBitmap(Bitmap) {}
 TCanvasHandle& TCanvas::Context()
 {
     if (!FHandle)
-        FHandle = Backend::CreateCanvasHandle();
+        FHandle = Backend::Current().CreateCanvasHandle();
     return *FHandle;
 }
 
 void TCanvas::EndPaint()
 {
     if (FHandle)
-        Backend::EndCanvasPaint(*FHandle);
+        Backend::Current().EndCanvasPaint(*FHandle);
 }
 
 int TCanvas::TextWidth(const UnicodeString& Text)
 {
-    return Backend::TextWidth(Context(), FFont, Text);
+    return Backend::Current().TextWidth(Context(), FFont, Text);
 }
 
 TCanvas::~TCanvas()
@@ -364,8 +364,8 @@ void TCanvas::TextOut(int X, int Y, const UnicodeString& Text)
     if (!FBitmap.HasPixels())
         return;
     FBitmap.ChangingPart();
-    const TRect drawn =
-        Backend::DrawText(Context(), *FBitmap.Pixels(), FFont, FBrush.Color(), FTextSettings.Placement(), X, Y, Text);
+    const TRect drawn = Backend::Current().DrawText(Context(), *FBitmap.Pixels(), FFont, FBrush.Color(),
+                                                    FTextSettings.Placement(), X, Y, Text);
     FBitmap.FDamage.Add(drawn);
     if (drawn.Width() > 0 && drawn.Height() > 0)
         FStray = FStray.Width() > 0 && FStray.Height() > 0
@@ -413,7 +413,7 @@ void TBitmap::Assign(const TBitmap& Source)
 
 std::unique_ptr<TBitmapHandle> TBitmap::CreateHandle(int Width, int Height)
 {
-    return Backend::CreateBitmapPixels(Width, Height);
+    return Backend::Current().CreateBitmapPixels(Width, Height);
 }
 
 void TBitmap::LoadFromXpm(const char* const* Data)

@@ -145,10 +145,16 @@ private:
     bool FChanged = true;
 };
 
-// The window system's font a TFont renders with, and a canvas's drawing state
-// for text: a backend's own structures, which the layer holds without knowing.
-struct TFontHandle;
-struct TCanvasHandle;
+// A font as the window system made it, and a canvas's drawing state there:
+// subclasses of its own (Backend.h).
+class TFontHandle {
+public:
+    virtual ~TFontHandle() = default;
+};
+class TCanvasHandle {
+public:
+    virtual ~TCanvasHandle() = default;
+};
 
 // A font by name, style, colour and height. A positive height is the character
 // cell (ascent plus descent); a negative one, like a size in points, is the

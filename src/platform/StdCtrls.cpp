@@ -18,12 +18,12 @@ TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner, TWindowKind::Chec
 
 UnicodeString TCheckBox::Caption() const
 {
-    return Backend::ControlText(*this);
+    return Backend::Current().ControlText(*this);
 }
 
 void TCheckBox::SetCaption(const UnicodeString& Value)
 {
-    Backend::SetControlText(*this, Value);
+    Backend::Current().SetControlText(*this, Value);
 }
 
 void TCheckBox::SetChecked(bool Value)
@@ -31,6 +31,6 @@ void TCheckBox::SetChecked(bool Value)
     if (Value == FChecked)
         return;
     FChecked = Value;
-    Backend::SetControlChecked(*this, Value);
+    Backend::Current().SetControlChecked(*this, Value);
     DispatchEvent(OnClick, this);
 }

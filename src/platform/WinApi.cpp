@@ -12,13 +12,13 @@ bool g_saverRunning = false;
 
 bool SaverRunning()
 {
-    return Backend::Capabilities().SaverFlag ? Backend::ScreenSaverRunning() : g_saverRunning;
+    return Backend::Current().Capabilities().SaverFlag ? Backend::Current().ScreenSaverRunning() : g_saverRunning;
 }
 
 void SetSaverRunning(bool Running)
 {
-    if (Backend::Capabilities().SaverFlag)
-        Backend::SetScreenSaverRunning(Running);
+    if (Backend::Current().Capabilities().SaverFlag)
+        Backend::Current().SetScreenSaverRunning(Running);
     else
         g_saverRunning = Running;
 }
@@ -44,42 +44,42 @@ BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT /*fWi
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow)
 {
-    return hWnd && Backend::ShowWindow(hWnd, nCmdShow != SW_HIDE);
+    return hWnd && Backend::Current().ShowWindow(hWnd, nCmdShow != SW_HIDE);
 }
 
 BOOL IsWindowVisible(HWND hWnd)
 {
-    return hWnd && Backend::IsWindowVisible(hWnd);
+    return hWnd && Backend::Current().IsWindowVisible(hWnd);
 }
 
 BOOL IsWindow(HWND hWnd)
 {
-    return hWnd && Backend::IsWindow(hWnd);
+    return hWnd && Backend::Current().IsWindow(hWnd);
 }
 
 BOOL GetWindowRect(HWND hWnd, TRect* lpRect)
 {
-    return hWnd && lpRect && Backend::GetWindowRect(hWnd, *lpRect);
+    return hWnd && lpRect && Backend::Current().GetWindowRect(hWnd, *lpRect);
 }
 
 LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
-    return hWnd ? Backend::SendMessage(hWnd, TMessage{Msg, wParam, lParam, 0}) : 0;
+    return hWnd ? Backend::Current().SendMessage(hWnd, TMessage{Msg, wParam, lParam, 0}) : 0;
 }
 
 HWND GetForegroundWindow()
 {
-    return Backend::ForegroundWindow();
+    return Backend::Current().ForegroundWindow();
 }
 
 BOOL EnableWindow(HWND hWnd, BOOL bEnable)
 {
-    return hWnd && Backend::EnableWindow(hWnd, bEnable != 0);
+    return hWnd && Backend::Current().EnableWindow(hWnd, bEnable != 0);
 }
 
 BOOL SetForegroundWindow(HWND hWnd)
 {
-    return hWnd && Backend::SetForegroundWindow(hWnd);
+    return hWnd && Backend::Current().SetForegroundWindow(hWnd);
 }
 
 namespace {

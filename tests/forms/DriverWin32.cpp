@@ -14,7 +14,7 @@ namespace {
 
 HWND WindowOf(TForm& Form)
 {
-    return Form.WindowHandle()->Window();
+    return HandleOf(Form).Window();
 }
 
 // Where the keyboard's keys go: the focused window, or the form's own.
@@ -114,7 +114,7 @@ namespace {
 // A mouse message to the control's window at a point of its client area.
 void SendMouse(TWinControl& Control, UINT Message, WPARAM WParam, int X, int Y)
 {
-    const HWND window = Control.WindowHandle()->Window();
+    const HWND window = HandleOf(Control).Window();
     POINT at{X, Y};
     if (Message == WM_MOUSEWHEEL)   // the wheel's point is the screen's
         ClientToScreen(window, &at);
@@ -130,7 +130,7 @@ void Driver::Click(TWinControl& Control, TMouseButton Button, int X, int Y)
         : Button == mbMiddle                        ? std::tuple{WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON}
                                                     : std::tuple{WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON};
     SendMouse(Control, down, held, X, Y);
-    if (IsWindow(Control.WindowHandle()->Window()))
+    if (IsWindow(HandleOf(Control).Window()))
         SendMouse(Control, up, 0, X, Y);
 }
 
@@ -153,7 +153,7 @@ void Driver::Drag(TWinControl& Control, int FromX, int FromY, int ToX, int ToY)
 
 void Driver::ClickButton(TWinControl& Button)
 {
-    SendMessageW(Button.WindowHandle()->Window(), BM_CLICK, 0, 0);
+    SendMessageW(HandleOf(Button).Window(), BM_CLICK, 0, 0);
     Pump(std::chrono::milliseconds(0));
 }
 
@@ -216,7 +216,7 @@ std::vector<std::uint32_t> Driver::Shown(TForm& Form)
 
 int Driver::CharacterHeight(TWinControl& Control)
 {
-    const HWND window = Control.WindowHandle()->Window();
+    const HWND window = HandleOf(Control).Window();
     const HDC dc = GetDC(window);
     const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
     TEXTMETRICW metrics{};
@@ -228,8 +228,7 @@ int Driver::CharacterHeight(TWinControl& Control)
 
 std::pair<int, int> Driver::ButtonGlyphSize(TWinControl& Button)
 {
-    const auto icon =
-        reinterpret_cast<HICON>(SendMessageW(Button.WindowHandle()->Window(), BM_GETIMAGE, IMAGE_ICON, 0));
+    const auto icon = reinterpret_cast<HICON>(SendMessageW(HandleOf(Button).Window(), BM_GETIMAGE, IMAGE_ICON, 0));
     ICONINFO info{};
     if (!icon || !GetIconInfo(icon, &info))
         return {};

@@ -18,7 +18,7 @@ struct TShownFont {
 
 TShownFont FontOf(TWinControl& Control)
 {
-    const HWND window = Control.WindowHandle()->Window();
+    const HWND window = HandleOf(Control).Window();
     const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
     LOGFONTW logFont{};
     if (!font || GetObjectW(font, sizeof logFont, &logFont) != sizeof logFont)

@@ -27,7 +27,7 @@ namespace {
 
 HWND WindowOf(const TWinControl* Control)
 {
-    return Control->WindowHandle()->Window();
+    return HandleOf(*Control).Window();
 }
 
 // The Shift key, as the system's key state tells it.

@@ -51,7 +51,7 @@ std::vector<std::uint32_t> DrawnByGdi(const std::vector<std::uint32_t>& Under, c
     const HBITMAP dib = CreatePixelDib(kWidth, kHeight, &bits);
     std::memcpy(bits, Under.data(), Under.size() * 4);
     const HGDIOBJ oldBitmap = SelectObject(dc, dib);
-    const HGDIOBJ oldFont = SelectObject(dc, Font.Handle().Font);
+    const HGDIOBJ oldFont = SelectObject(dc, GdiFont(Font));
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextAlign(dc, Align);
     SetTextColor(dc, ToColorRef(Font.Color()));

@@ -1,5 +1,6 @@
 // The application object on Qt: the event loop, the error report, the icon
 // and the close signals.
+#include "QtSystem.h"
 #include "MessageEvent.h"
 #include "QtControls.h"
 #include "QtGraphics.h"
@@ -76,7 +77,7 @@ bool Backend::TerminalOptions()
     return true;
 }
 
-void Backend::StartApplication(int& argc, char** argv)
+void TQtSystem::StartApplication(int& argc, char** argv)
 {
     // Without a session bus, D-Bus would start one of its own for Qt's
     // accessibility bridge (dbus-launch), which outlives the program for as
@@ -91,7 +92,7 @@ void Backend::StartApplication(int& argc, char** argv)
     g_signalNotifier = InstallSignalHandlers();
 }
 
-void Backend::StopApplication()
+void TQtSystem::StopApplication()
 {
     for (int signal : kCloseSignals)
         std::signal(signal, SIG_DFL);
@@ -102,7 +103,7 @@ void Backend::StopApplication()
     delete std::exchange(g_app, nullptr);
 }
 
-void Backend::UseNoAccessibility()
+void TQtSystem::UseNoAccessibility()
 {
     // Qt's accessibility bridge connects to the session bus, and asks it
     // where the accessibility bus is, as the first window is shown: a wait
@@ -110,13 +111,13 @@ void Backend::UseNoAccessibility()
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
-int Backend::ScreenPixelsPerInch()
+int TQtSystem::ScreenPixelsPerInch()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
 }
 
-void Backend::UseDevicePixels()
+void TQtSystem::UseDevicePixels()
 {
     // Read by Qt when the application object is made: no scale from the
     // desktop's resolution, the user's factors or the screens' own.
@@ -126,7 +127,7 @@ void Backend::UseDevicePixels()
     qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
 }
 
-TWindowHandle Backend::ApplicationWindow(const UnicodeString& Title)
+TWindowHandle TQtSystem::ApplicationWindow(const UnicodeString& Title)
 {
     if (!g_applicationWindow) {
         g_applicationWindow = new QWidget;
@@ -146,34 +147,34 @@ bool& ApplicationWindowShown()
     return g_applicationWindowShown;
 }
 
-void Backend::SetApplicationTitle(const UnicodeString& Title)
+void TQtSystem::SetApplicationTitle(const UnicodeString& Title)
 {
     if (g_applicationWindow)
         g_applicationWindow->setWindowTitle(ToQString(Title));
 }
 
-void Backend::ShowApplicationWindow(const UnicodeString& Title)
+void TQtSystem::ShowApplicationWindow(const UnicodeString& Title)
 {
     // Made and shown, though never mapped, as the program's first window.
     ShowWindow(ApplicationWindow(Title), true);
 }
 
-void Backend::SetApplicationIcon(const TBitmap& Icon)
+void TQtSystem::SetApplicationIcon(const TBitmap& Icon)
 {
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(QtImage(Icon))));
 }
 
-void Backend::RunMessageLoop()
+void TQtSystem::RunMessageLoop()
 {
     QApplication::exec();
 }
 
-void Backend::QuitMessageLoop()
+void TQtSystem::QuitMessageLoop()
 {
     QCoreApplication::exit(0);
 }
 
-void Backend::ShowErrorBox(const UnicodeString& Caption, const UnicodeString& Text)
+void TQtSystem::ShowErrorBox(const UnicodeString& Caption, const UnicodeString& Text)
 {
     QMessageBox box(QMessageBox::Critical, ToQString(Caption), QString(), QMessageBox::Ok);
     const QPointer<QMessageBox> outer = std::exchange(g_report, &box);
@@ -185,13 +186,13 @@ void Backend::ShowErrorBox(const UnicodeString& Caption, const UnicodeString& Te
     g_report = outer;
 }
 
-void Backend::CloseErrorBox()
+void TQtSystem::CloseErrorBox()
 {
     if (g_report)
         g_report->reject();
 }
 
-void Backend::PostFormMessage(TForm& Form, const TMessage& Message)
+void TQtSystem::PostFormMessage(TForm& Form, const TMessage& Message)
 {
     QApplication::postEvent(QtWidget(&Form), new TMessageEvent(Message));
 }

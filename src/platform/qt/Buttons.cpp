@@ -1,4 +1,5 @@
 // The bitmap button on a Qt push button.
+#include "QtSystem.h"
 #include "QtControls.h"
 #include "QtGraphics.h"
 #include "platform/Backend.h"
@@ -17,7 +18,7 @@ QWidget* CreateButtonWindow(TWinControl& Control)
     return button;
 }
 
-void Backend::SetButtonGlyph(TWinControl& Button, const TBitmap& Glyph)
+void TQtSystem::SetButtonGlyph(TWinControl& Button, const TBitmap& Glyph)
 {
     auto& button = *static_cast<QPushButton*>(QtWidget(&Button));
     if (Glyph.Width() == 0 || Glyph.Height() == 0) {
@@ -30,7 +31,7 @@ void Backend::SetButtonGlyph(TWinControl& Button, const TBitmap& Glyph)
     button.setIconSize(image.size());
 }
 
-void Backend::ClickButton(TWinControl& Button)
+void TQtSystem::ClickButton(TWinControl& Button)
 {
     static_cast<QPushButton*>(QtWidget(&Button))->click();
 }

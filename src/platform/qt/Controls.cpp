@@ -1,4 +1,5 @@
 // Windowed controls on Qt widgets.
+#include "QtSystem.h"
 #include "QtControls.h"
 #include "QtGraphics.h"
 #include "QtString.h"
@@ -146,27 +147,28 @@ bool TQtControlWindow::event(QEvent* Event)
     }
 }
 
-TWinControlHandle* Backend::CreateControlWindow(TWinControl& Control, TWindowKind Kind)
+std::unique_ptr<TWinControlHandle> TQtSystem::CreateControlWindow(TWinControl& Control, TWindowKind Kind)
 {
     QWidget* widget = nullptr;
     switch (Kind) {
-    case TWindowKind::Form: widget = CreateFormWindow(Control); break;
+    case TWindowKind::Form: widget = ::CreateFormWindow(Control); break;
     case TWindowKind::CheckBox: widget = CreateCheckBoxWindow(Control); break;
     case TWindowKind::Button: widget = CreateButtonWindow(Control); break;
     default: widget = new TQtControlWindow(Control); break;
     }
     widget->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(&Control)));
-    return new TWinControlHandle(widget);
+    return std::make_unique<TQtWindowHandle>(widget);
 }
 
-void Backend::DestroyControlWindow(TWinControlHandle* Window)
+TQtWindowHandle::~TQtWindowHandle()
 {
-    if (QWidget* widget = Window->Widget)
+    if (QWidget* widget = Widget) {
         widget->setProperty(kControlProperty, QVariant());
-    delete Window;
+        delete widget;
+    }
 }
 
-void Backend::SetControlParent(TWinControl& Control, TWinControl* Parent)
+void TQtSystem::SetControlParent(TWinControl& Control, TWinControl* Parent)
 {
     QWidget* widget = QtWidget(&Control);
     widget->setParent(QtWidget(Parent));
@@ -174,19 +176,19 @@ void Backend::SetControlParent(TWinControl& Control, TWinControl* Parent)
         widget->show();
 }
 
-void Backend::SetControlBounds(TWinControl& Control, const TRect& Bounds)
+void TQtSystem::SetControlBounds(TWinControl& Control, const TRect& Bounds)
 {
     QtWidget(&Control)->setGeometry(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
 }
 
-TRect Backend::ControlBounds(const TWinControl& Control)
+TRect TQtSystem::ControlBounds(const TWinControl& Control)
 {
     // The position as x() gives it, frame included for a top-level window.
     const QWidget* widget = QtWidget(&Control);
     return FromQRect(QRect(widget->pos(), widget->size()));
 }
 
-bool Backend::ControlVisible(const TWinControl& Control)
+bool TQtSystem::ControlVisible(const TWinControl& Control)
 {
     const QWidget* widget = QtWidget(&Control);
     if (const TFormView* view = TFormView::Of(widget))
@@ -194,39 +196,39 @@ bool Backend::ControlVisible(const TWinControl& Control)
     return widget->isVisible();
 }
 
-bool Backend::ControlEnabled(const TWinControl& Control)
+bool TQtSystem::ControlEnabled(const TWinControl& Control)
 {
     return QtWidget(&Control)->isEnabled();
 }
 
-bool Backend::ControlFocused(const TWinControl& Control)
+bool TQtSystem::ControlFocused(const TWinControl& Control)
 {
     // Within its window: the window's keys go to it whenever the window is active.
     QWidget* widget = QtWidget(&Control);
     return widget->window()->focusWidget() == widget;
 }
 
-void Backend::FocusControl(TWinControl& Control)
+void TQtSystem::FocusControl(TWinControl& Control)
 {
     QtWidget(&Control)->setFocus(Qt::TabFocusReason);
 }
 
-void Backend::SetControlFont(TWinControl& Control, const TFont& Font)
+void TQtSystem::SetControlFont(TWinControl& Control, const TFont& Font)
 {
     QtWidget(&Control)->setFont(QtFont(Font));
 }
 
-void Backend::SetControlCursor(TWinControl& Control, TCursor Cursor)
+void TQtSystem::SetControlCursor(TWinControl& Control, TCursor Cursor)
 {
     QtWidget(&Control)->setCursor(CursorShape(Cursor));
 }
 
-void Backend::SetControlTabStop(TWinControl& Control, bool TabStop)
+void TQtSystem::SetControlTabStop(TWinControl& Control, bool TabStop)
 {
     QtWidget(&Control)->setFocusPolicy(TabStop ? Qt::StrongFocus : Qt::NoFocus);
 }
 
-void Backend::InvalidateControl(TWinControl& Control, const TRect* Rect)
+void TQtSystem::InvalidateControl(TWinControl& Control, const TRect* Rect)
 {
     QWidget* widget = QtWidget(&Control);
     if (TFormView* view = TFormView::Of(widget->window())) {
@@ -240,8 +242,8 @@ void Backend::InvalidateControl(TWinControl& Control, const TRect* Rect)
         widget->update();
 }
 
-bool Backend::PresentBitmap(TWinControl& Control, const TRect& Place, const TBitmap& Bitmap,
-                            std::span<const TRect> Parts)
+bool TQtSystem::PresentBitmap(TWinControl& Control, const TRect& Place, const TBitmap& Bitmap,
+                              std::span<const TRect> Parts)
 {
     QWidget* widget = QtWidget(&Control);
     QWidget* top = widget->window();

@@ -1,11 +1,12 @@
 // The colour picker on Qt's colour dialog.
+#include "QtSystem.h"
 #include "QtControls.h"
 #include "platform/Backend.h"
 
 #include <QApplication>
 #include <QColorDialog>
 
-bool Backend::PickColor(TWinControl* Owner, std::uint32_t& Color, std::array<std::uint32_t, 16>& CustomColors)
+bool TQtSystem::PickColor(TWinControl* Owner, std::uint32_t& Color, std::array<std::uint32_t, 16>& CustomColors)
 {
     auto toQColor = [](std::uint32_t color) { return QColor(RGBToPixel(color)); };
     auto fromQColor = [](const QColor& c) { return RGB(c.red(), c.green(), c.blue()); };

@@ -3,6 +3,7 @@
 // the window to show inside is an X window or there is only an X display. What
 // is missing is said in one line on standard error, never in Qt's abort.
 #include "DisplaySystem.h"
+#include "QtSystem.h"
 #include "platform/Forms.h"
 #include "platform/x11/X11.h"
 
@@ -110,9 +111,8 @@ bool ConnectWayland()
     return false;
 }
 
-}   // namespace
-
-bool Backend::PrepareDisplay(const char* Program, bool InsideOtherWindow)
+// Whether Qt can show windows here, choosing its platform.
+bool CanStart(const char* Program, bool InsideOtherWindow)
 {
     g_program = Program;
     g_previousHandler = qInstallMessageHandler(PlatformMessages);
@@ -153,8 +153,6 @@ bool Backend::PrepareDisplay(const char* Program, bool InsideOtherWindow)
     return true;
 }
 
-namespace {
-
 std::unique_ptr<TDisplaySystem>& Chosen()
 {
     static std::unique_ptr<TDisplaySystem> chosen;
@@ -180,4 +178,12 @@ TDisplaySystem& DisplaySystem()
     if (!Chosen())
         Chosen() = std::make_unique<TDisplaySystem>();
     return *Chosen();
+}
+
+std::span<const Backend::TWindowSystemEntry> Backend::WindowSystems()
+{
+    static constexpr TWindowSystemEntry systems[] = {
+        {"qt", CanStart, [] { return std::unique_ptr<TWindowSystem>(std::make_unique<TQtSystem>()); }},
+    };
+    return systems;
 }

@@ -1,4 +1,5 @@
 // The image control's presentation through X11 shared memory, and the timers on Qt's timers.
+#include "QtSystem.h"
 #include "QtGraphics.h"
 #include "platform/x11/X11.h"
 #include "platform/Backend.h"
@@ -70,7 +71,7 @@ std::map<TImage*, std::unique_ptr<QTimer>>& Presenters()
 
 }   // namespace
 
-void Backend::ShareImagePixels(TBitmap& Bitmap)
+void TQtSystem::ShareImagePixels(TBitmap& Bitmap)
 {
     // The X server reads the picture from our memory where it can.
     Bitmap.Allocate = [](int Width, int Height) -> std::unique_ptr<TBitmapHandle> {
@@ -80,7 +81,7 @@ void Backend::ShareImagePixels(TBitmap& Bitmap)
     Bitmap.OnChanging = [](TBitmapHandle& Pixels) { X11::WaitForSharedImage(static_cast<TQtBitmap&>(Pixels).Image); };
 }
 
-void Backend::PresentSoon(TImage& Image)
+void TQtSystem::PresentSoon(TImage& Image)
 {
     std::unique_ptr<QTimer>& timer = Presenters()[&Image];
     if (!timer) {
@@ -93,12 +94,12 @@ void Backend::PresentSoon(TImage& Image)
         timer->start();
 }
 
-void Backend::ReleaseImage(TImage& Image)
+void TQtSystem::ReleaseImage(TImage& Image)
 {
     Presenters().erase(&Image);
 }
 
-void Backend::SetTimer(TTimer& Timer, unsigned Interval)
+void TQtSystem::SetTimer(TTimer& Timer, unsigned Interval)
 {
     std::unique_ptr<TQtTimer>& timer = Timers()[&Timer];
     if (!timer)
@@ -106,7 +107,7 @@ void Backend::SetTimer(TTimer& Timer, unsigned Interval)
     timer->Start(Interval);
 }
 
-void Backend::ReleaseTimer(TTimer& Timer)
+void TQtSystem::ReleaseTimer(TTimer& Timer)
 {
     Timers().erase(&Timer);
 }

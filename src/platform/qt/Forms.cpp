@@ -1,5 +1,6 @@
 // Forms on Qt widgets: their window, its placement and state, embedding in
 // another program's window, activation and keys.
+#include "QtSystem.h"
 #include "MessageEvent.h"
 #include "QtControls.h"
 #include "QtGraphics.h"
@@ -143,12 +144,12 @@ void InstallFormKeys(QApplication& App)
     App.installEventFilter(new TFormKeys(&App));
 }
 
-Backend::TCapabilities Backend::Capabilities()
+Backend::TCapabilities TQtSystem::Capabilities()
 {
     return {.ForeignParent = DisplaySystem().ForeignParents(), .SaverFlag = false};
 }
 
-Backend::TMonitor Backend::PrimaryMonitor()
+Backend::TMonitor TQtSystem::PrimaryMonitor()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
@@ -156,7 +157,7 @@ Backend::TMonitor Backend::PrimaryMonitor()
     return {FromQRect(screen->geometry()), FromQRect(screen->availableGeometry())};
 }
 
-std::vector<TRect> Backend::MonitorRects()
+std::vector<TRect> TQtSystem::MonitorRects()
 {
     std::vector<TRect> rects;
     const QScreen* primary = QGuiApplication::primaryScreen();
@@ -166,7 +167,7 @@ std::vector<TRect> Backend::MonitorRects()
     return rects;
 }
 
-void Backend::CreateFormWindow(TForm& Form)
+void TQtSystem::CreateFormWindow(TForm& Form)
 {
     // A top-level form's window is Qt's to make when it is shown.
     TFormWindow& window = WindowOf(Form);
@@ -205,13 +206,13 @@ void Backend::CreateFormWindow(TForm& Form)
     });
 }
 
-TWindowHandle Backend::FormHandle(TForm& Form)
+TWindowHandle TQtSystem::FormHandle(TForm& Form)
 {
     TFormWindow& window = WindowOf(Form);
     return window.View ? window.View->Window() : static_cast<TWindowHandle>(window.winId());
 }
 
-void Backend::UpdateFormStyle(TForm& Form)
+void TQtSystem::UpdateFormStyle(TForm& Form)
 {
     Qt::WindowFlags flags = Qt::Window;
     if (Form.BorderStyle() == bsNone)
@@ -227,7 +228,7 @@ void Backend::UpdateFormStyle(TForm& Form)
     WindowOf(Form).setWindowFlags(flags);
 }
 
-void Backend::SetFormCaption(TForm& Form, const UnicodeString& Caption)
+void TQtSystem::SetFormCaption(TForm& Form, const UnicodeString& Caption)
 {
     TFormWindow& window = WindowOf(Form);
     window.setWindowTitle(ToQString(Caption));
@@ -235,12 +236,12 @@ void Backend::SetFormCaption(TForm& Form, const UnicodeString& Caption)
         X11::SetTitle(window.View->Window(), window.windowTitle().toUtf8());
 }
 
-UnicodeString Backend::FormCaption(const TForm& Form)
+UnicodeString TQtSystem::FormCaption(const TForm& Form)
 {
     return FromQString(WindowOf(Form).windowTitle());
 }
 
-TRect Backend::FormFrame(const TForm& Form)
+TRect TQtSystem::FormFrame(const TForm& Form)
 {
     TFormWindow& window = WindowOf(Form);
     const QRect r = window.frameGeometry();
@@ -248,7 +249,7 @@ TRect Backend::FormFrame(const TForm& Form)
     return FromQRect(r);
 }
 
-void Backend::MoveForm(TForm& Form, int X, int Y)
+void TQtSystem::MoveForm(TForm& Form, int X, int Y)
 {
     TFormWindow& window = WindowOf(Form);
     window.move(X, Y);
@@ -256,7 +257,7 @@ void Backend::MoveForm(TForm& Form, int X, int Y)
         window.View->Place(window.geometry());
 }
 
-void Backend::SetFormClientSize(TForm& Form, int Width, int Height)
+void TQtSystem::SetFormClientSize(TForm& Form, int Width, int Height)
 {
     TFormWindow& window = WindowOf(Form);
     // A dialog frame is not resizable: equal minimum and maximum size.
@@ -281,21 +282,21 @@ void WatchPrimaryScreen(TFormWindow& Window)
 
 }   // namespace
 
-void Backend::SetFormFullScreen(TForm& Form)
+void TQtSystem::SetFormFullScreen(TForm& Form)
 {
     TFormWindow& window = WindowOf(Form);
     WatchPrimaryScreen(window);
     window.setWindowState(Qt::WindowFullScreen);
 }
 
-void Backend::MaximizeForm(TForm& Form)
+void TQtSystem::MaximizeForm(TForm& Form)
 {
     TFormWindow& window = WindowOf(Form);
     WatchPrimaryScreen(window);
     window.setWindowState(Qt::WindowMaximized);
 }
 
-void Backend::ShowForm(TForm& Form, bool Activate)
+void TQtSystem::ShowForm(TForm& Form, bool Activate)
 {
     TFormWindow& window = WindowOf(Form);
     if (window.View) {
@@ -319,7 +320,7 @@ void Backend::ShowForm(TForm& Form, bool Activate)
     window.activateWindow();
 }
 
-void Backend::HideForm(TForm& Form)
+void TQtSystem::HideForm(TForm& Form)
 {
     TFormWindow& window = WindowOf(Form);
     if (window.View)
@@ -328,7 +329,7 @@ void Backend::HideForm(TForm& Form)
         window.hide();
 }
 
-void Backend::ActivateForm(TForm& Form)
+void TQtSystem::ActivateForm(TForm& Form)
 {
     TFormWindow& window = WindowOf(Form);
     if (window.View)
@@ -337,7 +338,7 @@ void Backend::ActivateForm(TForm& Form)
     window.activateWindow();
 }
 
-void Backend::ReleaseForm(TForm& Form)
+void TQtSystem::ReleaseForm(TForm& Form)
 {
     WindowOf(Form).Detached = true;
 }
@@ -491,7 +492,7 @@ bool TFormWindow::eventFilter(QObject* Watched, QEvent* Event)
     return false;
 }
 
-bool Backend::FormSeen(const TForm& Form)
+bool TQtSystem::FormSeen(const TForm& Form)
 {
     const TFormWindow& window = WindowOf(Form);
     if (const TFormView* view = window.View.get())

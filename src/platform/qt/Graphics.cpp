@@ -1,4 +1,5 @@
 // Fonts and text drawn by Qt on the layer's bitmaps.
+#include "QtSystem.h"
 #include "GlyphCache.h"
 #include "QtGraphics.h"
 #include "QtString.h"
@@ -12,10 +13,19 @@
 #include <cmath>
 #include <cstring>
 
-struct TCanvasHandle {
+namespace {
+
+struct TQtCanvasState final : TCanvasHandle {
     QPainter Painter;
     TGlyphCache Glyphs;
 };
+
+TQtCanvasState& StateOf(TCanvasHandle& Canvas)
+{
+    return static_cast<TQtCanvasState&>(Canvas);
+}
+
+}   // namespace
 
 namespace {
 
@@ -33,7 +43,7 @@ const QImage& QtImage(const TBitmap& Bitmap)
     return ImageOf(Bitmap.Handle());
 }
 
-std::shared_ptr<TFontHandle> Backend::CreateFontHandle(const TFont& Font)
+std::shared_ptr<TFontHandle> TQtSystem::CreateFontHandle(const TFont& Font)
 {
     // The dialog font's nearest installed kin; other names go to fontconfig as they are.
     static const bool substituted = [] {
@@ -55,10 +65,10 @@ std::shared_ptr<TFontHandle> Backend::CreateFontHandle(const TFont& Font)
         const qreal cell = metrics.ascent() + metrics.descent();
         font.setPixelSize(std::max(1, static_cast<int>(std::lround(height * probe / cell))));
     }
-    return std::make_shared<TFontHandle>(TFontHandle{font});
+    return std::make_shared<TQtFont>(font);
 }
 
-std::unique_ptr<TBitmapHandle> Backend::CreateBitmapPixels(int Width, int Height)
+std::unique_ptr<TBitmapHandle> TQtSystem::CreateBitmapPixels(int Width, int Height)
 {
     return std::make_unique<TQtBitmap>(QImage(Width, Height, QImage::Format_RGB32));
 }
@@ -78,21 +88,21 @@ QImage TransparentImage(const TBitmap& Bitmap)
     return image;
 }
 
-std::shared_ptr<TCanvasHandle> Backend::CreateCanvasHandle()
+std::shared_ptr<TCanvasHandle> TQtSystem::CreateCanvasHandle()
 {
-    return std::make_shared<TCanvasHandle>();
+    return std::make_shared<TQtCanvasState>();
 }
 
 // No desktop colours that Windows' programs would follow: the layer's defaults.
-bool Backend::SystemColor(TSystemColor, std::uint32_t&)
+bool TQtSystem::SystemColor(TSystemColor, std::uint32_t&)
 {
     return false;
 }
 
-void Backend::EndCanvasPaint(TCanvasHandle& Canvas)
+void TQtSystem::EndCanvasPaint(TCanvasHandle& Canvas)
 {
-    if (Canvas.Painter.isActive())
-        Canvas.Painter.end();
+    if (StateOf(Canvas).Painter.isActive())
+        StateOf(Canvas).Painter.end();
 }
 
 namespace {
@@ -100,7 +110,7 @@ namespace {
 // The painter on the pixels, begun when first needed.
 QPainter& BeginPaint(TCanvasHandle& Canvas, TBitmapHandle& Pixels)
 {
-    QPainter& painter = Canvas.Painter;
+    QPainter& painter = StateOf(Canvas).Painter;
     if (!painter.isActive()) {
         painter.begin(&ImageOf(&Pixels));
         painter.setRenderHint(QPainter::Antialiasing, false);
@@ -112,19 +122,19 @@ QPainter& BeginPaint(TCanvasHandle& Canvas, TBitmapHandle& Pixels)
 
 }   // namespace
 
-int Backend::TextWidth(TCanvasHandle& Canvas, const TFont& Font, const UnicodeString& Text)
+int TQtSystem::TextWidth(TCanvasHandle& Canvas, const TFont& Font, const UnicodeString& Text)
 {
-    return Canvas.Glyphs.Width(QtFont(Font), ToQStringView(Text));
+    return StateOf(Canvas).Glyphs.Width(QtFont(Font), ToQStringView(Text));
 }
 
-TRect Backend::DrawText(TCanvasHandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background,
-                        const TTextPlacement& Placement, int X, int Y, const UnicodeString& Text)
+TRect TQtSystem::DrawText(TCanvasHandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background,
+                          const TTextPlacement& Placement, int X, int Y, const UnicodeString& Text)
 {
     QPainter& painter = BeginPaint(Canvas, Pixels);
     const QFont& font = QtFont(Font);
     const QStringView text = ToQStringView(Text);
     const QFontMetrics metrics(font);
-    const int width = Canvas.Glyphs.Width(font, text);
+    const int width = StateOf(Canvas).Glyphs.Width(font, text);
     const TPoint at = TextTopLeft(Placement, X, Y, width, metrics.ascent(), metrics.ascent() + metrics.descent());
     const int left = at.x, top = at.y;
     QRect drawn;
@@ -133,6 +143,6 @@ TRect Backend::DrawText(TCanvasHandle& Canvas, TBitmapHandle& Pixels, const TFon
         painter.fillRect(drawn, QColor(ColorToPixel(Background)));
     }
     const QPoint baseline(left, top + metrics.ascent());
-    drawn |= Canvas.Glyphs.Draw(painter, font, text, ColorToPixel(Font.Color()), baseline);
+    drawn |= StateOf(Canvas).Glyphs.Draw(painter, font, text, ColorToPixel(Font.Color()), baseline);
     return FromQRect(drawn.intersected(ImageOf(&Pixels).rect()));
 }

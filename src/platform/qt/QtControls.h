@@ -10,12 +10,13 @@
 #include <cstdint>
 #include <vector>
 
-class TWinControlHandle {
+// A control's window: its widget, which stops naming the control when the window goes.
+class TQtWindowHandle final : public TWinControlHandle {
 public:
-    explicit TWinControlHandle(QWidget* AWidget) : Widget(AWidget) {}
-    ~TWinControlHandle() { delete Widget.data(); }
-    TWinControlHandle(const TWinControlHandle&) = delete;
-    TWinControlHandle& operator=(const TWinControlHandle&) = delete;
+    explicit TQtWindowHandle(QWidget* AWidget) : Widget(AWidget) {}
+    ~TQtWindowHandle() override;
+    TQtWindowHandle(const TQtWindowHandle&) = delete;
+    TQtWindowHandle& operator=(const TQtWindowHandle&) = delete;
 
     // Gone already when its parent's widget was deleted first.
     QPointer<QWidget> Widget;
@@ -23,7 +24,8 @@ public:
 
 inline QWidget* QtWidget(const TWinControl* Control)
 {
-    return Control && Control->WindowHandle() ? Control->WindowHandle()->Widget.data() : nullptr;
+    return Control && Control->WindowHandle() ? static_cast<TQtWindowHandle*>(Control->WindowHandle())->Widget.data()
+                                              : nullptr;
 }
 
 // The control that a widget of ours stands for, or null.

@@ -18,7 +18,9 @@ inline QRect ToQRect(const TRect& R)
     return QRect(R.Left, R.Top, R.Width(), R.Height());
 }
 
-struct TFontHandle {
+class TQtFont final : public TFontHandle {
+public:
+    explicit TQtFont(const QFont& AFont) : Font(AFont) {}
     QFont Font;
 };
 
@@ -34,7 +36,7 @@ public:
 
 inline const QFont& QtFont(const TFont& Font)
 {
-    return Font.Handle().Font;
+    return static_cast<const TQtFont&>(Font.Handle()).Font;
 }
 
 // The bitmap's picture with every drawing call applied; a null image while it is empty.

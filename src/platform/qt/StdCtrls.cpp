@@ -1,4 +1,5 @@
 // The check box on a Qt check box that lays itself out as the system's own.
+#include "QtSystem.h"
 #include "QtControls.h"
 #include "QtString.h"
 #include "platform/Backend.h"
@@ -56,17 +57,17 @@ QWidget* CreateCheckBoxWindow(TWinControl& Control)
     return box;
 }
 
-UnicodeString Backend::ControlText(const TWinControl& Control)
+UnicodeString TQtSystem::ControlText(const TWinControl& Control)
 {
     return FromQString(static_cast<const QAbstractButton*>(QtWidget(&Control))->text());
 }
 
-void Backend::SetControlText(TWinControl& Control, const UnicodeString& Text)
+void TQtSystem::SetControlText(TWinControl& Control, const UnicodeString& Text)
 {
     static_cast<QAbstractButton*>(QtWidget(&Control))->setText(ToQString(Text));
 }
 
-void Backend::SetControlChecked(TWinControl& Control, bool Checked)
+void TQtSystem::SetControlChecked(TWinControl& Control, bool Checked)
 {
     static_cast<QAbstractButton*>(QtWidget(&Control))->setChecked(Checked);
 }

@@ -1,4 +1,5 @@
 // The backend's windows by handle, on Qt and X11.
+#include "QtSystem.h"
 #include "MessageEvent.h"
 #include "QtControls.h"
 #include "QtGraphics.h"
@@ -55,7 +56,7 @@ QEvent::Type TMessageEvent::EventType()
     return type;
 }
 
-bool Backend::ShowWindow(TWindowHandle Window, bool Show)
+bool TQtSystem::ShowWindow(TWindowHandle Window, bool Show)
 {
     if (ApplicationWidget(Window))
         return std::exchange(ApplicationWindowShown(), Show);
@@ -72,7 +73,7 @@ bool Backend::ShowWindow(TWindowHandle Window, bool Show)
     return wasVisible;
 }
 
-bool Backend::IsWindowVisible(TWindowHandle Window)
+bool TQtSystem::IsWindowVisible(TWindowHandle Window)
 {
     if (ApplicationWidget(Window))
         return ApplicationWindowShown();
@@ -82,12 +83,12 @@ bool Backend::IsWindowVisible(TWindowHandle Window)
     return widget && widget->isVisible();
 }
 
-bool Backend::IsWindow(TWindowHandle Window)
+bool TQtSystem::IsWindow(TWindowHandle Window)
 {
     return OurWindow(Window) || X11::WindowExists(static_cast<X11::Window>(Window));
 }
 
-bool Backend::GetWindowRect(TWindowHandle Window, TRect& Rect)
+bool TQtSystem::GetWindowRect(TWindowHandle Window, TRect& Rect)
 {
     // As the X server has it, frame included, where there is one.
     if (X11::GetWindowRect(static_cast<X11::Window>(Window), Rect))
@@ -98,7 +99,7 @@ bool Backend::GetWindowRect(TWindowHandle Window, TRect& Rect)
     return widget != nullptr;
 }
 
-LRESULT Backend::SendMessage(TWindowHandle Window, const TMessage& Message)
+LRESULT TQtSystem::SendMessage(TWindowHandle Window, const TMessage& Message)
 {
     QWidget* widget = OurWindow(Window);
     if (!widget)
@@ -108,12 +109,12 @@ LRESULT Backend::SendMessage(TWindowHandle Window, const TMessage& Message)
     return event.Message.Result;
 }
 
-TWindowHandle Backend::ForegroundWindow()
+TWindowHandle TQtSystem::ForegroundWindow()
 {
     return static_cast<TWindowHandle>(X11::ActiveWindow());
 }
 
-bool Backend::EnableWindow(TWindowHandle Window, bool Enable)
+bool TQtSystem::EnableWindow(TWindowHandle Window, bool Enable)
 {
     if (QWidget* widget = OurWindow(Window)) {
         const bool wasDisabled = !widget->isEnabled();
@@ -137,9 +138,9 @@ bool Backend::EnableWindow(TWindowHandle Window, bool Enable)
     return wasDisabled;
 }
 
-bool Backend::SetForegroundWindow(TWindowHandle Window)
+bool TQtSystem::SetForegroundWindow(TWindowHandle Window)
 {
-    if (!Backend::IsWindow(Window))
+    if (!Backend::Current().IsWindow(Window))
         return false;
     X11::Activate(static_cast<X11::Window>(Window));
     return true;
@@ -147,12 +148,12 @@ bool Backend::SetForegroundWindow(TWindowHandle Window)
 
 // No flag of the desktop's tells that a saver runs here (Capabilities says
 // so): these are never called.
-bool Backend::ScreenSaverRunning()
+bool TQtSystem::ScreenSaverRunning()
 {
     return false;
 }
 
-void Backend::SetScreenSaverRunning(bool) {}
+void TQtSystem::SetScreenSaverRunning(bool) {}
 
 std::vector<TWindowHandle> DisabledForeignWindows()
 {

@@ -1,5 +1,6 @@
 // The application object on Windows: the message loop, the error report, the
 // icon and the application's own window.
+#include "Win32System.h"
 #include "platform/Backend.h"
 #include "platform/Forms.h"
 
@@ -14,9 +15,13 @@ HICON g_icon = nullptr;
 
 }   // namespace
 
-bool Backend::PrepareDisplay(const char* /*Program*/, bool /*InsideOtherWindow*/)
+std::span<const Backend::TWindowSystemEntry> Backend::WindowSystems()
 {
-    return true;
+    static constexpr TWindowSystemEntry systems[] = {
+        {"win32", [](const char*, bool) { return true; },
+         [] { return std::unique_ptr<TWindowSystem>(std::make_unique<TWin32System>()); }},
+    };
+    return systems;
 }
 
 void Backend::ApplyHostCommandLine() {}
@@ -26,9 +31,9 @@ bool Backend::TerminalOptions()
     return false;
 }
 
-void Backend::StartApplication(int& /*argc*/, char** /*argv*/) {}
+void TWin32System::StartApplication(int& /*argc*/, char** /*argv*/) {}
 
-void Backend::StopApplication()
+void TWin32System::StopApplication()
 {
     if (g_applicationWindow)
         DestroyWindow(std::exchange(g_applicationWindow, nullptr));
@@ -36,7 +41,7 @@ void Backend::StopApplication()
         DestroyIcon(std::exchange(g_icon, nullptr));
 }
 
-int Backend::ScreenPixelsPerInch()
+int TWin32System::ScreenPixelsPerInch()
 {
     const HDC screen = GetDC(nullptr);
     const int ppi = GetDeviceCaps(screen, LOGPIXELSY);
@@ -44,18 +49,18 @@ int Backend::ScreenPixelsPerInch()
     return ppi;
 }
 
-void Backend::UseDevicePixels()
+void TWin32System::UseDevicePixels()
 {
     // The manifest declares the program aware of the screen's resolution.
 }
 
-void Backend::UseNoAccessibility()
+void TWin32System::UseNoAccessibility()
 {
     // Nothing to do: a window is read by assistive technology only when it
     // asks the window, which costs the program nothing until then.
 }
 
-TWindowHandle Backend::ApplicationWindow(const UnicodeString& Title)
+TWindowHandle TWin32System::ApplicationWindow(const UnicodeString& Title)
 {
     if (!g_applicationWindow)
         g_applicationWindow = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", Wide(Title), WS_POPUP, 0, 0, 0, 0, nullptr,
@@ -63,13 +68,13 @@ TWindowHandle Backend::ApplicationWindow(const UnicodeString& Title)
     return reinterpret_cast<TWindowHandle>(g_applicationWindow);
 }
 
-void Backend::SetApplicationTitle(const UnicodeString& Title)
+void TWin32System::SetApplicationTitle(const UnicodeString& Title)
 {
     if (g_applicationWindow)
         SetWindowTextW(g_applicationWindow, Wide(Title));
 }
 
-void Backend::ShowApplicationWindow(const UnicodeString& /*Title*/)
+void TWin32System::ShowApplicationWindow(const UnicodeString& /*Title*/)
 {
     // Its taskbar button is the forms' own on this system: it stays hidden.
 }
@@ -87,7 +92,7 @@ HICON ProgramIcon(bool Small)
     return icon ? icon : g_icon;
 }
 
-void Backend::SetApplicationIcon(const TBitmap& Icon)
+void TWin32System::SetApplicationIcon(const TBitmap& Icon)
 {
     // The program's icon comes from its resources, at every size; a picture
     // set here stands in where it has none.
@@ -111,19 +116,19 @@ void DeliverLoopMessage(const MSG& Msg)
     DispatchMessageW(&Msg);
 }
 
-void Backend::RunMessageLoop()
+void TWin32System::RunMessageLoop()
 {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0)
         DeliverLoopMessage(msg);
 }
 
-void Backend::QuitMessageLoop()
+void TWin32System::QuitMessageLoop()
 {
     PostQuitMessage(0);
 }
 
-void Backend::ShowErrorBox(const UnicodeString& Caption, const UnicodeString& Text)
+void TWin32System::ShowErrorBox(const UnicodeString& Caption, const UnicodeString& Text)
 {
     // Owned by our window that is active (the one whose action failed): it is
     // disabled meanwhile and active again, with the keyboard, once OK is
@@ -132,12 +137,12 @@ void Backend::ShowErrorBox(const UnicodeString& Caption, const UnicodeString& Te
     MessageBoxW(owner, Wide(Text), Wide(Caption), MB_OK | MB_ICONERROR | MB_TOPMOST | (owner ? 0 : MB_TASKMODAL));
 }
 
-void Backend::CloseErrorBox()
+void TWin32System::CloseErrorBox()
 {
     // No request to stop comes from outside on this system.
 }
 
-void Backend::PostFormMessage(TForm& Form, const TMessage& Message)
+void TWin32System::PostFormMessage(TForm& Form, const TMessage& Message)
 {
-    PostMessageW(Form.WindowHandle()->Window(), Message.Msg, Message.WParam, Message.LParam);
+    PostMessageW(HandleOf(Form).Window(), Message.Msg, Message.WParam, Message.LParam);
 }

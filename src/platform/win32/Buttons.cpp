@@ -1,4 +1,5 @@
 // The bitmap button on the system's button class: its glyph and its click.
+#include "Win32System.h"
 #include "platform/Backend.h"
 #include "platform/Events.h"
 #include "platform/Buttons.h"
@@ -44,10 +45,10 @@ HICON IconOf(const TBitmap& Glyph)
 
 }   // namespace
 
-void Backend::SetButtonGlyph(TWinControl& Button, const TBitmap& Glyph)
+void TWin32System::SetButtonGlyph(TWinControl& Button, const TBitmap& Glyph)
 {
     // The system shows a greyed copy when the button is disabled.
-    TWinControlHandle& handle = *Button.WindowHandle();
+    TWin32Window& handle = HandleOf(Button);
     if (handle.Icon)
         DestroyIcon(handle.Icon);
     handle.Icon = IconOf(Glyph);
@@ -55,10 +56,10 @@ void Backend::SetButtonGlyph(TWinControl& Button, const TBitmap& Glyph)
         SendMessageW(handle.Window(), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(handle.Icon));
 }
 
-void Backend::ClickButton(TWinControl& Button)
+void TWin32System::ClickButton(TWinControl& Button)
 {
-    if (Button.WindowHandle()->Created())
-        SendMessageW(Button.WindowHandle()->Window(), BM_CLICK, 0, 0);
+    if (HandleOf(Button).Created())
+        SendMessageW(HandleOf(Button).Window(), BM_CLICK, 0, 0);
     else
         Events::Clicked(Button);
 }

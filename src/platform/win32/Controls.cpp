@@ -1,5 +1,6 @@
 // Windowed controls on windows of the system: our own window class for plain
 // controls and forms, the system's button class for check boxes and buttons.
+#include "Win32System.h"
 #include "platform/Backend.h"
 #include "platform/Events.h"
 #include "platform/Buttons.h"
@@ -84,7 +85,7 @@ void Paint(TWinControl& Control, HWND Window)
     ::FillRect(dc, &ps.rcPaint, brush);
     DeleteObject(brush);
     RestoreDC(dc, saved);
-    TGdiCanvas canvas(dc, Control.WindowHandle()->FontHandle());
+    TGdiCanvas canvas(dc, HandleOf(Control).FontHandle());
     Events::Paint(Control, canvas);
     EndPaint(Window, &ps);
 }
@@ -107,8 +108,8 @@ LRESULT CALLBACK WindowProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam)
         if (HIWORD(WParam) == BN_CLICKED) {
             TWinControl* child = ControlOf(reinterpret_cast<HWND>(LParam));
             if (auto* box = dynamic_cast<TCheckBox*>(child)) {
-                const bool checked = SendMessageW(box->WindowHandle()->Window(), BM_GETCHECK, 0, 0) == BST_CHECKED;
-                box->WindowHandle()->Checked = checked;
+                const bool checked = SendMessageW(HandleOf(*box).Window(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+                HandleOf(*box).Checked = checked;
                 Events::CheckBoxClicked(*box, checked);
             } else if (child) {
                 Events::Clicked(*child);
@@ -152,7 +153,7 @@ LRESULT CALLBACK WindowProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam)
         }
         break;
     case WM_SIZE: Events::ControlResized(*control); return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(control->WindowHandle()->FontHandle());
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(HandleOf(*control).FontHandle());
     default: break;
     }
     return DefWindowProcW(Window, Msg, WParam, LParam);
@@ -165,7 +166,7 @@ TWinControl* ControlOf(HWND Window)
     return Window ? reinterpret_cast<TWinControl*>(GetPropW(Window, L"Kestrune.Control")) : nullptr;
 }
 
-HWND TWinControlHandle::Window(HWND Parent)
+HWND TWin32Window::Window(HWND Parent)
 {
     if (FWindow)
         return FWindow;
@@ -193,13 +194,13 @@ HWND TWinControlHandle::Window(HWND Parent)
     if (FKind == TWindowKind::Button && Icon)
         SendMessageW(FWindow, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(Icon));
     if (const TWinControl* parent = ControlOf(Parent); !Font && parent)
-        Font = parent->WindowHandle()->Font;
+        Font = HandleOf(*parent).Font;
     if (Font)
         SendMessageW(FWindow, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), FALSE);
     return FWindow;
 }
 
-TWinControlHandle::~TWinControlHandle()
+TWin32Window::~TWin32Window()
 {
     if (Icon)
         DestroyIcon(Icon);
@@ -209,36 +210,31 @@ TWinControlHandle::~TWinControlHandle()
     }
 }
 
-TWinControlHandle* Backend::CreateControlWindow(TWinControl& Control, TWindowKind Kind)
+std::unique_ptr<TWinControlHandle> TWin32System::CreateControlWindow(TWinControl& Control, TWindowKind Kind)
 {
-    auto* handle = new TWinControlHandle(Control, Kind);
+    auto handle = std::make_unique<TWin32Window>(Control, Kind);
     handle->TabStop = Kind == TWindowKind::CheckBox || Kind == TWindowKind::Button;
     return handle;
 }
 
-void Backend::DestroyControlWindow(TWinControlHandle* Window)
+void TWin32System::SetControlParent(TWinControl& Control, TWinControl* Parent)
 {
-    delete Window;
-}
-
-void Backend::SetControlParent(TWinControl& Control, TWinControl* Parent)
-{
-    TWinControlHandle& handle = *Control.WindowHandle();
+    TWin32Window& handle = HandleOf(Control);
     if (!Parent) {
         if (handle.Created())
-            ShowWindow(handle.Window(), SW_HIDE);
+            ::ShowWindow(handle.Window(), SW_HIDE);
         return;
     }
-    const HWND parent = Parent->WindowHandle()->Window();
+    const HWND parent = HandleOf(*Parent).Window();
     const HWND window = handle.Window(parent);
     if (GetParent(window) != parent)
         ::SetParent(window, parent);
-    ShowWindow(window, SW_SHOW);
+    ::ShowWindow(window, SW_SHOW);
 }
 
-void Backend::SetControlBounds(TWinControl& Control, const TRect& Bounds)
+void TWin32System::SetControlBounds(TWinControl& Control, const TRect& Bounds)
 {
-    TWinControlHandle& handle = *Control.WindowHandle();
+    TWin32Window& handle = HandleOf(Control);
     handle.Bounds = Bounds;
     if (handle.Created())
         MoveWindow(handle.Window(), Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height(), TRUE);
@@ -246,55 +242,55 @@ void Backend::SetControlBounds(TWinControl& Control, const TRect& Bounds)
         Events::ControlResized(Control);   // no window yet to report its new size
 }
 
-TRect Backend::ControlBounds(const TWinControl& Control)
+TRect TWin32System::ControlBounds(const TWinControl& Control)
 {
     // Where it was placed, at the size of its client area.
-    const TWinControlHandle& handle = *Control.WindowHandle();
+    const TWin32Window& handle = HandleOf(Control);
     const TRect& b = handle.Bounds;
     if (!handle.Created())
         return b;
     RECT r;
-    GetClientRect(const_cast<TWinControlHandle&>(handle).Window(), &r);
+    GetClientRect(const_cast<TWin32Window&>(handle).Window(), &r);
     return Rect(b.Left, b.Top, b.Left + r.right, b.Top + r.bottom);
 }
 
-bool Backend::ControlVisible(const TWinControl& Control)
+bool TWin32System::ControlVisible(const TWinControl& Control)
 {
-    TWinControlHandle& handle = *Control.WindowHandle();
-    return handle.Created() && IsWindowVisible(handle.Window());
+    TWin32Window& handle = HandleOf(Control);
+    return handle.Created() && ::IsWindowVisible(handle.Window());
 }
 
-bool Backend::ControlEnabled(const TWinControl& Control)
+bool TWin32System::ControlEnabled(const TWinControl& Control)
 {
-    TWinControlHandle& handle = *Control.WindowHandle();
+    TWin32Window& handle = HandleOf(Control);
     return !handle.Created() || IsWindowEnabled(handle.Window());
 }
 
-bool Backend::ControlFocused(const TWinControl& Control)
+bool TWin32System::ControlFocused(const TWinControl& Control)
 {
-    TWinControlHandle& handle = *Control.WindowHandle();
+    TWin32Window& handle = HandleOf(Control);
     return handle.Created() && GetFocus() == handle.Window();
 }
 
-void Backend::FocusControl(TWinControl& Control)
+void TWin32System::FocusControl(TWinControl& Control)
 {
-    if (Control.WindowHandle()->Created())
-        ::SetFocus(Control.WindowHandle()->Window());
+    if (HandleOf(Control).Created())
+        ::SetFocus(HandleOf(Control).Window());
 }
 
-void Backend::SetControlFont(TWinControl& Control, const TFont& Font)
+void TWin32System::SetControlFont(TWinControl& Control, const TFont& Font)
 {
     // This window and every window inside it, all with one font object; a
     // window made later takes its parent's.
     Font.Handle();
-    TWinControlHandle& handle = *Control.WindowHandle();
+    TWin32Window& handle = HandleOf(Control);
     handle.Font = Font;
     if (!handle.Created())
         return;
     const auto apply = [](HWND window, LPARAM font) -> BOOL {
         if (TWinControl* control = ControlOf(window)) {
-            control->WindowHandle()->Font = *reinterpret_cast<const TFont*>(font);
-            SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(control->WindowHandle()->FontHandle()), TRUE);
+            HandleOf(*control).Font = *reinterpret_cast<const TFont*>(font);
+            SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(HandleOf(*control).FontHandle()), TRUE);
         }
         return TRUE;
     };
@@ -302,14 +298,14 @@ void Backend::SetControlFont(TWinControl& Control, const TFont& Font)
     EnumChildWindows(handle.Window(), apply, reinterpret_cast<LPARAM>(&Font));
 }
 
-void Backend::SetControlCursor(TWinControl& /*Control*/, TCursor /*Cursor*/)
+void TWin32System::SetControlCursor(TWinControl& /*Control*/, TCursor /*Cursor*/)
 {
     // WM_SETCURSOR asks the control for its cursor each time.
 }
 
-void Backend::SetControlTabStop(TWinControl& Control, bool TabStop)
+void TWin32System::SetControlTabStop(TWinControl& Control, bool TabStop)
 {
-    TWinControlHandle& handle = *Control.WindowHandle();
+    TWin32Window& handle = HandleOf(Control);
     handle.TabStop = TabStop;
     if (handle.Created()) {
         const LONG_PTR style = GetWindowLongPtrW(handle.Window(), GWL_STYLE);
@@ -317,9 +313,9 @@ void Backend::SetControlTabStop(TWinControl& Control, bool TabStop)
     }
 }
 
-void Backend::InvalidateControl(TWinControl& Control, const TRect* Rect)
+void TWin32System::InvalidateControl(TWinControl& Control, const TRect* Rect)
 {
-    TWinControlHandle& handle = *Control.WindowHandle();
+    TWin32Window& handle = HandleOf(Control);
     if (!handle.Created())
         return;
     if (!Rect) {
@@ -330,13 +326,13 @@ void Backend::InvalidateControl(TWinControl& Control, const TRect* Rect)
     InvalidateRect(handle.Window(), &r, FALSE);
 }
 
-bool Backend::PresentBitmap(TWinControl& Control, const TRect& Place, const TBitmap& Bitmap,
-                            std::span<const TRect> Parts)
+bool TWin32System::PresentBitmap(TWinControl& Control, const TRect& Place, const TBitmap& Bitmap,
+                                 std::span<const TRect> Parts)
 {
     // Straight into the window: the system reads the DIB section as it is.
-    TWinControlHandle& handle = *Control.WindowHandle();
+    TWin32Window& handle = HandleOf(Control);
     const HBITMAP dib = DibOf(Bitmap);
-    if (!dib || !handle.Created() || !IsWindowVisible(handle.Window()))
+    if (!dib || !handle.Created() || !::IsWindowVisible(handle.Window()))
         return false;
     const HDC window = GetDC(handle.Window());
     const HDC memory = CreateCompatibleDC(window);

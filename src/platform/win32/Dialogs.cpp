@@ -1,11 +1,12 @@
 // The colour picker on the system's colour dialog in its basic form.
+#include "Win32System.h"
 #include "platform/Backend.h"
 
 #include "Win32Controls.h"
 
 #include <commdlg.h>
 
-bool Backend::PickColor(TWinControl* Owner, std::uint32_t& Color, std::array<std::uint32_t, 16>& CustomColors)
+bool TWin32System::PickColor(TWinControl* Owner, std::uint32_t& Color, std::array<std::uint32_t, 16>& CustomColors)
 {
     // The layer's RGB values have the system's COLORREF layout.
     COLORREF custom[16];
@@ -13,7 +14,7 @@ bool Backend::PickColor(TWinControl* Owner, std::uint32_t& Color, std::array<std
         custom[i] = CustomColors[i];
     CHOOSECOLORW cc{};
     cc.lStructSize = sizeof cc;
-    cc.hwndOwner = Owner && Owner->WindowHandle()->Created() ? Owner->WindowHandle()->Window() : nullptr;
+    cc.hwndOwner = Owner && HandleOf(*Owner).Created() ? HandleOf(*Owner).Window() : nullptr;
     cc.rgbResult = Color;
     cc.lpCustColors = custom;
     cc.Flags = CC_RGBINIT;

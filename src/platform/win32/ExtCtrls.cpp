@@ -1,4 +1,5 @@
 // The image control's presentation and the timers, on the system's thread timers.
+#include "Win32System.h"
 #include "platform/Backend.h"
 #include "platform/Events.h"
 #include "platform/ExtCtrls.h"
@@ -73,12 +74,12 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR Id, DWORD)
 
 }   // namespace
 
-void Backend::ShareImagePixels(TBitmap& /*Bitmap*/)
+void TWin32System::ShareImagePixels(TBitmap& /*Bitmap*/)
 {
     // Every bitmap's pixels are a DIB section, which BitBlt reads as it is.
 }
 
-void Backend::PresentSoon(TImage& Image)
+void TWin32System::PresentSoon(TImage& Image)
 {
     if (g_ticking > 0) {
         if (std::find(g_tickDrawn.begin(), g_tickDrawn.end(), &Image) == g_tickDrawn.end())
@@ -91,20 +92,20 @@ void Backend::PresentSoon(TImage& Image)
     Presenters()[::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, PresentNow)] = &Image;
 }
 
-void Backend::ReleaseImage(TImage& Image)
+void TWin32System::ReleaseImage(TImage& Image)
 {
     Forget(Presenters(), &Image);
     std::erase(g_tickDrawn, &Image);
 }
 
-void Backend::SetTimer(TTimer& Timer, unsigned Interval)
+void TWin32System::SetTimer(TTimer& Timer, unsigned Interval)
 {
     Forget(Timers(), &Timer);
     if (Interval > 0)
         Timers()[::SetTimer(nullptr, 0, Interval, Tick)] = &Timer;
 }
 
-void Backend::ReleaseTimer(TTimer& Timer)
+void TWin32System::ReleaseTimer(TTimer& Timer)
 {
     Forget(Timers(), &Timer);
 }

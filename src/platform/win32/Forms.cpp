@@ -1,5 +1,6 @@
 // Forms on windows of the system: border styles, placement, embedding in the
 // host's window, closing, activation and keys.
+#include "Win32System.h"
 #include "platform/Backend.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
@@ -33,7 +34,7 @@ DWORD FormExStyle(TFormBorderStyle Border, TFormStyle Style)
 
 HWND WindowOf(const TForm& Form)
 {
-    return Form.WindowHandle()->Window();
+    return HandleOf(Form).Window();
 }
 
 // A function of user32 that older systems lack; null there.
@@ -97,7 +98,7 @@ bool FormMessage(TForm& Form, HWND Window, UINT Msg, WPARAM WParam, LPARAM LPara
     case WM_CLOSE: Result = Events::Message(Form, Msg, WParam, LParam); return true;
     case WM_SYSCOMMAND:
         Result = Events::Message(Form, Msg, WParam, LParam);
-        return !Events::SystemHandlesCommand(Form, WParam, IsWindowVisible(Window));
+        return !Events::SystemHandlesCommand(Form, WParam, ::IsWindowVisible(Window));
     case WM_DESTROY:
         UnwatchDisplayPower(Window);
         Events::WindowDestroyed(Form);
@@ -153,12 +154,12 @@ bool FormKey(HWND Focused, WPARAM Key)
     return form && Events::KeyDown(*form, static_cast<Word>(Key), KeyShift());
 }
 
-Backend::TCapabilities Backend::Capabilities()
+Backend::TCapabilities TWin32System::Capabilities()
 {
     return {};
 }
 
-Backend::TMonitor Backend::PrimaryMonitor()
+Backend::TMonitor TWin32System::PrimaryMonitor()
 {
     MONITORINFO info{};
     info.cbSize = sizeof info;
@@ -167,7 +168,7 @@ Backend::TMonitor Backend::PrimaryMonitor()
     return {rect(info.rcMonitor), rect(info.rcWork)};
 }
 
-std::vector<TRect> Backend::MonitorRects()
+std::vector<TRect> TWin32System::MonitorRects()
 {
     std::vector<TRect> rects;
     const auto add = [](HMONITOR monitor, HDC, LPRECT, LPARAM list) -> BOOL {
@@ -185,9 +186,9 @@ std::vector<TRect> Backend::MonitorRects()
     return rects;
 }
 
-void Backend::CreateFormWindow(TForm& Form)
+void TWin32System::CreateFormWindow(TForm& Form)
 {
-    TWinControlHandle& handle = *Form.WindowHandle();
+    TWin32Window& handle = HandleOf(Form);
     const auto parent = reinterpret_cast<HWND>(Form.ParentWindow());
     const HWND window = handle.Window(parent);
     // Made plain, perhaps by a control placed on it first; its styles and frame now.
@@ -211,10 +212,10 @@ void Backend::CreateFormWindow(TForm& Form)
     }
 }
 
-bool Backend::FormSeen(const TForm& Form)
+bool TWin32System::FormSeen(const TForm& Form)
 {
     const HWND window = WindowOf(Form);
-    if (!g_displayOn || !IsWindowVisible(window) || IsIconic(GetAncestor(window, GA_ROOT)))
+    if (!g_displayOn || !::IsWindowVisible(window) || IsIconic(GetAncestor(window, GA_ROOT)))
         return false;
     // Where the system draws windows without composition, a wholly covered
     // window has nothing left to paint.
@@ -225,52 +226,52 @@ bool Backend::FormSeen(const TForm& Form)
     return region != NULLREGION;
 }
 
-TWindowHandle Backend::FormHandle(TForm& Form)
+TWindowHandle TWin32System::FormHandle(TForm& Form)
 {
     return reinterpret_cast<TWindowHandle>(WindowOf(Form));
 }
 
-void Backend::UpdateFormStyle(TForm& Form)
+void TWin32System::UpdateFormStyle(TForm& Form)
 {
-    if (!Form.WindowHandle()->Created())
+    if (!HandleOf(Form).Created())
         return;
     const HWND window = WindowOf(Form);
     SetWindowLongPtrW(window, GWL_STYLE,
                       static_cast<LONG_PTR>(FormStyle(Form.BorderStyle(), Form.ParentWindow() != 0)
-                                            | (IsWindowVisible(window) ? WS_VISIBLE : 0)));
+                                            | (::IsWindowVisible(window) ? WS_VISIBLE : 0)));
     SetWindowLongPtrW(window, GWL_EXSTYLE, static_cast<LONG_PTR>(FormExStyle(Form.BorderStyle(), Form.FormStyle())));
     SetWindowPos(window, Form.FormStyle() == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-void Backend::SetFormCaption(TForm& Form, const UnicodeString& Caption)
+void TWin32System::SetFormCaption(TForm& Form, const UnicodeString& Caption)
 {
-    Form.WindowHandle()->Text = Caption;
-    if (Form.WindowHandle()->Created())
+    HandleOf(Form).Text = Caption;
+    if (HandleOf(Form).Created())
         SetWindowTextW(WindowOf(Form), Wide(Caption));
 }
 
-UnicodeString Backend::FormCaption(const TForm& Form)
+UnicodeString TWin32System::FormCaption(const TForm& Form)
 {
-    return Form.WindowHandle()->Text;
+    return HandleOf(Form).Text;
 }
 
-TRect Backend::FormFrame(const TForm& Form)
+TRect TWin32System::FormFrame(const TForm& Form)
 {
     RECT r;
-    GetWindowRect(WindowOf(Form), &r);
+    ::GetWindowRect(WindowOf(Form), &r);
     return Rect(r.left, r.top, r.right, r.bottom);
 }
 
-void Backend::MoveForm(TForm& Form, int X, int Y)
+void TWin32System::MoveForm(TForm& Form, int X, int Y)
 {
     SetWindowPos(WindowOf(Form), nullptr, X, Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Backend::SetFormClientSize(TForm& Form, int Width, int Height)
+void TWin32System::SetFormClientSize(TForm& Form, int Width, int Height)
 {
     // Kept also for a window made plain before its styles: they are applied with this size.
-    TWinControlHandle& handle = *Form.WindowHandle();
+    TWin32Window& handle = HandleOf(Form);
     handle.Bounds = Rect(handle.Bounds.Left, handle.Bounds.Top, handle.Bounds.Left + Width, handle.Bounds.Top + Height);
     if (!handle.Created())
         return;
@@ -281,35 +282,35 @@ void Backend::SetFormClientSize(TForm& Form, int Width, int Height)
     SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Backend::SetFormFullScreen(TForm& /*Form*/)
+void TWin32System::SetFormFullScreen(TForm& /*Form*/)
 {
     // A popup window as large as its monitor is full screen: the shell keeps
     // its taskbar below it.
 }
 
-void Backend::MaximizeForm(TForm& Form)
+void TWin32System::MaximizeForm(TForm& Form)
 {
     const HWND window = WindowOf(Form);
     SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_MAXIMIZE);
 }
 
-void Backend::ShowForm(TForm& Form, bool Activate)
+void TWin32System::ShowForm(TForm& Form, bool Activate)
 {
     const HWND window = WindowOf(Form);
-    ShowWindow(window, Activate ? SW_SHOW : SW_SHOWNA);
+    ::ShowWindow(window, Activate ? SW_SHOW : SW_SHOWNA);
     if (Activate)
         ::SetForegroundWindow(window);
 }
 
-void Backend::HideForm(TForm& Form)
+void TWin32System::HideForm(TForm& Form)
 {
-    if (Form.WindowHandle()->Created())
-        ShowWindow(WindowOf(Form), SW_HIDE);
+    if (HandleOf(Form).Created())
+        ::ShowWindow(WindowOf(Form), SW_HIDE);
 }
 
-void Backend::ActivateForm(TForm& Form)
+void TWin32System::ActivateForm(TForm& Form)
 {
     ::SetForegroundWindow(WindowOf(Form));
 }
 
-void Backend::ReleaseForm(TForm& /*Form*/) {}
+void TWin32System::ReleaseForm(TForm& /*Form*/) {}

@@ -1,5 +1,6 @@
 // Fonts and text drawn by GDI on the layer's bitmaps, whose
 // pixels are DIB sections.
+#include "Win32System.h"
 #include "platform/Backend.h"
 #include "platform/Graphics.h"
 
@@ -13,13 +14,15 @@
 #include <string>
 #include <vector>
 
-// The memory device context that text and outlined shapes are drawn through.
-struct TCanvasHandle {
+namespace {
+
+// The memory device context that text is drawn through.
+struct TGdiCanvasState final : TCanvasHandle {
     HDC DC = CreateCompatibleDC(nullptr);
     HGDIOBJ Selected = nullptr;   // the bitmap selected into it, if any
     HGDIOBJ Original = nullptr;
     TTextCache Text;
-    ~TCanvasHandle()
+    ~TGdiCanvasState() override
     {
         if (Original)
             SelectObject(DC, Original);
@@ -27,7 +30,10 @@ struct TCanvasHandle {
     }
 };
 
-namespace {
+TGdiCanvasState& StateOf(TCanvasHandle& Canvas)
+{
+    return static_cast<TGdiCanvasState&>(Canvas);
+}
 
 // A 32-bit top-down DIB section: the layer's pixel layout, which GDI draws on
 // and BitBlt shows.
@@ -61,13 +67,13 @@ HDC BeginPaint(TCanvasHandle& Canvas, TBitmapHandle& Pixels)
     auto* dib = dynamic_cast<TDibBitmap*>(&Pixels);
     if (!dib)
         return nullptr;
-    if (Canvas.Selected != dib->Bitmap) {
-        HGDIOBJ previous = SelectObject(Canvas.DC, dib->Bitmap);
-        if (!Canvas.Original)
-            Canvas.Original = previous;
-        Canvas.Selected = dib->Bitmap;
+    if (StateOf(Canvas).Selected != dib->Bitmap) {
+        HGDIOBJ previous = SelectObject(StateOf(Canvas).DC, dib->Bitmap);
+        if (!StateOf(Canvas).Original)
+            StateOf(Canvas).Original = previous;
+        StateOf(Canvas).Selected = dib->Bitmap;
     }
-    return Canvas.DC;
+    return StateOf(Canvas).DC;
 }
 
 }   // namespace
@@ -123,9 +129,9 @@ bool ReachesHeight(HFONT Font, int Height)
 
 }   // namespace
 
-std::shared_ptr<TFontHandle> Backend::CreateFontHandle(const TFont& Font)
+std::shared_ptr<TFontHandle> TWin32System::CreateFontHandle(const TFont& Font)
 {
-    auto handle = std::make_shared<TFontHandle>();
+    auto handle = std::make_shared<TGdiFont>();
     // The system's own conventions: a negative height is the character
     // height, a positive one the cell.
     const int height = Font.Height() != 0 ? Font.Height() : TFont::DefaultHeight;
@@ -146,47 +152,47 @@ std::shared_ptr<TFontHandle> Backend::CreateFontHandle(const TFont& Font)
     return handle;
 }
 
-std::unique_ptr<TBitmapHandle> Backend::CreateBitmapPixels(int Width, int Height)
+std::unique_ptr<TBitmapHandle> TWin32System::CreateBitmapPixels(int Width, int Height)
 {
     return std::make_unique<TDibBitmap>(Width, Height);
 }
 
-std::shared_ptr<TCanvasHandle> Backend::CreateCanvasHandle()
+std::shared_ptr<TCanvasHandle> TWin32System::CreateCanvasHandle()
 {
-    return std::make_shared<TCanvasHandle>();
+    return std::make_shared<TGdiCanvasState>();
 }
 
-bool Backend::SystemColor(TSystemColor Which, std::uint32_t& Rgb)
+bool TWin32System::SystemColor(TSystemColor Which, std::uint32_t& Rgb)
 {
     // The layer counts them as Windows does.
     Rgb = ::GetSysColor(static_cast<int>(Which));
     return true;
 }
 
-void Backend::EndCanvasPaint(TCanvasHandle& Canvas)
+void TWin32System::EndCanvasPaint(TCanvasHandle& Canvas)
 {
     // The bitmap leaves the device context, with what was drawn written to it.
-    if (Canvas.Original) {
+    if (StateOf(Canvas).Original) {
         GdiFlush();
-        SelectObject(Canvas.DC, Canvas.Original);
-        Canvas.Selected = nullptr;
-        Canvas.Original = nullptr;
+        SelectObject(StateOf(Canvas).DC, StateOf(Canvas).Original);
+        StateOf(Canvas).Selected = nullptr;
+        StateOf(Canvas).Original = nullptr;
     }
 }
 
-int Backend::TextWidth(TCanvasHandle& Canvas, const TFont& Font, const UnicodeString& Text)
+int TWin32System::TextWidth(TCanvasHandle& Canvas, const TFont& Font, const UnicodeString& Text)
 {
-    const HGDIOBJ old = SelectObject(Canvas.DC, Font.Handle().Font);
+    const HGDIOBJ old = SelectObject(StateOf(Canvas).DC, GdiFont(Font));
     SIZE size{};
-    const TFontRuns runs(Canvas.DC, Font.Handle().Font, Wide(Text), Text.Length());
+    const TFontRuns runs(StateOf(Canvas).DC, GdiFont(Font), Wide(Text), Text.Length());
     if (runs.Whole())
-        GetTextExtentPoint32W(Canvas.DC, Wide(Text), Text.Length(), &size);
-    SelectObject(Canvas.DC, old);
+        GetTextExtentPoint32W(StateOf(Canvas).DC, Wide(Text), Text.Length(), &size);
+    SelectObject(StateOf(Canvas).DC, old);
     return runs.Whole() ? size.cx : runs.Width();
 }
 
-TRect Backend::DrawText(TCanvasHandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background,
-                        const TTextPlacement& Placement, int X, int Y, const UnicodeString& Text)
+TRect TWin32System::DrawText(TCanvasHandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background,
+                             const TTextPlacement& Placement, int X, int Y, const UnicodeString& Text)
 {
     auto* dib = dynamic_cast<TDibBitmap*>(&Pixels);
     if (!dib)
@@ -194,7 +200,7 @@ TRect Backend::DrawText(TCanvasHandle& Canvas, TBitmapHandle& Pixels, const TFon
     BITMAP size{};
     GetObjectW(dib->Bitmap, sizeof size, &size);
     if (!Placement.Opaque) {
-        const TTextCache::TLine& line = Canvas.Text.Line(Font, Text);
+        const TTextCache::TLine& line = StateOf(Canvas).Text.Line(Font, Text);
         if (line.Drawn) {
             const TPoint at = TextTopLeft(Placement, X, Y, line.Width, line.Ascent, line.CellHeight);
             return TTextCache::Blend(line, ColorToPixel(Font.Color()), at.x, at.y, dib->Bits(), dib->PixelsPerLine(),
@@ -202,7 +208,7 @@ TRect Backend::DrawText(TCanvasHandle& Canvas, TBitmapHandle& Pixels, const TFon
         }
     }
     const HDC dc = BeginPaint(Canvas, Pixels);
-    const HGDIOBJ old = SelectObject(dc, Font.Handle().Font);
+    const HGDIOBJ old = SelectObject(dc, GdiFont(Font));
     SetTextColor(dc, ToColorRef(Font.Color()));
     SetBkColor(dc, ToColorRef(Background));
     ::SetBkMode(dc, Placement.Opaque ? OPAQUE : TRANSPARENT);
@@ -211,7 +217,7 @@ TRect Backend::DrawText(TCanvasHandle& Canvas, TBitmapHandle& Pixels, const TFon
     ::SetTextAlign(dc, kHorizontal[Placement.Horizontal] | kVertical[Placement.Vertical]);
     // GDI collects the rectangle of what it draws.
     SetBoundsRect(dc, nullptr, DCB_ENABLE | DCB_RESET);
-    if (const TFontRuns runs(dc, Font.Handle().Font, Wide(Text), Text.Length()); runs.Whole()) {
+    if (const TFontRuns runs(dc, GdiFont(Font), Wide(Text), Text.Length()); runs.Whole()) {
         TextOutW(dc, X, Y, Wide(Text), Text.Length());
     } else {
         TEXTMETRICW metrics{};

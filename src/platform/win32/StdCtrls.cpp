@@ -1,25 +1,26 @@
 // The check box's and the bitmap button's captions and the check box's
 // state, on the system's button class.
+#include "Win32System.h"
 #include "platform/Backend.h"
 
 #include "Win32Controls.h"
 
-UnicodeString Backend::ControlText(const TWinControl& Control)
+UnicodeString TWin32System::ControlText(const TWinControl& Control)
 {
-    return Control.WindowHandle()->Text;
+    return HandleOf(Control).Text;
 }
 
-void Backend::SetControlText(TWinControl& Control, const UnicodeString& Text)
+void TWin32System::SetControlText(TWinControl& Control, const UnicodeString& Text)
 {
-    TWinControlHandle& handle = *Control.WindowHandle();
+    TWin32Window& handle = HandleOf(Control);
     handle.Text = Text;
     if (handle.Created())
         SetWindowTextW(handle.Window(), Wide(Text));
 }
 
-void Backend::SetControlChecked(TWinControl& Control, bool Checked)
+void TWin32System::SetControlChecked(TWinControl& Control, bool Checked)
 {
-    TWinControlHandle& handle = *Control.WindowHandle();
+    TWin32Window& handle = HandleOf(Control);
     handle.Checked = Checked;
     if (handle.Created())
         SendMessageW(handle.Window(), BM_SETCHECK, Checked ? BST_CHECKED : BST_UNCHECKED, 0);

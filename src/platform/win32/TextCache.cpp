@@ -39,11 +39,11 @@ const TTextCache::TLine& TTextCache::Line(const TFont& Font, const UnicodeString
     if (!FScratch.DC)
         FScratch.DC = CreateCompatibleDC(nullptr);
     const HDC dc = FScratch.DC;
-    const HGDIOBJ oldFont = SelectObject(dc, Font.Handle().Font);
+    const HGDIOBJ oldFont = SelectObject(dc, GdiFont(Font));
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     SIZE extent{};
-    const TFontRuns runs(dc, Font.Handle().Font, Wide(Text), Text.Length());
+    const TFontRuns runs(dc, GdiFont(Font), Wide(Text), Text.Length());
     GetTextExtentPoint32W(dc, Wide(Text), Text.Length(), &extent);
     if (!runs.Whole())
         extent.cx = runs.Width();

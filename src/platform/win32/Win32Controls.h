@@ -9,26 +9,31 @@
 
 // A font's GDI object, made once per change of the font and kept as long as
 // a copy of the font shares it.
-struct TFontHandle {
+struct TGdiFont final : TFontHandle {
     HFONT Font = nullptr;
-    TFontHandle() = default;
-    TFontHandle(const TFontHandle&) = delete;
-    TFontHandle& operator=(const TFontHandle&) = delete;
-    ~TFontHandle()
+    TGdiFont() = default;
+    TGdiFont(const TGdiFont&) = delete;
+    TGdiFont& operator=(const TGdiFont&) = delete;
+    ~TGdiFont() override
     {
         if (Font)
             DeleteObject(Font);
     }
 };
 
+inline HFONT GdiFont(const TFont& Font)
+{
+    return static_cast<const TGdiFont&>(Font.Handle()).Font;
+}
+
 // The window is made when it is first needed: when the control gets a
 // parent, or its handle is asked for. Until then it keeps its bounds here.
-class TWinControlHandle {
+class TWin32Window final : public TWinControlHandle {
 public:
-    TWinControlHandle(TWinControl& Control, TWindowKind Kind) : FControl(Control), FKind(Kind) {}
-    ~TWinControlHandle();
-    TWinControlHandle(const TWinControlHandle&) = delete;
-    TWinControlHandle& operator=(const TWinControlHandle&) = delete;
+    TWin32Window(TWinControl& Control, TWindowKind Kind) : FControl(Control), FKind(Kind) {}
+    ~TWin32Window() override;
+    TWin32Window(const TWin32Window&) = delete;
+    TWin32Window& operator=(const TWin32Window&) = delete;
 
     // The window, made with Parent as its parent window (null: top-level) if it does not exist yet.
     HWND Window(HWND Parent = nullptr);
@@ -41,7 +46,7 @@ public:
     // The font its window shows, shared with the control that set it; a
     // window takes its parent's when made.
     std::optional<TFont> Font;
-    HFONT FontHandle() const { return Font ? Font->Handle().Font : nullptr; }
+    HFONT FontHandle() const { return Font ? GdiFont(*Font) : nullptr; }
     bool Styled = false;   // a form's styles and frame are applied
     bool Checked = false;   // a check box's state, kept in step with its window
     HICON Icon = nullptr;   // a button's glyph, shown beside its caption; owned
@@ -51,6 +56,12 @@ private:
     TWindowKind FKind;
     HWND FWindow = nullptr;
 };
+
+// A control's window.
+inline TWin32Window& HandleOf(const TWinControl& Control)
+{
+    return *static_cast<TWin32Window*>(Control.WindowHandle());
+}
 
 // The control of one of our windows, or null.
 TWinControl* ControlOf(HWND Window);

@@ -1,4 +1,5 @@
 // The backend's windows by handle and the screen-saver flag: the system's own calls.
+#include "Win32System.h"
 #include "platform/Backend.h"
 
 #include "Win32.h"
@@ -12,22 +13,22 @@ HWND SystemWindow(TWindowHandle Window)
 
 }   // namespace
 
-bool Backend::ShowWindow(TWindowHandle Window, bool Show)
+bool TWin32System::ShowWindow(TWindowHandle Window, bool Show)
 {
     return ::ShowWindow(SystemWindow(Window), Show ? SW_SHOW : SW_HIDE) != FALSE;
 }
 
-bool Backend::IsWindowVisible(TWindowHandle Window)
+bool TWin32System::IsWindowVisible(TWindowHandle Window)
 {
     return ::IsWindowVisible(SystemWindow(Window)) != FALSE;
 }
 
-bool Backend::IsWindow(TWindowHandle Window)
+bool TWin32System::IsWindow(TWindowHandle Window)
 {
     return ::IsWindow(SystemWindow(Window)) != FALSE;
 }
 
-bool Backend::GetWindowRect(TWindowHandle Window, TRect& Rect)
+bool TWin32System::GetWindowRect(TWindowHandle Window, TRect& Rect)
 {
     RECT r;
     if (!::GetWindowRect(SystemWindow(Window), &r))
@@ -36,34 +37,34 @@ bool Backend::GetWindowRect(TWindowHandle Window, TRect& Rect)
     return true;
 }
 
-LRESULT Backend::SendMessage(TWindowHandle Window, const TMessage& Message)
+LRESULT TWin32System::SendMessage(TWindowHandle Window, const TMessage& Message)
 {
     return SendMessageW(SystemWindow(Window), Message.Msg, Message.WParam, Message.LParam);
 }
 
-TWindowHandle Backend::ForegroundWindow()
+TWindowHandle TWin32System::ForegroundWindow()
 {
     return reinterpret_cast<TWindowHandle>(::GetForegroundWindow());
 }
 
-bool Backend::EnableWindow(TWindowHandle Window, bool Enable)
+bool TWin32System::EnableWindow(TWindowHandle Window, bool Enable)
 {
     return ::EnableWindow(SystemWindow(Window), Enable ? TRUE : FALSE) != FALSE;
 }
 
-bool Backend::SetForegroundWindow(TWindowHandle Window)
+bool TWin32System::SetForegroundWindow(TWindowHandle Window)
 {
     return ::SetForegroundWindow(SystemWindow(Window)) != FALSE;
 }
 
-bool Backend::ScreenSaverRunning()
+bool TWin32System::ScreenSaverRunning()
 {
     BOOL running = FALSE;
     SystemParametersInfoW(SPI_GETSCREENSAVERRUNNING, 0, &running, 0);
     return running != FALSE;
 }
 
-void Backend::SetScreenSaverRunning(bool Running)
+void TWin32System::SetScreenSaverRunning(bool Running)
 {
     SystemParametersInfoW(SPI_SETSCREENSAVERRUNNING, Running ? 1 : 0, nullptr, 0);
 }

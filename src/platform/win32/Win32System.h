@@ -1,0 +1,86 @@
+// The Windows backend's window system: plain Win32 windows and GDI.
+#pragma once
+
+#include "platform/Backend.h"
+
+class TWin32System final : public Backend::TWindowSystem {
+public:
+    using TCapabilities = Backend::TCapabilities;
+    using TMonitor = Backend::TMonitor;
+
+    TCapabilities Capabilities() override;
+    TMonitor PrimaryMonitor() override;
+    std::vector<TRect> MonitorRects() override;
+    void CreateFormWindow(TForm& Form) override;
+    TWindowHandle FormHandle(TForm& Form) override;
+    void UpdateFormStyle(TForm& Form) override;
+    void SetFormCaption(TForm& Form, const UnicodeString& Caption) override;
+    UnicodeString FormCaption(const TForm& Form) override;
+    bool FormSeen(const TForm& Form) override;
+    TRect FormFrame(const TForm& Form) override;
+    void MoveForm(TForm& Form, int X, int Y) override;
+    void SetFormClientSize(TForm& Form, int Width, int Height) override;
+    void SetFormFullScreen(TForm& Form) override;
+    void MaximizeForm(TForm& Form) override;
+    void ShowForm(TForm& Form, bool Activate) override;
+    void HideForm(TForm& Form) override;
+    void ActivateForm(TForm& Form) override;
+    void ReleaseForm(TForm& Form) override;
+    void PostFormMessage(TForm& Form, const TMessage& Message) override;
+    std::unique_ptr<TWinControlHandle> CreateControlWindow(TWinControl& Control, TWindowKind Kind) override;
+    void SetControlParent(TWinControl& Control, TWinControl* Parent) override;
+    void SetControlBounds(TWinControl& Control, const TRect& Bounds) override;
+    TRect ControlBounds(const TWinControl& Control) override;
+    bool ControlVisible(const TWinControl& Control) override;
+    bool ControlEnabled(const TWinControl& Control) override;
+    bool ControlFocused(const TWinControl& Control) override;
+    void FocusControl(TWinControl& Control) override;
+    void SetControlFont(TWinControl& Control, const TFont& Font) override;
+    void SetControlCursor(TWinControl& Control, TCursor Cursor) override;
+    void SetControlTabStop(TWinControl& Control, bool TabStop) override;
+    void InvalidateControl(TWinControl& Control, const TRect* Rect) override;
+    bool PresentBitmap(TWinControl& Control, const TRect& Place, const TBitmap& Bitmap,
+                       std::span<const TRect> Parts) override;
+    UnicodeString ControlText(const TWinControl& Control) override;
+    void SetControlText(TWinControl& Control, const UnicodeString& Text) override;
+    void SetControlChecked(TWinControl& Control, bool Checked) override;
+    void SetButtonGlyph(TWinControl& Button, const TBitmap& Glyph) override;
+    void ClickButton(TWinControl& Button) override;
+    void StartApplication(int& argc, char** argv) override;
+    void StopApplication() override;
+    int ScreenPixelsPerInch() override;
+    void UseDevicePixels() override;
+    void UseNoAccessibility() override;
+    TWindowHandle ApplicationWindow(const UnicodeString& Title) override;
+    void SetApplicationTitle(const UnicodeString& Title) override;
+    void ShowApplicationWindow(const UnicodeString& Title) override;
+    void SetApplicationIcon(const TBitmap& Icon) override;
+    void RunMessageLoop() override;
+    void QuitMessageLoop() override;
+    void ShowErrorBox(const UnicodeString& Caption, const UnicodeString& Text) override;
+    void CloseErrorBox() override;
+    bool ShowWindow(TWindowHandle Window, bool Show) override;
+    bool IsWindowVisible(TWindowHandle Window) override;
+    bool IsWindow(TWindowHandle Window) override;
+    bool GetWindowRect(TWindowHandle Window, TRect& Rect) override;
+    LRESULT SendMessage(TWindowHandle Window, const TMessage& Message) override;
+    TWindowHandle ForegroundWindow() override;
+    bool EnableWindow(TWindowHandle Window, bool Enable) override;
+    bool SetForegroundWindow(TWindowHandle Window) override;
+    bool ScreenSaverRunning() override;
+    void SetScreenSaverRunning(bool Running) override;
+    std::unique_ptr<TBitmapHandle> CreateBitmapPixels(int Width, int Height) override;
+    void ShareImagePixels(TBitmap& Bitmap) override;
+    std::shared_ptr<TFontHandle> CreateFontHandle(const TFont& Font) override;
+    std::shared_ptr<TCanvasHandle> CreateCanvasHandle() override;
+    void EndCanvasPaint(TCanvasHandle& Canvas) override;
+    int TextWidth(TCanvasHandle& Canvas, const TFont& Font, const UnicodeString& Text) override;
+    TRect DrawText(TCanvasHandle& Canvas, TBitmapHandle& Pixels, const TFont& Font, TColor Background,
+                   const TTextPlacement& Placement, int X, int Y, const UnicodeString& Text) override;
+    void SetTimer(TTimer& Timer, unsigned Interval) override;
+    void PresentSoon(TImage& Image) override;
+    void ReleaseTimer(TTimer& Timer) override;
+    void ReleaseImage(TImage& Image) override;
+    bool PickColor(TWinControl* Owner, std::uint32_t& Color, std::array<std::uint32_t, 16>& CustomColors) override;
+    bool SystemColor(TSystemColor Which, std::uint32_t& Rgb) override;
+};
