@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -34,10 +35,21 @@ namespace Backend {
 struct TCapabilities {
     // Making a window inside another program's window (a host's preview).
     bool ForeignParent = true;
+    // Other programs' windows seen, enabled and activated by their handles
+    // (ForegroundWindow, EnableWindow, SetForegroundWindow); without, the
+    // program is told of no active window.
+    bool ForeignWindows = true;
     // A flag of the whole desktop's that a screen saver runs, which
     // ScreenSaverRunning and SetScreenSaverRunning read and set; called only
     // where there is one.
     bool SaverFlag = true;
+    // Dialogs that return only once the user has closed them (ShowErrorBox,
+    // PickColor); without, they return at once and answer later, while the
+    // program's events go on.
+    bool ModalDialogs = true;
+    // An event loop that RunMessageLoop runs until QuitMessageLoop; without,
+    // the system runs its own loop, which RunMessageLoop only starts.
+    bool BlockingLoop = true;
 };
 
 // The primary monitor: its whole rectangle, and the part of it that panels and
@@ -63,8 +75,8 @@ public:
     // A form's window, made when first needed, carries out the form's properties
     // (BorderStyle, FormStyle, ParentWindow, WindowState): it tells Events::Resized,
     // KeyDown (every key, in the codes of Keys.h), Activated, Deactivated,
-    // ScreenChanged, HostResized and HostGone, and passes closing and system
-    // commands to Events::Message.
+    // ScreenChanged, HostResized and HostGone, and passes a request to close to
+    // Events::CloseRequested and the system's commands to Events::SystemCommand.
     // Makes the window if there is none, inside the form's parent window when it
     // has one (an existing window moves into it), with the form's style and size.
     virtual void CreateFormWindow(TForm& Form) = 0;
@@ -101,7 +113,7 @@ public:
     virtual void ActivateForm(TForm& Form) = 0;
     // The form is being destroyed: its window calls it back no more.
     virtual void ReleaseForm(TForm& Form) = 0;
-    // Delivers the message to the form's Perform once the events before it are done.
+    // Delivers the message to Events::Message once the events before it are done.
     virtual void PostFormMessage(TForm& Form, const TMessage& Message) = 0;
 
     // Windowed controls. A control's window paints the control's colour (not
@@ -161,11 +173,12 @@ public:
     // The icon of every window of the program.
     virtual void SetApplicationIcon(const TBitmap& Icon) = 0;
 
-    // The event loop: delivers every event until QuitMessageLoop is called.
+    // The event loop: delivers every event until QuitMessageLoop is called;
+    // returns then, or at once where the loop is the system's (BlockingLoop).
     virtual void RunMessageLoop() = 0;
     virtual void QuitMessageLoop() = 0;
     // A message box with the error icon and an OK button, above every other
-    // window, until OK or CloseErrorBox.
+    // window, until OK or CloseErrorBox; returns then where dialogs are modal.
     virtual void ShowErrorBox(const UnicodeString& Caption, const UnicodeString& Text) = 0;
     virtual void CloseErrorBox() = 0;
 
@@ -179,7 +192,7 @@ public:
     virtual bool GetWindowRect(TWindowHandle Window, TRect& Rect) = 0;
     // Delivers the message to one of our windows at once and returns its result; 0 for any other.
     virtual LRESULT SendMessage(TWindowHandle Window, const TMessage& Message) = 0;
-    // The desktop's active window, 0 for none.
+    // The desktop's active window, 0 for none (asked only with ForeignWindows).
     virtual TWindowHandle ForegroundWindow() = 0;
     // Enables or disables any window; true when it was disabled.
     virtual bool EnableWindow(TWindowHandle Window, bool Enable) = 0;
@@ -221,9 +234,13 @@ public:
     virtual void ReleaseImage(TImage& Image) = 0;
 
     // The colour dialog in its basic form, modal over the owner's window, with
-    // Color preselected and the custom colours shown: on confirming, both hold what
-    // the user left in it; true when confirmed.
-    virtual bool PickColor(TWinControl* Owner, std::uint32_t& Color, std::array<std::uint32_t, 16>& CustomColors) = 0;
+    // Color preselected and the custom colours shown. Done gets what the user
+    // left in it, once: whether confirmed, the colour and the custom colours;
+    // before it returns where dialogs are modal.
+    using TColorPicked =
+        std::function<void(bool Confirmed, std::uint32_t Color, const std::array<std::uint32_t, 16>& CustomColors)>;
+    virtual void PickColor(TWinControl* Owner, std::uint32_t Color, const std::array<std::uint32_t, 16>& CustomColors,
+                           TColorPicked Done) = 0;
 
     // The system's own colour of that name, red in the low byte; false where the
     // system has none of its own (the layer then gives Windows' defaults).

@@ -5,6 +5,7 @@
 #include "Graphics.h"
 
 #include <array>
+#include <functional>
 
 // Opens the window system's colour dialog in its basic form, modal over its
 // owner form, with Color preselected. The custom colours defined in it stay
@@ -15,8 +16,10 @@ public:
 
     TColor Color() const { return FColor; }
     void SetColor(TColor Value) { FColor = Value; }
-    // True when the user confirmed a colour.
-    bool Execute();
+    // Done runs once the user has closed the dialog, told whether a colour
+    // was confirmed: before Execute returns where the system's dialogs are
+    // modal, later where they are not.
+    void Execute(std::function<void(bool Confirmed)> Done);
 
 private:
     TColor FColor = clBlack;

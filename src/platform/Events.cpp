@@ -72,19 +72,26 @@ void Events::WindowDestroyed(TForm& Form)
         Form.HostGone();
 }
 
-LRESULT Events::Message(TForm& Form, UINT Msg, WPARAM WParam, LPARAM LParam)
+void Events::Message(TForm& Form, TMessage& Message)
 {
-    return Form.Perform(Msg, WParam, LParam);
+    Message.Result = Form.Perform(Message.Msg, Message.WParam, Message.LParam);
 }
 
-bool Events::SystemHandlesCommand(const TForm& Form, WPARAM Command, bool Visible)
+void Events::CloseRequested(TForm& Form)
 {
+    Form.Perform(WM_CLOSE, 0, 0);
+}
+
+bool Events::SystemCommand(TForm& Form, TMessage& Message)
+{
+    Message.Result = Form.Perform(Message.Msg, Message.WParam, Message.LParam);
     // Every system command passes the form's WindowProc, where a preview
     // closes on any. One that leaves a window of its own as it was (moving,
     // minimising, the window menu) keeps the system's handling; closing and
     // the screen saver's own command never do.
-    const WPARAM command = Command & 0xFFF0;
-    return command != SC_CLOSE && command != SC_SCREENSAVE && !Form.ParentWindow() && Visible;
+    const WPARAM command = Message.WParam & 0xFFF0;
+    return Message.Msg == WM_SYSCOMMAND && command != SC_CLOSE && command != SC_SCREENSAVE && !Form.ParentWindow()
+        && Form.Visible();
 }
 
 void Events::Paint(TWinControl& Control, TControlCanvas& Canvas)

@@ -45,13 +45,18 @@ void HostResized(TForm& Form);
 void HostGone(TForm& Form);
 // The system destroyed its window (with the host's window it lived in).
 void WindowDestroyed(TForm& Form);
-// A message for the form (a close request is WM_CLOSE, the system menu's
-// commands WM_SYSCOMMAND); returns its result.
-LRESULT Message(TForm& Form, UINT Msg, WPARAM WParam, LPARAM LParam);
-// After the form's handling of a system command (WM_SYSCOMMAND's WParam):
-// whether the system's own handling of it follows. Visible: whether the
-// form's window is shown.
-bool SystemHandlesCommand(const TForm& Form, WPARAM Command, bool Visible);
+// A message posted to the form (PostFormMessage), due now: the form's
+// WindowProc gets it, and its result is left in Message.Result.
+void Message(TForm& Form, TMessage& Message);
+// The window system asks the form to close (its window manager's close
+// button, a key of the system's own): the form's WindowProc gets WM_CLOSE.
+void CloseRequested(TForm& Form);
+// A message of the system's own for the form, in the layer's record, which
+// the form's WindowProc gets: WM_SYSCOMMAND with a command of the window's
+// menu in WParam (SC_CLOSE, SC_SCREENSAVE, ...), where a system has them.
+// Returns whether the system's own handling of it follows, with the form's
+// result in Message.Result.
+bool SystemCommand(TForm& Form, TMessage& Message);
 
 // A windowed control's window (a form's too), in its own coordinates.
 // Paints what lies over the control's colour: its picture and its windowless controls.

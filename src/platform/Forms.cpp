@@ -527,7 +527,8 @@ void TApplication::Run()
         return;
     FRunning = true;
     Backend::Current().RunMessageLoop();
-    FRunning = false;
+    // A loop that is the system's own goes on after the call that started it.
+    FRunning = !Backend::Current().Capabilities().BlockingLoop;
 }
 
 void TApplication::Terminate()

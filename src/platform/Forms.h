@@ -209,7 +209,8 @@ public:
         AddForm(form);
     }
 
-    // Shows the main form unless it is visible and runs the event loop until it closes.
+    // Shows the main form unless it is visible and runs the event loop until it
+    // closes; where the loop is the system's own, starts it and returns.
     void Run();
     void Terminate();
     bool Terminated() const { return FTerminated; }

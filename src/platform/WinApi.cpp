@@ -69,7 +69,8 @@ LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 
 HWND GetForegroundWindow()
 {
-    return Backend::Current().ForegroundWindow();
+    // Where other programs' windows are out of the program's reach, none is its owner.
+    return Backend::Current().Capabilities().ForeignWindows ? Backend::Current().ForegroundWindow() : 0;
 }
 
 BOOL EnableWindow(HWND hWnd, BOOL bEnable)

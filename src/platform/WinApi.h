@@ -39,7 +39,8 @@ BOOL GetWindowRect(HWND hWnd, TRect* lpRect);
 // To this program's windows, delivered at once.
 LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 
-// The active window of the desktop; 0 when there is none.
+// The active window of the desktop; 0 when there is none, and where the
+// system shows the program no other program's windows (Wayland).
 HWND GetForegroundWindow();
 // Enables or disables a window; returns whether it was disabled. Where another
 // program's window cannot be disabled (X11), it is covered instead: see the

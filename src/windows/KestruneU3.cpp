@@ -237,20 +237,24 @@ void TForm3::CheckBox4Click(TObject* /*Sender*/)
 
 void TForm3::SpeedButtonC1Click(TObject* /*Sender*/)
 {
-    if (ColorDialog1->Execute()) {
+    ColorDialog1->Execute([this](bool Confirmed) {
+        if (!Confirmed)
+            return;
         Panel3->SetColor(ColorDialog1->Color());
         if (FSpiral)
             FSpiral->SetColor1(Panel3->Color());
-    }
+    });
 }
 
 void TForm3::SpeedButtonC2Click(TObject* /*Sender*/)
 {
-    if (ColorDialog2->Execute()) {
+    ColorDialog2->Execute([this](bool Confirmed) {
+        if (!Confirmed)
+            return;
         Panel4->SetColor(ColorDialog2->Color());
         if (FSpiral)
             FSpiral->SetColor2(Panel4->Color());
-    }
+    });
 }
 
 void TForm3::BitBtn1Click(TObject* /*Sender*/)

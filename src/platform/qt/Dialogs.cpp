@@ -6,7 +6,8 @@
 #include <QApplication>
 #include <QColorDialog>
 
-bool TQtSystem::PickColor(TWinControl* Owner, std::uint32_t& Color, std::array<std::uint32_t, 16>& CustomColors)
+void TQtSystem::PickColor(TWinControl* Owner, std::uint32_t Color, const std::array<std::uint32_t, 16>& CustomColors,
+                          TColorPicked Done)
 {
     auto toQColor = [](std::uint32_t color) { return QColor(RGBToPixel(color)); };
     auto fromQColor = [](const QColor& c) { return RGB(c.red(), c.green(), c.blue()); };
@@ -21,12 +22,10 @@ bool TQtSystem::PickColor(TWinControl* Owner, std::uint32_t& Color, std::array<s
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     dialog.setWindowModality(Qt::ApplicationModal);
     const bool confirmed = dialog.exec() == QDialog::Accepted;
+    std::array<std::uint32_t, 16> custom = CustomColors;
     for (int i = 0; i < count; ++i) {
-        if (confirmed)
-            CustomColors[static_cast<std::size_t>(i)] = fromQColor(QColorDialog::customColor(i));
+        custom[static_cast<std::size_t>(i)] = fromQColor(QColorDialog::customColor(i));
         QColorDialog::setCustomColor(i, shared[static_cast<std::size_t>(i)]);
     }
-    if (confirmed)
-        Color = fromQColor(dialog.selectedColor());
-    return confirmed;
+    Done(confirmed, fromQColor(dialog.selectedColor()), custom);
 }

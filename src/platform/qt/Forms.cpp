@@ -146,7 +146,9 @@ void InstallFormKeys(QApplication& App)
 
 Backend::TCapabilities TQtSystem::Capabilities()
 {
-    return {.ForeignParent = DisplaySystem().ForeignParents(), .SaverFlag = false};
+    // Only an X server shows other programs' windows to a program.
+    const bool foreign = DisplaySystem().ForeignParents();
+    return {.ForeignParent = foreign, .ForeignWindows = foreign, .SaverFlag = false};
 }
 
 Backend::TMonitor TQtSystem::PrimaryMonitor()
@@ -532,12 +534,11 @@ bool TFormWindow::event(QEvent* Event)
     case QEvent::Close:
         // Closing by the window manager is a close message.
         static_cast<QCloseEvent*>(Event)->ignore();
-        Events::Message(form, WM_CLOSE, 0, 0);
+        Events::CloseRequested(form);
         return true;
     default:
         if (Event->type() == TMessageEvent::EventType()) {
-            TMessage& message = static_cast<TMessageEvent*>(Event)->Message;
-            message.Result = Events::Message(form, message.Msg, message.WParam, message.LParam);
+            Events::Message(form, static_cast<TMessageEvent*>(Event)->Message);
             return true;
         }
         return TQtControlWindow::event(Event);

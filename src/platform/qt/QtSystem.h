@@ -8,6 +8,7 @@ class TQtSystem final : public Backend::TWindowSystem {
 public:
     using TCapabilities = Backend::TCapabilities;
     using TMonitor = Backend::TMonitor;
+    using TColorPicked = Backend::TWindowSystem::TColorPicked;
 
     TCapabilities Capabilities() override;
     TMonitor PrimaryMonitor() override;
@@ -82,6 +83,7 @@ public:
     void PresentSoon(TImage& Image) override;
     void ReleaseTimer(TTimer& Timer) override;
     void ReleaseImage(TImage& Image) override;
-    bool PickColor(TWinControl* Owner, std::uint32_t& Color, std::array<std::uint32_t, 16>& CustomColors) override;
+    void PickColor(TWinControl* Owner, std::uint32_t Color, const std::array<std::uint32_t, 16>& CustomColors,
+                   TColorPicked Done) override;
     bool SystemColor(TSystemColor Which, std::uint32_t& Rgb) override;
 };

@@ -6,7 +6,8 @@
 
 #include <commdlg.h>
 
-bool TWin32System::PickColor(TWinControl* Owner, std::uint32_t& Color, std::array<std::uint32_t, 16>& CustomColors)
+void TWin32System::PickColor(TWinControl* Owner, std::uint32_t Color, const std::array<std::uint32_t, 16>& CustomColors,
+                             TColorPicked Done)
 {
     // The layer's RGB values have the system's COLORREF layout.
     COLORREF custom[16];
@@ -18,10 +19,9 @@ bool TWin32System::PickColor(TWinControl* Owner, std::uint32_t& Color, std::arra
     cc.rgbResult = Color;
     cc.lpCustColors = custom;
     cc.Flags = CC_RGBINIT;
-    if (!ChooseColorW(&cc))
-        return false;
+    const bool confirmed = ChooseColorW(&cc);
+    std::array<std::uint32_t, 16> picked;
     for (std::size_t i = 0; i < 16; ++i)
-        CustomColors[i] = custom[i] & 0xFFFFFF;
-    Color = cc.rgbResult & 0xFFFFFF;
-    return true;
+        picked[i] = custom[i] & 0xFFFFFF;
+    Done(confirmed, cc.rgbResult & 0xFFFFFF, picked);
 }

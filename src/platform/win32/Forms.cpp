@@ -95,10 +95,16 @@ void UnwatchDisplayPower(HWND Window)
 bool FormMessage(TForm& Form, HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result)
 {
     switch (Msg) {
-    case WM_CLOSE: Result = Events::Message(Form, Msg, WParam, LParam); return true;
-    case WM_SYSCOMMAND:
-        Result = Events::Message(Form, Msg, WParam, LParam);
-        return !Events::SystemHandlesCommand(Form, WParam, ::IsWindowVisible(Window));
+    case WM_CLOSE:
+        Events::CloseRequested(Form);
+        Result = 0;
+        return true;
+    case WM_SYSCOMMAND: {
+        TMessage message{Msg, WParam, LParam, 0};
+        const bool system = Events::SystemCommand(Form, message);
+        Result = message.Result;
+        return !system;
+    }
     case WM_DESTROY:
         UnwatchDisplayPower(Window);
         Events::WindowDestroyed(Form);
