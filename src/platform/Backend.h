@@ -206,9 +206,10 @@ public:
     // Bitmaps and text.
     // Pixels in ordinary memory that DrawText draws on.
     virtual std::unique_ptr<TBitmapHandle> CreateBitmapPixels(int Width, int Height) = 0;
-    // Where the image control's pixels are kept: memory the screen can read
-    // straight from, where the system has it; and what it waits for before they change.
-    virtual void ShareImagePixels(TBitmap& Bitmap) = 0;
+    // Pixels of an image control's picture in memory the screen reads straight
+    // from, where the system has such (their Changing waits until it has read
+    // them); null where it has none, and ordinary pixels serve.
+    virtual std::unique_ptr<TBitmapHandle> CreateScreenPixels(int Width, int Height) = 0;
     // The system's font of that name, style and height: a negative height is the
     // character height, a positive one the cell.
     virtual std::shared_ptr<TFontHandle> CreateFontHandle(const TFont& Font) = 0;

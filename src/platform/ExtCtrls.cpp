@@ -12,7 +12,10 @@
 
 TImage::TImage(TComponent* AOwner) : TControl(AOwner)
 {
-    Backend::Current().ShareImagePixels(*FPicture.Bitmap());
+    // The screen reads the picture straight from its pixels where it can.
+    FPicture.Bitmap()->Allocate = [](int Width, int Height) {
+        return Backend::Current().CreateScreenPixels(Width, Height);
+    };
     // Many drawing calls per frame ask for one presentation, once they are all done.
     FPicture.Bitmap()->OnChange = [this] {
         if (!FInvalidated && Parent()) {

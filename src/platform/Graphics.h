@@ -294,6 +294,9 @@ public:
     virtual ~TBitmapHandle() = default;
     virtual std::uint32_t* Bits() = 0;
     virtual std::ptrdiff_t PixelsPerLine() const = 0;
+    // Before the pixels change: waits until what reads them straight from
+    // this memory (the screen) has done.
+    virtual void Changing() {}
 };
 
 // An off-screen RGB picture. Resizing keeps the old picture in the top-left
@@ -342,8 +345,7 @@ public:
     // The changes are on screen.
     void ClearDamage() { FDamage.Clear(); }
 
-    // Called with the pixels before any change of them, and after every change.
-    std::function<void(TBitmapHandle& Pixels)> OnChanging;
+    // Called after every change of the pixels.
     std::function<void()> OnChange;
     // Where the pixels of each new size are kept; null from it means ordinary memory.
     std::function<std::unique_ptr<TBitmapHandle>(int Width, int Height)> Allocate;
@@ -380,8 +382,8 @@ private:
     {
         FBlank = false;
         TBitmapHandle* pixels = Pixels();
-        if (OnChanging && pixels)
-            OnChanging(*pixels);
+        if (pixels)
+            pixels->Changing();
     }
     void Changed()
     {

@@ -33,8 +33,9 @@ std::vector<int> ColumnsOf(TCanvas* canvas, int width, int y, TColor c)
 struct TBlackBitmap {
     TBitmap Bitmap;
     TCanvas* Canvas = Bitmap.Canvas();
-    TBlackBitmap(int w, int h)
+    TBlackBitmap(int w, int h, decltype(TBitmap::Allocate) Allocate = {})
     {
+        Bitmap.Allocate = std::move(Allocate);
         Bitmap.SetHeight(h);
         Bitmap.SetWidth(w);
         Canvas->Brush()->SetColor(clBlack);
@@ -313,6 +314,9 @@ TEST(Bitmap, EveryChangeOfThePixelsIsAnnouncedBeforeItHappens)
     const struct {
         const char* what;
         std::function<void(TCanvas*)> draw;
+        // The window system draws text only on pixels of its own making: on
+        // the watched ones it is announced, and draws nothing.
+        bool drawsHere = true;
     } cases[] = {
         {"a clear", [](TCanvas* c) { c->FillRect(Rect(0, 0, 10, 10)); }},
         {"a partial fill", [](TCanvas* c) { c->FillRect(Rect(0, 0, 3, 3)); }},
@@ -330,7 +334,8 @@ TEST(Bitmap, EveryChangeOfThePixelsIsAnnouncedBeforeItHappens)
          [](TCanvas* c) {
              c->Font()->SetColor(kRed);
              c->TextOut(0, 0, u"W");
-         }},
+         },
+         false},
         {"a recorded shape", [&](TCanvas* c) { c->FillMask(mask); }},
         {"a recording",
          [&](TCanvas* c) {
@@ -341,11 +346,32 @@ TEST(Bitmap, EveryChangeOfThePixelsIsAnnouncedBeforeItHappens)
              c->EndMask();
          }},
     };
+    // Pixels that tell each announcement, as the screen's own wait for them.
+    class TWatchedPixels : public TBitmapHandle {
+    public:
+        TWatchedPixels(int Width, int Height, const std::function<void(TBitmapHandle&)>& Watch)
+            : FBits(static_cast<std::size_t>(Width * Height)), FWidth(Width), FWatch(Watch)
+        {}
+        std::uint32_t* Bits() override { return FBits.data(); }
+        std::ptrdiff_t PixelsPerLine() const override { return FWidth; }
+        void Changing() override
+        {
+            if (FWatch)
+                FWatch(*this);
+        }
+
+    private:
+        std::vector<std::uint32_t> FBits;
+        int FWidth;
+        const std::function<void(TBitmapHandle&)>& FWatch;
+    };
     for (const auto& c : cases) {
-        TBlackBitmap b(10, 10);
+        std::function<void(TBitmapHandle&)> watch;
+        TBlackBitmap b(10, 10,
+                       [&](int Width, int Height) { return std::make_unique<TWatchedPixels>(Width, Height, watch); });
         const std::vector<std::uint32_t> before = PixelsOf(b.Bitmap);
         int announced = 0;
-        b.Bitmap.OnChanging = [&](TBitmapHandle& pixels) {
+        watch = [&](TBitmapHandle& pixels) {
             ++announced;
             std::vector<std::uint32_t> now;
             for (int y = 0; y < 10; ++y)
@@ -356,7 +382,9 @@ TEST(Bitmap, EveryChangeOfThePixelsIsAnnouncedBeforeItHappens)
         b.Canvas->Brush()->SetColor(kRed);
         c.draw(b.Canvas);
         const std::vector<std::uint32_t> after = PixelsOf(b.Bitmap);
-        EXPECT_NE(after, before) << c.what;
+        if (c.drawsHere) {
+            EXPECT_NE(after, before) << c.what;
+        }
         EXPECT_GE(announced, 1) << c.what;
     }
 }

@@ -29,6 +29,9 @@ public:
     // (or its colour), not pictures and colour side by side.
     virtual bool PaintsWindows() const { return false; }
     virtual bool OnePicturePerWindow() const { return false; }
+    // A picture's pixels in memory the display reads straight from, null
+    // where it has none (Backend.h's CreateScreenPixels).
+    virtual std::unique_ptr<TBitmapHandle> CreateScreenPixels(int /*Width*/, int /*Height*/) { return nullptr; }
     // Paints Region of such a window: the control's colour where no picture
     // covers it, then its pictures.
     virtual void PaintWindow(TQtControlWindow&, const QRegion&) {}

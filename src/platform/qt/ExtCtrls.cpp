@@ -1,5 +1,6 @@
 // The image control's presentation through X11 shared memory, and the timers on Qt's timers.
 #include "QtSystem.h"
+#include "DisplaySystem.h"
 #include "QtGraphics.h"
 #include "platform/x11/X11.h"
 #include "platform/Backend.h"
@@ -71,14 +72,9 @@ std::map<TImage*, std::unique_ptr<QTimer>>& Presenters()
 
 }   // namespace
 
-void TQtSystem::ShareImagePixels(TBitmap& Bitmap)
+std::unique_ptr<TBitmapHandle> TQtSystem::CreateScreenPixels(int Width, int Height)
 {
-    // The X server reads the picture from our memory where it can.
-    Bitmap.Allocate = [](int Width, int Height) -> std::unique_ptr<TBitmapHandle> {
-        QImage shared = X11::CreateSharedImage(Width, Height);
-        return shared.isNull() ? nullptr : std::make_unique<TQtBitmap>(std::move(shared));
-    };
-    Bitmap.OnChanging = [](TBitmapHandle& Pixels) { X11::WaitForSharedImage(static_cast<TQtBitmap&>(Pixels).Image); };
+    return DisplaySystem().CreateScreenPixels(Width, Height);
 }
 
 void TQtSystem::PresentSoon(TImage& Image)

@@ -56,6 +56,13 @@ X11::Window XWindowOf(const QWidget& Window)
     return static_cast<X11::Window>(Window.winId());
 }
 
+// A picture in shared memory, which the server may still be reading.
+class TSharedBitmap final : public TQtBitmap {
+public:
+    using TQtBitmap::TQtBitmap;
+    void Changing() override { X11::WaitForSharedImage(Image); }
+};
+
 class TX11System : public TDisplaySystem {
 public:
     // The connection made to check the display goes once Qt has its own.
@@ -63,6 +70,11 @@ public:
 
     bool ForeignParents() const override { return true; }
     bool PaintsWindows() const override { return X11::SharedImagesUsable(); }
+    std::unique_ptr<TBitmapHandle> CreateScreenPixels(int Width, int Height) override
+    {
+        QImage shared = X11::CreateSharedImage(Width, Height);
+        return shared.isNull() ? nullptr : std::make_unique<TSharedBitmap>(std::move(shared));
+    }
     void PaintWindow(TQtControlWindow& Window, const QRegion& Region) override
     {
         PaintIntoXWindow(Window, XWindowOf(Window), Region);

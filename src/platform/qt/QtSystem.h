@@ -72,7 +72,7 @@ public:
     bool ScreenSaverRunning() override;
     void SetScreenSaverRunning(bool Running) override;
     std::unique_ptr<TBitmapHandle> CreateBitmapPixels(int Width, int Height) override;
-    void ShareImagePixels(TBitmap& Bitmap) override;
+    std::unique_ptr<TBitmapHandle> CreateScreenPixels(int Width, int Height) override;
     std::shared_ptr<TFontHandle> CreateFontHandle(const TFont& Font) override;
     std::shared_ptr<TCanvasHandle> CreateCanvasHandle() override;
     void EndCanvasPaint(TCanvasHandle& Canvas) override;

@@ -74,9 +74,10 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR Id, DWORD)
 
 }   // namespace
 
-void TWin32System::ShareImagePixels(TBitmap& /*Bitmap*/)
+std::unique_ptr<TBitmapHandle> TWin32System::CreateScreenPixels(int /*Width*/, int /*Height*/)
 {
     // Every bitmap's pixels are a DIB section, which BitBlt reads as it is.
+    return nullptr;
 }
 
 void TWin32System::PresentSoon(TImage& Image)
