@@ -49,9 +49,9 @@ int main(int argc, char** argv)
     font->SetHeight(height / 10);
     font->SetStyle(fsBold | fsItalic);
     font->SetColor(clWhite);
-    const HDC context = reinterpret_cast<HDC>(canvas->Handle());
-    ::SetBkMode(context, TRANSPARENT);
-    ::SetTextAlign(context, TA_RIGHT);
+    // What the layer's SetBkMode and SetTextAlign would set.
+    canvas->TextSettings().BkMode = TRANSPARENT;
+    canvas->TextSettings().Align = TA_RIGHT;
 
     // GDI's own drawing, on the same DIB section.
     const HDC gdi = CreateCompatibleDC(nullptr);

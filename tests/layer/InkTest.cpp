@@ -1,6 +1,6 @@
 // Ink kept as runs: put on a picture again, wherever it falls, it fills the
 // solid pixels, blends the others with their own values and leaves the rest.
-#include "platform/Ink.h"
+#include "platform/common/Ink.h"
 
 #include <gtest/gtest.h>
 

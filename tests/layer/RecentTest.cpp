@@ -1,5 +1,5 @@
 // The last few lines a drawing made.
-#include "platform/Recent.h"
+#include "platform/common/Recent.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QString>
 
-#include "platform/Recent.h"
+#include "platform/common/Recent.h"
 
 #include <map>
 #include <tuple>

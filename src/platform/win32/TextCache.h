@@ -5,8 +5,8 @@
 #pragma once
 
 #include "platform/Graphics.h"
-#include "platform/Ink.h"
-#include "platform/Recent.h"
+#include "platform/common/Ink.h"
+#include "platform/common/Recent.h"
 
 #include "Win32.h"
 

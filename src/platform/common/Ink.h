@@ -4,7 +4,7 @@
 // empty ones are skipped. Text drawn in a large font is mostly empty or solid.
 #pragma once
 
-#include "Types.h"
+#include "platform/Types.h"
 
 #include <algorithm>
 #include <cstddef>
