@@ -29,6 +29,96 @@ class TForm;
 class TImage;
 class TTimer;
 
+// A windowed control's window (a form's too), one object for each, as a
+// platform window is Qt's: made by TWindowSystem::CreateControlWindow for its
+// control, whose properties it reads, and freed with it.
+class TWinControlHandle {
+public:
+    virtual ~TWinControlHandle() = default;
+
+    // A form's window, made when first needed, carries out the form's properties
+    // (BorderStyle, FormStyle, ParentWindow, WindowState): it tells Events::Resized,
+    // KeyDown (every key, in the codes of Keys.h), Activated, Deactivated,
+    // ScreenChanged, HostResized and HostGone, and passes a request to close to
+    // Events::CloseRequested and the system's commands to Events::SystemCommand.
+    // Makes the window if there is none, inside the form's parent window when it
+    // has one (an existing window moves into it), with the form's style and size.
+    virtual void CreateFormWindow() = 0;
+    virtual TWindowHandle FormHandle() = 0;
+    // The border, the topmost state and whether it lives in another program's window, as the form has them now.
+    virtual void UpdateFormStyle() = 0;
+    virtual void SetFormCaption(const UnicodeString& Caption) = 0;
+    virtual UnicodeString FormCaption() = 0;
+    // Whether a pixel of the window can be seen now: shown and not minimised,
+    // not wholly covered by other windows where the system tells, inside a host
+    // window that is shown, on a display that power management left on. A backend
+    // calls Events::SightChanged where an event tells it the answer may have changed.
+    virtual bool FormSeen() = 0;
+    // The whole window's rectangle in screen coordinates (in the host's client
+    // area, embedded), frame included as far as the system knows it yet.
+    virtual TRect FormFrame() = 0;
+    // Moves the whole window's top-left corner there.
+    virtual void MoveForm(int X, int Y) = 0;
+    // Makes the client area that large, without telling the form; a dialog's frame
+    // then keeps that size.
+    virtual void SetFormClientSize(int Width, int Height) = 0;
+    // Puts the window in the system's full-screen state on the monitor it was
+    // placed over, above panels and taskbars, at the size it has; tells
+    // Events::ScreenChanged when the primary screen changes its size.
+    virtual void SetFormFullScreen() = 0;
+    // Puts a framed window in the system's maximized state at the size it has;
+    // tells Events::ScreenChanged when the primary screen changes its size.
+    virtual void MaximizeForm() = 0;
+    // Shows the window: activated, above the other programs' windows it must stay
+    // above, or, embedded, where it is and without taking the activation.
+    virtual void ShowForm(bool Activate) = 0;
+    virtual void HideForm() = 0;
+    // Brings a shown form to the front and activates it.
+    virtual void ActivateForm() = 0;
+    // The form is being destroyed: its window calls it back no more.
+    virtual void ReleaseForm() = 0;
+    // Delivers the message to Events::Message once the events before it are done.
+    virtual void PostFormMessage(const TMessage& Message) = 0;
+
+    // Every control's window paints the control's colour (not under opaque
+    // windowless controls) and then Events::Paint, passes the mouse to
+    // Events::MouseDown, MouseUp, MouseMove and MouseLeft, shows
+    // Events::CursorAt's cursor and tells Events::ControlResized when its size
+    // changes.
+    // Moves the window into the parent's window and shows it there; without a parent, hides it.
+    virtual void SetControlParent(TWinControl* Parent) = 0;
+    // The position in the parent and the client area's size.
+    virtual void SetControlBounds(const TRect& Bounds) = 0;
+    virtual TRect ControlBounds() = 0;
+    virtual bool ControlVisible() = 0;
+    virtual bool ControlEnabled() = 0;
+    // Whether its window gives its keys to it, and giving them to it.
+    virtual bool ControlFocused() = 0;
+    virtual void FocusControl() = 0;
+    // The font of the window and of every window inside it.
+    virtual void SetControlFont(const TFont& Font) = 0;
+    // What the window shows where no windowless control sets a cursor.
+    virtual void SetControlCursor(TCursor Cursor) = 0;
+    // Whether Tab stops at it.
+    virtual void SetControlTabStop(bool TabStop) = 0;
+    // Paints the rectangle of the window again once the events before are done; null for all of it.
+    virtual void InvalidateControl(const TRect* Rect) = 0;
+    // Puts the parts (in the bitmap's coordinates) of the bitmap's top-left part
+    // on screen at Place in the shown window at once, from the bitmap's own
+    // memory; false where it cannot.
+    virtual bool PresentBitmap(const TRect& Place, const TBitmap& Bitmap, std::span<const TRect> Parts) = 0;
+
+    // A check box's or a button's caption, and a check box's state (set without a click).
+    virtual UnicodeString ControlText() = 0;
+    virtual void SetControlText(const UnicodeString& Text) = 0;
+    virtual void SetControlChecked(bool Checked) = 0;
+    // A button's picture beside its caption, its bottom-left pixel's colour
+    // transparent, greyed while the button is disabled; none for an empty bitmap.
+    virtual void SetButtonGlyph(const TBitmap& Glyph) = 0;
+    // Clicks a button as the mouse does, which runs its OnClick.
+    virtual void ClickButton() = 0;
+};
+
 namespace Backend {
 
 // What the window system lets a program do beyond its own windows.
@@ -72,89 +162,9 @@ public:
     // Every monitor's whole rectangle, the primary's first.
     virtual std::vector<TRect> MonitorRects() = 0;
 
-    // A form's window, made when first needed, carries out the form's properties
-    // (BorderStyle, FormStyle, ParentWindow, WindowState): it tells Events::Resized,
-    // KeyDown (every key, in the codes of Keys.h), Activated, Deactivated,
-    // ScreenChanged, HostResized and HostGone, and passes a request to close to
-    // Events::CloseRequested and the system's commands to Events::SystemCommand.
-    // Makes the window if there is none, inside the form's parent window when it
-    // has one (an existing window moves into it), with the form's style and size.
-    virtual void CreateFormWindow(TForm& Form) = 0;
-    virtual TWindowHandle FormHandle(TForm& Form) = 0;
-    // The border, the topmost state and whether it lives in another program's window, as the form has them now.
-    virtual void UpdateFormStyle(TForm& Form) = 0;
-    virtual void SetFormCaption(TForm& Form, const UnicodeString& Caption) = 0;
-    virtual UnicodeString FormCaption(const TForm& Form) = 0;
-    // Whether a pixel of the window can be seen now: shown and not minimised,
-    // not wholly covered by other windows where the system tells, inside a host
-    // window that is shown, on a display that power management left on. A backend
-    // calls Events::SightChanged where an event tells it the answer may have changed.
-    virtual bool FormSeen(const TForm& Form) = 0;
-    // The whole window's rectangle in screen coordinates (in the host's client
-    // area, embedded), frame included as far as the system knows it yet.
-    virtual TRect FormFrame(const TForm& Form) = 0;
-    // Moves the whole window's top-left corner there.
-    virtual void MoveForm(TForm& Form, int X, int Y) = 0;
-    // Makes the client area that large, without telling the form; a dialog's frame
-    // then keeps that size.
-    virtual void SetFormClientSize(TForm& Form, int Width, int Height) = 0;
-    // Puts the window in the system's full-screen state on the monitor it was
-    // placed over, above panels and taskbars, at the size it has; tells
-    // Events::ScreenChanged when the primary screen changes its size.
-    virtual void SetFormFullScreen(TForm& Form) = 0;
-    // Puts a framed window in the system's maximized state at the size it has;
-    // tells Events::ScreenChanged when the primary screen changes its size.
-    virtual void MaximizeForm(TForm& Form) = 0;
-    // Shows the window: activated, above the other programs' windows it must stay
-    // above, or, embedded, where it is and without taking the activation.
-    virtual void ShowForm(TForm& Form, bool Activate) = 0;
-    virtual void HideForm(TForm& Form) = 0;
-    // Brings a shown form to the front and activates it.
-    virtual void ActivateForm(TForm& Form) = 0;
-    // The form is being destroyed: its window calls it back no more.
-    virtual void ReleaseForm(TForm& Form) = 0;
-    // Delivers the message to Events::Message once the events before it are done.
-    virtual void PostFormMessage(TForm& Form, const TMessage& Message) = 0;
-
-    // Windowed controls. A control's window paints the control's colour (not
-    // under opaque windowless controls) and then Events::Paint, passes the mouse to
-    // Events::MouseDown, MouseUp, MouseMove and MouseLeft, shows Events::CursorAt's
-    // cursor and tells Events::ControlResized when its size changes.
-    // The window of a new control of that kind, freed with the control.
+    // Windowed controls. The window of a new control of that kind, freed with
+    // the control (a form's is made on the screen when first needed).
     virtual std::unique_ptr<TWinControlHandle> CreateControlWindow(TWinControl& Control, TWindowKind Kind) = 0;
-    // Moves the window into the parent's window and shows it there; without a parent, hides it.
-    virtual void SetControlParent(TWinControl& Control, TWinControl* Parent) = 0;
-    // The position in the parent and the client area's size.
-    virtual void SetControlBounds(TWinControl& Control, const TRect& Bounds) = 0;
-    virtual TRect ControlBounds(const TWinControl& Control) = 0;
-    virtual bool ControlVisible(const TWinControl& Control) = 0;
-    virtual bool ControlEnabled(const TWinControl& Control) = 0;
-    // Whether its window gives its keys to it, and giving them to it.
-    virtual bool ControlFocused(const TWinControl& Control) = 0;
-    virtual void FocusControl(TWinControl& Control) = 0;
-    // The font of the window and of every window inside it.
-    virtual void SetControlFont(TWinControl& Control, const TFont& Font) = 0;
-    // What the window shows where no windowless control sets a cursor.
-    virtual void SetControlCursor(TWinControl& Control, TCursor Cursor) = 0;
-    // Whether Tab stops at it.
-    virtual void SetControlTabStop(TWinControl& Control, bool TabStop) = 0;
-    // Paints the rectangle of the window again once the events before are done; null for all of it.
-    virtual void InvalidateControl(TWinControl& Control, const TRect* Rect) = 0;
-    // Puts the parts (in the bitmap's coordinates) of the bitmap's top-left part
-    // on screen at Place in the shown window at once, from the bitmap's own
-    // memory; false where it cannot.
-    virtual bool PresentBitmap(TWinControl& Control, const TRect& Place, const TBitmap& Bitmap,
-                               std::span<const TRect> Parts) = 0;
-
-    // A check box's or a button's caption, and a check box's state (set without a click).
-    virtual UnicodeString ControlText(const TWinControl& Control) = 0;
-    virtual void SetControlText(TWinControl& Control, const UnicodeString& Text) = 0;
-    virtual void SetControlChecked(TWinControl& Control, bool Checked) = 0;
-    // A button's picture beside its caption, its bottom-left pixel's colour
-    // transparent, greyed while the button is disabled; none for an empty bitmap.
-    virtual void SetButtonGlyph(TWinControl& Button, const TBitmap& Glyph) = 0;
-    // Clicks a button as the mouse does, which runs its OnClick.
-    virtual void ClickButton(TWinControl& Button) = 0;
 
     // The application: the window system, started before the first window and
     // stopped after the last; its pixels a screen inch for font sizes in points.

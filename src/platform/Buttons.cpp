@@ -166,7 +166,7 @@ void TBitBtn::SetKind(TBitBtnKind Value)
     FDefault = Value == bkOK;
     FCancel = Value == bkCancel;
     if (Value != bkCustom)
-        Backend::Current().SetControlText(*this, Value == bkOK ? u"OK" : u"Cancel");
+        WindowHandle()->SetControlText(Value == bkOK ? u"OK" : u"Cancel");
     LoadGlyph();
 }
 
@@ -182,10 +182,10 @@ void TBitBtn::LoadGlyph()
 {
     TBitmap glyph;
     LoadKindGlyph(glyph, FKind, FGlyphPixelsPerInch);
-    Backend::Current().SetButtonGlyph(*this, glyph);
+    WindowHandle()->SetButtonGlyph(glyph);
 }
 
 void TBitBtn::Click()
 {
-    Backend::Current().ClickButton(*this);
+    WindowHandle()->ClickButton();
 }

@@ -77,85 +77,84 @@ TWinControl::~TWinControl()
 void TWinControl::SetParent(TWinControl* Value)
 {
     FParent = Value;
-    Backend::Current().SetControlParent(*this, Value);
+    WindowHandle()->SetControlParent(Value);
 }
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
-    Backend::Current().SetControlBounds(*this,
-                                        Rect(ALeft, ATop, ALeft + std::max(0, AWidth), ATop + std::max(0, AHeight)));
+    WindowHandle()->SetControlBounds(Rect(ALeft, ATop, ALeft + std::max(0, AWidth), ATop + std::max(0, AHeight)));
 }
 
 int TWinControl::Left() const
 {
-    return Backend::Current().ControlBounds(*this).Left;
+    return WindowHandle()->ControlBounds().Left;
 }
 
 int TWinControl::Top() const
 {
-    return Backend::Current().ControlBounds(*this).Top;
+    return WindowHandle()->ControlBounds().Top;
 }
 
 int TWinControl::Width() const
 {
-    return Backend::Current().ControlBounds(*this).Width();
+    return WindowHandle()->ControlBounds().Width();
 }
 
 int TWinControl::Height() const
 {
-    return Backend::Current().ControlBounds(*this).Height();
+    return WindowHandle()->ControlBounds().Height();
 }
 
 bool TWinControl::Visible() const
 {
-    return Backend::Current().ControlVisible(*this);
+    return WindowHandle()->ControlVisible();
 }
 
 bool TWinControl::Enabled() const
 {
-    return Backend::Current().ControlEnabled(*this);
+    return WindowHandle()->ControlEnabled();
 }
 
 bool TWinControl::Focused() const
 {
-    return Backend::Current().ControlFocused(*this);
+    return WindowHandle()->ControlFocused();
 }
 
 void TWinControl::SetFocus()
 {
-    Backend::Current().FocusControl(*this);
+    WindowHandle()->FocusControl();
 }
 
 void TWinControl::FontChanged()
 {
-    Backend::Current().SetControlFont(*this, FFont);
+    WindowHandle()->SetControlFont(FFont);
 }
 
 void TWinControl::SetCursor(TCursor Value)
 {
     FCursor = Value;
-    Backend::Current().SetControlCursor(*this, Value);
+    WindowHandle()->SetControlCursor(Value);
 }
 
 void TWinControl::SetTabStop(bool Value)
 {
-    Backend::Current().SetControlTabStop(*this, Value);
+    WindowHandle()->SetControlTabStop(Value);
 }
 
 void TWinControl::Invalidate()
 {
-    Backend::Current().InvalidateControl(*this, nullptr);
+    WindowHandle()->InvalidateControl(nullptr);
 }
 
 void TWinControl::InvalidateControl(TControl* Control)
 {
     const TRect r = Control->BoundsRect();
-    Backend::Current().InvalidateControl(*this, &r);
+    WindowHandle()->InvalidateControl(&r);
 }
 
 bool TWinControl::PutImage(TControl* Control, const TBitmap& Bitmap, std::span<const TRect> Parts)
 {
-    return Backend::Current().PresentBitmap(*this, Control->BoundsRect(), Bitmap, Parts);
+    return WindowHandle()->PresentBitmap(Control->BoundsRect(), Bitmap, Parts);
 }
 
 void TWinControl::SetColor(TColor Value)

@@ -12,12 +12,8 @@
 
 class TControl;
 class TWinControl;
-// A windowed control's window, as the window system keeps it: a subclass of
-// its own (Backend.h).
-class TWinControlHandle {
-public:
-    virtual ~TWinControlHandle() = default;
-};
+// A windowed control's window, as the window system keeps it (Backend.h).
+class TWinControlHandle;
 
 enum TAlign { alNone, alClient };
 

@@ -44,7 +44,7 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, TWindowKind::Form)
 
 TForm::~TForm()
 {
-    Backend::Current().ReleaseForm(*this);
+    WindowHandle()->ReleaseForm();
     // The controls leave this form while it is still whole.
     DestroyComponents();
 }
@@ -52,17 +52,17 @@ TForm::~TForm()
 TWindowHandle TForm::Handle()
 {
     CreateHandle();
-    return Backend::Current().FormHandle(*this);
+    return WindowHandle()->FormHandle();
 }
 
 void TForm::SetCaption(const UnicodeString& Value)
 {
-    Backend::Current().SetFormCaption(*this, Value);
+    WindowHandle()->SetFormCaption(Value);
 }
 
 UnicodeString TForm::Caption() const
 {
-    return Backend::Current().FormCaption(*this);
+    return WindowHandle()->FormCaption();
 }
 
 void TForm::SetTabOrder(std::initializer_list<TWinControl*> Controls)
@@ -72,7 +72,7 @@ void TForm::SetTabOrder(std::initializer_list<TWinControl*> Controls)
 
 void TForm::UpdateWindowFlags()
 {
-    Backend::Current().UpdateFormStyle(*this);
+    WindowHandle()->UpdateFormStyle();
 }
 
 void TForm::CreateHandle()
@@ -85,14 +85,14 @@ void TForm::CreateHandle()
     if (FParentWindow && !Backend::Current().IsWindow(FParentWindow))
         throw EOSError(
             Format("Cannot create a window inside window %s: there is no such window", {HandleText(FParentWindow)}));
-    Backend::Current().CreateFormWindow(*this);
+    WindowHandle()->CreateFormWindow();
 }
 
 void TForm::Show()
 {
     CreateHandle();
     if (Visible()) {
-        Backend::Current().ActivateForm(*this);
+        WindowHandle()->ActivateForm();
         return;
     }
     if (Application && Application->MainForm() == this)
@@ -101,15 +101,15 @@ void TForm::Show()
     if (FParentWindow) {
         // A view in another program's window: shown in place, never activated.
         if (!FParentWindowGone) {
-            Backend::Current().MoveForm(*this, 0, 0);
+            WindowHandle()->MoveForm(0, 0);
             Showing();
-            Backend::Current().ShowForm(*this, false);
+            WindowHandle()->ShowForm(false);
         }
         return;
     }
     Place();
     Showing();
-    Backend::Current().ShowForm(*this, true);
+    WindowHandle()->ShowForm(true);
 }
 
 void TForm::Showing()
@@ -124,7 +124,7 @@ void TForm::CheckSight()
 {
     if (!WindowHandle())
         return;
-    const bool seen = Backend::Current().FormSeen(*this);
+    const bool seen = WindowHandle()->FormSeen();
     if (seen == FSeen)
         return;
     FSeen = seen;
@@ -153,21 +153,21 @@ void TForm::Place()
         // and taskbar included; it is sized here too, as without a window
         // manager nobody else would.
         const TRect area = FBorderStyle == bsNone ? monitor.Bounds : monitor.WorkArea;
-        Backend::Current().MoveForm(*this, area.Left, area.Top);
+        WindowHandle()->MoveForm(area.Left, area.Top);
         SetClientSize(area.Width(), area.Height());
         if (FBorderStyle == bsNone)
-            Backend::Current().SetFormFullScreen(*this);
+            WindowHandle()->SetFormFullScreen();
         else
-            Backend::Current().MaximizeForm(*this);
+            WindowHandle()->MaximizeForm();
     } else if (FPosition == poScreenCenter) {
         // The whole frame is centred on the monitor.
-        const TRect frame = Backend::Current().FormFrame(*this);
+        const TRect frame = WindowHandle()->FormFrame();
         const TRect area = monitor.Bounds;
-        Backend::Current().MoveForm(*this, area.Left + (area.Width() - frame.Width()) / 2,
-                                    area.Top + (area.Height() - frame.Height()) / 2);
+        WindowHandle()->MoveForm(area.Left + (area.Width() - frame.Width()) / 2,
+                                 area.Top + (area.Height() - frame.Height()) / 2);
     } else if (FPosition == poDefault && FBorderStyle == bsNone) {
         // Where the system puts a borderless window of its own choosing.
-        Backend::Current().MoveForm(*this, monitor.Bounds.Left, monitor.Bounds.Top);
+        WindowHandle()->MoveForm(monitor.Bounds.Left, monitor.Bounds.Top);
     }
 }
 
@@ -187,14 +187,14 @@ void TForm::Close()
 {
     // A window destroyed with its host is gone already.
     if (!FParentWindowGone)
-        Backend::Current().HideForm(*this);
+        WindowHandle()->HideForm();
     if (Application && Application->MainForm() == this)
         Application->Terminate();
 }
 
 void TForm::SetClientSize(int Width, int Height)
 {
-    Backend::Current().SetFormClientSize(*this, std::max(0, Width), std::max(0, Height));
+    WindowHandle()->SetFormClientSize(std::max(0, Width), std::max(0, Height));
     // A hidden window hears of its new size from nobody; tell the handler now.
     ClientResized();
 }
@@ -560,7 +560,7 @@ void TApplication::StopRequest()
     FStopRequested = true;
     Backend::Current().CloseErrorBox();
     if (FMainForm)
-        Backend::Current().PostFormMessage(*FMainForm, TMessage{WM_CLOSE, 0, 0, 0});
+        FMainForm->WindowHandle()->PostFormMessage(TMessage{WM_CLOSE, 0, 0, 0});
     else
         Terminate();
 }

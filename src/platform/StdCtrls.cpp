@@ -18,12 +18,12 @@ TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner, TWindowKind::Chec
 
 UnicodeString TCheckBox::Caption() const
 {
-    return Backend::Current().ControlText(*this);
+    return WindowHandle()->ControlText();
 }
 
 void TCheckBox::SetCaption(const UnicodeString& Value)
 {
-    Backend::Current().SetControlText(*this, Value);
+    WindowHandle()->SetControlText(Value);
 }
 
 void TCheckBox::SetChecked(bool Value)
@@ -31,6 +31,6 @@ void TCheckBox::SetChecked(bool Value)
     if (Value == FChecked)
         return;
     FChecked = Value;
-    Backend::Current().SetControlChecked(*this, Value);
+    WindowHandle()->SetControlChecked(Value);
     DispatchEvent(OnClick, this);
 }

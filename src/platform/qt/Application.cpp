@@ -192,7 +192,8 @@ void TQtSystem::CloseErrorBox()
         g_report->reject();
 }
 
-void TQtSystem::PostFormMessage(TForm& Form, const TMessage& Message)
+void TQtWindowHandle::PostFormMessage(const TMessage& Message)
 {
+    TForm& Form = static_cast<TForm&>(FControl);
     QApplication::postEvent(QtWidget(&Form), new TMessageEvent(Message));
 }

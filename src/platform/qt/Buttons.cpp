@@ -18,8 +18,9 @@ QWidget* CreateButtonWindow(TWinControl& Control)
     return button;
 }
 
-void TQtSystem::SetButtonGlyph(TWinControl& Button, const TBitmap& Glyph)
+void TQtWindowHandle::SetButtonGlyph(const TBitmap& Glyph)
 {
+    TWinControl& Button = FControl;
     auto& button = *static_cast<QPushButton*>(QtWidget(&Button));
     if (Glyph.Width() == 0 || Glyph.Height() == 0) {
         button.setIcon(QIcon());
@@ -31,7 +32,8 @@ void TQtSystem::SetButtonGlyph(TWinControl& Button, const TBitmap& Glyph)
     button.setIconSize(image.size());
 }
 
-void TQtSystem::ClickButton(TWinControl& Button)
+void TQtWindowHandle::ClickButton()
 {
+    TWinControl& Button = FControl;
     static_cast<QPushButton*>(QtWidget(&Button))->click();
 }

@@ -157,7 +157,7 @@ std::unique_ptr<TWinControlHandle> TQtSystem::CreateControlWindow(TWinControl& C
     default: widget = new TQtControlWindow(Control); break;
     }
     widget->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(&Control)));
-    return std::make_unique<TQtWindowHandle>(widget);
+    return std::make_unique<TQtWindowHandle>(Control, widget);
 }
 
 TQtWindowHandle::~TQtWindowHandle()
@@ -168,68 +168,79 @@ TQtWindowHandle::~TQtWindowHandle()
     }
 }
 
-void TQtSystem::SetControlParent(TWinControl& Control, TWinControl* Parent)
+void TQtWindowHandle::SetControlParent(TWinControl* Parent)
 {
+    TWinControl& Control = FControl;
     QWidget* widget = QtWidget(&Control);
     widget->setParent(QtWidget(Parent));
     if (Parent)
         widget->show();
 }
 
-void TQtSystem::SetControlBounds(TWinControl& Control, const TRect& Bounds)
+void TQtWindowHandle::SetControlBounds(const TRect& Bounds)
 {
+    TWinControl& Control = FControl;
     QtWidget(&Control)->setGeometry(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
 }
 
-TRect TQtSystem::ControlBounds(const TWinControl& Control)
+TRect TQtWindowHandle::ControlBounds()
 {
+    const TWinControl& Control = FControl;
     // The position as x() gives it, frame included for a top-level window.
     const QWidget* widget = QtWidget(&Control);
     return FromQRect(QRect(widget->pos(), widget->size()));
 }
 
-bool TQtSystem::ControlVisible(const TWinControl& Control)
+bool TQtWindowHandle::ControlVisible()
 {
+    const TWinControl& Control = FControl;
     const QWidget* widget = QtWidget(&Control);
     if (const TFormView* view = TFormView::Of(widget))
         return view->Shown();
     return widget->isVisible();
 }
 
-bool TQtSystem::ControlEnabled(const TWinControl& Control)
+bool TQtWindowHandle::ControlEnabled()
 {
+    const TWinControl& Control = FControl;
     return QtWidget(&Control)->isEnabled();
 }
 
-bool TQtSystem::ControlFocused(const TWinControl& Control)
+bool TQtWindowHandle::ControlFocused()
 {
+    const TWinControl& Control = FControl;
     // Within its window: the window's keys go to it whenever the window is active.
     QWidget* widget = QtWidget(&Control);
     return widget->window()->focusWidget() == widget;
 }
 
-void TQtSystem::FocusControl(TWinControl& Control)
+void TQtWindowHandle::FocusControl()
 {
+    TWinControl& Control = FControl;
     QtWidget(&Control)->setFocus(Qt::TabFocusReason);
 }
 
-void TQtSystem::SetControlFont(TWinControl& Control, const TFont& Font)
+void TQtWindowHandle::SetControlFont(const TFont& Font)
 {
+    TWinControl& Control = FControl;
     QtWidget(&Control)->setFont(QtFont(Font));
 }
 
-void TQtSystem::SetControlCursor(TWinControl& Control, TCursor Cursor)
+void TQtWindowHandle::SetControlCursor(TCursor Cursor)
 {
+    TWinControl& Control = FControl;
     QtWidget(&Control)->setCursor(CursorShape(Cursor));
 }
 
-void TQtSystem::SetControlTabStop(TWinControl& Control, bool TabStop)
+void TQtWindowHandle::SetControlTabStop(bool TabStop)
 {
+    TWinControl& Control = FControl;
     QtWidget(&Control)->setFocusPolicy(TabStop ? Qt::StrongFocus : Qt::NoFocus);
 }
 
-void TQtSystem::InvalidateControl(TWinControl& Control, const TRect* Rect)
+void TQtWindowHandle::InvalidateControl(const TRect* Rect)
 {
+    TWinControl& Control = FControl;
     QWidget* widget = QtWidget(&Control);
     if (TFormView* view = TFormView::Of(widget->window())) {
         const QRect r = Rect ? QRect(Rect->Left, Rect->Top, Rect->Width(), Rect->Height()) : widget->rect();
@@ -242,9 +253,9 @@ void TQtSystem::InvalidateControl(TWinControl& Control, const TRect* Rect)
         widget->update();
 }
 
-bool TQtSystem::PresentBitmap(TWinControl& Control, const TRect& Place, const TBitmap& Bitmap,
-                              std::span<const TRect> Parts)
+bool TQtWindowHandle::PresentBitmap(const TRect& Place, const TBitmap& Bitmap, std::span<const TRect> Parts)
 {
+    TWinControl& Control = FControl;
     QWidget* widget = QtWidget(&Control);
     QWidget* top = widget->window();
     const TFormView* view = TFormView::Of(top);

@@ -169,8 +169,9 @@ std::vector<TRect> TQtSystem::MonitorRects()
     return rects;
 }
 
-void TQtSystem::CreateFormWindow(TForm& Form)
+void TQtWindowHandle::CreateFormWindow()
 {
+    TForm& Form = static_cast<TForm&>(FControl);
     // A top-level form's window is Qt's to make when it is shown.
     TFormWindow& window = WindowOf(Form);
     if (!Form.ParentWindow() || Embedded(window))
@@ -183,7 +184,7 @@ void TQtSystem::CreateFormWindow(TForm& Form)
         }
     if (!window.View) {
         // Transparent for input before the native window is made.
-        UpdateFormStyle(Form);
+        UpdateFormStyle();
         window.winId();
         QWindow* foreign = QWindow::fromWinId(static_cast<WId>(host));
         // Freed with the application, after the forms: freeing it frees its child windows.
@@ -208,14 +209,16 @@ void TQtSystem::CreateFormWindow(TForm& Form)
     });
 }
 
-TWindowHandle TQtSystem::FormHandle(TForm& Form)
+TWindowHandle TQtWindowHandle::FormHandle()
 {
+    TForm& Form = static_cast<TForm&>(FControl);
     TFormWindow& window = WindowOf(Form);
     return window.View ? window.View->Window() : static_cast<TWindowHandle>(window.winId());
 }
 
-void TQtSystem::UpdateFormStyle(TForm& Form)
+void TQtWindowHandle::UpdateFormStyle()
 {
+    TForm& Form = static_cast<TForm&>(FControl);
     Qt::WindowFlags flags = Qt::Window;
     if (Form.BorderStyle() == bsNone)
         flags |= Qt::FramelessWindowHint;
@@ -230,37 +233,42 @@ void TQtSystem::UpdateFormStyle(TForm& Form)
     WindowOf(Form).setWindowFlags(flags);
 }
 
-void TQtSystem::SetFormCaption(TForm& Form, const UnicodeString& Caption)
+void TQtWindowHandle::SetFormCaption(const UnicodeString& Caption)
 {
+    TForm& Form = static_cast<TForm&>(FControl);
     TFormWindow& window = WindowOf(Form);
     window.setWindowTitle(ToQString(Caption));
     if (window.View)
         X11::SetTitle(window.View->Window(), window.windowTitle().toUtf8());
 }
 
-UnicodeString TQtSystem::FormCaption(const TForm& Form)
+UnicodeString TQtWindowHandle::FormCaption()
 {
+    const TForm& Form = static_cast<const TForm&>(FControl);
     return FromQString(WindowOf(Form).windowTitle());
 }
 
-TRect TQtSystem::FormFrame(const TForm& Form)
+TRect TQtWindowHandle::FormFrame()
 {
+    const TForm& Form = static_cast<const TForm&>(FControl);
     TFormWindow& window = WindowOf(Form);
     const QRect r = window.frameGeometry();
     window.PlacedFrame = r.size();
     return FromQRect(r);
 }
 
-void TQtSystem::MoveForm(TForm& Form, int X, int Y)
+void TQtWindowHandle::MoveForm(int X, int Y)
 {
+    TForm& Form = static_cast<TForm&>(FControl);
     TFormWindow& window = WindowOf(Form);
     window.move(X, Y);
     if (window.View)
         window.View->Place(window.geometry());
 }
 
-void TQtSystem::SetFormClientSize(TForm& Form, int Width, int Height)
+void TQtWindowHandle::SetFormClientSize(int Width, int Height)
 {
+    TForm& Form = static_cast<TForm&>(FControl);
     TFormWindow& window = WindowOf(Form);
     // A dialog frame is not resizable: equal minimum and maximum size.
     if (Form.BorderStyle() == bsDialog)
@@ -284,22 +292,25 @@ void WatchPrimaryScreen(TFormWindow& Window)
 
 }   // namespace
 
-void TQtSystem::SetFormFullScreen(TForm& Form)
+void TQtWindowHandle::SetFormFullScreen()
 {
+    TForm& Form = static_cast<TForm&>(FControl);
     TFormWindow& window = WindowOf(Form);
     WatchPrimaryScreen(window);
     window.setWindowState(Qt::WindowFullScreen);
 }
 
-void TQtSystem::MaximizeForm(TForm& Form)
+void TQtWindowHandle::MaximizeForm()
 {
+    TForm& Form = static_cast<TForm&>(FControl);
     TFormWindow& window = WindowOf(Form);
     WatchPrimaryScreen(window);
     window.setWindowState(Qt::WindowMaximized);
 }
 
-void TQtSystem::ShowForm(TForm& Form, bool Activate)
+void TQtWindowHandle::ShowForm(bool Activate)
 {
+    TForm& Form = static_cast<TForm&>(FControl);
     TFormWindow& window = WindowOf(Form);
     if (window.View) {
         window.View->Show(true);
@@ -322,8 +333,9 @@ void TQtSystem::ShowForm(TForm& Form, bool Activate)
     window.activateWindow();
 }
 
-void TQtSystem::HideForm(TForm& Form)
+void TQtWindowHandle::HideForm()
 {
+    TForm& Form = static_cast<TForm&>(FControl);
     TFormWindow& window = WindowOf(Form);
     if (window.View)
         window.View->Show(false);
@@ -331,8 +343,9 @@ void TQtSystem::HideForm(TForm& Form)
         window.hide();
 }
 
-void TQtSystem::ActivateForm(TForm& Form)
+void TQtWindowHandle::ActivateForm()
 {
+    TForm& Form = static_cast<TForm&>(FControl);
     TFormWindow& window = WindowOf(Form);
     if (window.View)
         return;
@@ -340,8 +353,9 @@ void TQtSystem::ActivateForm(TForm& Form)
     window.activateWindow();
 }
 
-void TQtSystem::ReleaseForm(TForm& Form)
+void TQtWindowHandle::ReleaseForm()
 {
+    TForm& Form = static_cast<TForm&>(FControl);
     WindowOf(Form).Detached = true;
 }
 
@@ -494,8 +508,9 @@ bool TFormWindow::eventFilter(QObject* Watched, QEvent* Event)
     return false;
 }
 
-bool TQtSystem::FormSeen(const TForm& Form)
+bool TQtWindowHandle::FormSeen()
 {
+    const TForm& Form = static_cast<const TForm&>(FControl);
     const TFormWindow& window = WindowOf(Form);
     if (const TFormView* view = window.View.get())
         return view->Shown() && X11::Visible(view->Window()) && X11::DisplayOn();

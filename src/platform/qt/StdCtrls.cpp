@@ -57,17 +57,20 @@ QWidget* CreateCheckBoxWindow(TWinControl& Control)
     return box;
 }
 
-UnicodeString TQtSystem::ControlText(const TWinControl& Control)
+UnicodeString TQtWindowHandle::ControlText()
 {
+    const TWinControl& Control = FControl;
     return FromQString(static_cast<const QAbstractButton*>(QtWidget(&Control))->text());
 }
 
-void TQtSystem::SetControlText(TWinControl& Control, const UnicodeString& Text)
+void TQtWindowHandle::SetControlText(const UnicodeString& Text)
 {
+    TWinControl& Control = FControl;
     static_cast<QAbstractButton*>(QtWidget(&Control))->setText(ToQString(Text));
 }
 
-void TQtSystem::SetControlChecked(TWinControl& Control, bool Checked)
+void TQtWindowHandle::SetControlChecked(bool Checked)
 {
+    TWinControl& Control = FControl;
     static_cast<QAbstractButton*>(QtWidget(&Control))->setChecked(Checked);
 }

@@ -142,7 +142,7 @@ void TWin32System::CloseErrorBox()
     // No request to stop comes from outside on this system.
 }
 
-void TWin32System::PostFormMessage(TForm& Form, const TMessage& Message)
+void TWin32Window::PostFormMessage(const TMessage& Message)
 {
-    PostMessageW(HandleOf(Form).Window(), Message.Msg, Message.WParam, Message.LParam);
+    PostMessageW(Window(), Message.Msg, Message.WParam, Message.LParam);
 }

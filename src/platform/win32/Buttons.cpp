@@ -45,21 +45,21 @@ HICON IconOf(const TBitmap& Glyph)
 
 }   // namespace
 
-void TWin32System::SetButtonGlyph(TWinControl& Button, const TBitmap& Glyph)
+void TWin32Window::SetButtonGlyph(const TBitmap& Glyph)
 {
     // The system shows a greyed copy when the button is disabled.
-    TWin32Window& handle = HandleOf(Button);
-    if (handle.Icon)
-        DestroyIcon(handle.Icon);
-    handle.Icon = IconOf(Glyph);
-    if (handle.Created())
-        SendMessageW(handle.Window(), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(handle.Icon));
+    if (Icon)
+        DestroyIcon(Icon);
+    Icon = IconOf(Glyph);
+    if (Created())
+        SendMessageW(Window(), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(Icon));
 }
 
-void TWin32System::ClickButton(TWinControl& Button)
+void TWin32Window::ClickButton()
 {
-    if (HandleOf(Button).Created())
-        SendMessageW(HandleOf(Button).Window(), BM_CLICK, 0, 0);
+    TWinControl& Button = FControl;
+    if (Created())
+        SendMessageW(Window(), BM_CLICK, 0, 0);
     else
         Events::Clicked(Button);
 }

@@ -217,75 +217,69 @@ std::unique_ptr<TWinControlHandle> TWin32System::CreateControlWindow(TWinControl
     return handle;
 }
 
-void TWin32System::SetControlParent(TWinControl& Control, TWinControl* Parent)
+void TWin32Window::SetControlParent(TWinControl* Parent)
 {
-    TWin32Window& handle = HandleOf(Control);
     if (!Parent) {
-        if (handle.Created())
-            ::ShowWindow(handle.Window(), SW_HIDE);
+        if (Created())
+            ::ShowWindow(Window(), SW_HIDE);
         return;
     }
     const HWND parent = HandleOf(*Parent).Window();
-    const HWND window = handle.Window(parent);
+    const HWND window = Window(parent);
     if (GetParent(window) != parent)
         ::SetParent(window, parent);
     ::ShowWindow(window, SW_SHOW);
 }
 
-void TWin32System::SetControlBounds(TWinControl& Control, const TRect& Bounds)
+void TWin32Window::SetControlBounds(const TRect& Value)
 {
-    TWin32Window& handle = HandleOf(Control);
-    handle.Bounds = Bounds;
-    if (handle.Created())
-        MoveWindow(handle.Window(), Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height(), TRUE);
+    TWinControl& Control = FControl;
+    Bounds = Value;
+    if (Created())
+        MoveWindow(Window(), Value.Left, Value.Top, Value.Width(), Value.Height(), TRUE);
     else
         Events::ControlResized(Control);   // no window yet to report its new size
 }
 
-TRect TWin32System::ControlBounds(const TWinControl& Control)
+TRect TWin32Window::ControlBounds()
 {
     // Where it was placed, at the size of its client area.
-    const TWin32Window& handle = HandleOf(Control);
-    const TRect& b = handle.Bounds;
-    if (!handle.Created())
+    const TRect& b = Bounds;
+    if (!Created())
         return b;
     RECT r;
-    GetClientRect(const_cast<TWin32Window&>(handle).Window(), &r);
+    GetClientRect(Window(), &r);
     return Rect(b.Left, b.Top, b.Left + r.right, b.Top + r.bottom);
 }
 
-bool TWin32System::ControlVisible(const TWinControl& Control)
+bool TWin32Window::ControlVisible()
 {
-    TWin32Window& handle = HandleOf(Control);
-    return handle.Created() && ::IsWindowVisible(handle.Window());
+    return Created() && ::IsWindowVisible(Window());
 }
 
-bool TWin32System::ControlEnabled(const TWinControl& Control)
+bool TWin32Window::ControlEnabled()
 {
-    TWin32Window& handle = HandleOf(Control);
-    return !handle.Created() || IsWindowEnabled(handle.Window());
+    return !Created() || IsWindowEnabled(Window());
 }
 
-bool TWin32System::ControlFocused(const TWinControl& Control)
+bool TWin32Window::ControlFocused()
 {
-    TWin32Window& handle = HandleOf(Control);
-    return handle.Created() && GetFocus() == handle.Window();
+    return Created() && GetFocus() == Window();
 }
 
-void TWin32System::FocusControl(TWinControl& Control)
+void TWin32Window::FocusControl()
 {
-    if (HandleOf(Control).Created())
-        ::SetFocus(HandleOf(Control).Window());
+    if (Created())
+        ::SetFocus(Window());
 }
 
-void TWin32System::SetControlFont(TWinControl& Control, const TFont& Font)
+void TWin32Window::SetControlFont(const TFont& Value)
 {
     // This window and every window inside it, all with one font object; a
     // window made later takes its parent's.
-    Font.Handle();
-    TWin32Window& handle = HandleOf(Control);
-    handle.Font = Font;
-    if (!handle.Created())
+    Value.Handle();
+    Font = Value;
+    if (!Created())
         return;
     const auto apply = [](HWND window, LPARAM font) -> BOOL {
         if (TWinControl* control = ControlOf(window)) {
@@ -294,41 +288,39 @@ void TWin32System::SetControlFont(TWinControl& Control, const TFont& Font)
         }
         return TRUE;
     };
-    apply(handle.Window(), reinterpret_cast<LPARAM>(&Font));
-    EnumChildWindows(handle.Window(), apply, reinterpret_cast<LPARAM>(&Font));
+    apply(Window(), reinterpret_cast<LPARAM>(&Value));
+    EnumChildWindows(Window(), apply, reinterpret_cast<LPARAM>(&Value));
 }
 
-void TWin32System::SetControlCursor(TWinControl& /*Control*/, TCursor /*Cursor*/)
+void TWin32Window::SetControlCursor(TCursor /*Cursor*/)
 {
     // WM_SETCURSOR asks the control for its cursor each time.
 }
 
-void TWin32System::SetControlTabStop(TWinControl& Control, bool TabStop)
+void TWin32Window::SetControlTabStop(bool Value)
 {
-    TWin32Window& handle = HandleOf(Control);
-    handle.TabStop = TabStop;
-    if (handle.Created()) {
-        const LONG_PTR style = GetWindowLongPtrW(handle.Window(), GWL_STYLE);
-        SetWindowLongPtrW(handle.Window(), GWL_STYLE, TabStop ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+    TabStop = Value;
+    if (Created()) {
+        const LONG_PTR style = GetWindowLongPtrW(Window(), GWL_STYLE);
+        SetWindowLongPtrW(Window(), GWL_STYLE, Value ? style | WS_TABSTOP : style & ~WS_TABSTOP);
     }
 }
 
-void TWin32System::InvalidateControl(TWinControl& Control, const TRect* Rect)
+void TWin32Window::InvalidateControl(const TRect* Rect)
 {
-    TWin32Window& handle = HandleOf(Control);
-    if (!handle.Created())
+    if (!Created())
         return;
     if (!Rect) {
-        InvalidateRect(handle.Window(), nullptr, FALSE);
+        InvalidateRect(Window(), nullptr, FALSE);
         return;
     }
     const RECT r{Rect->Left, Rect->Top, Rect->Right, Rect->Bottom};
-    InvalidateRect(handle.Window(), &r, FALSE);
+    InvalidateRect(Window(), &r, FALSE);
 }
 
-bool TWin32System::PresentBitmap(TWinControl& Control, const TRect& Place, const TBitmap& Bitmap,
-                                 std::span<const TRect> Parts)
+bool TWin32Window::PresentBitmap(const TRect& Place, const TBitmap& Bitmap, std::span<const TRect> Parts)
 {
+    TWinControl& Control = FControl;
     // Straight into the window: the system reads the DIB section as it is.
     TWin32Window& handle = HandleOf(Control);
     const HBITMAP dib = DibOf(Bitmap);

@@ -192,16 +192,16 @@ std::vector<TRect> TWin32System::MonitorRects()
     return rects;
 }
 
-void TWin32System::CreateFormWindow(TForm& Form)
+void TWin32Window::CreateFormWindow()
 {
-    TWin32Window& handle = HandleOf(Form);
+    TForm& Form = static_cast<TForm&>(FControl);
     const auto parent = reinterpret_cast<HWND>(Form.ParentWindow());
-    const HWND window = handle.Window(parent);
+    const HWND window = Window(parent);
     // Made plain, perhaps by a control placed on it first; its styles and frame now.
-    if (!handle.Styled) {
-        handle.Styled = true;
-        UpdateFormStyle(Form);
-        SetFormClientSize(Form, handle.Bounds.Width(), handle.Bounds.Height());
+    if (!Styled) {
+        Styled = true;
+        UpdateFormStyle();
+        SetFormClientSize(Bounds.Width(), Bounds.Height());
         // Made on a monitor of another scale than the system's.
         if (const UINT dpi = WindowDpi(window))
             Events::ResolutionChanged(Form, static_cast<int>(dpi));
@@ -213,13 +213,14 @@ void TWin32System::CreateFormWindow(TForm& Form)
     if (!parent)
         WatchDisplayPower(window);
     if (parent && GetParent(window) != parent) {
-        UpdateFormStyle(Form);
+        UpdateFormStyle();
         ::SetParent(window, parent);
     }
 }
 
-bool TWin32System::FormSeen(const TForm& Form)
+bool TWin32Window::FormSeen()
 {
+    const TForm& Form = static_cast<const TForm&>(FControl);
     const HWND window = WindowOf(Form);
     if (!g_displayOn || !::IsWindowVisible(window) || IsIconic(GetAncestor(window, GA_ROOT)))
         return false;
@@ -232,14 +233,16 @@ bool TWin32System::FormSeen(const TForm& Form)
     return region != NULLREGION;
 }
 
-TWindowHandle TWin32System::FormHandle(TForm& Form)
+TWindowHandle TWin32Window::FormHandle()
 {
+    TForm& Form = static_cast<TForm&>(FControl);
     return reinterpret_cast<TWindowHandle>(WindowOf(Form));
 }
 
-void TWin32System::UpdateFormStyle(TForm& Form)
+void TWin32Window::UpdateFormStyle()
 {
-    if (!HandleOf(Form).Created())
+    TForm& Form = static_cast<TForm&>(FControl);
+    if (!Created())
         return;
     const HWND window = WindowOf(Form);
     SetWindowLongPtrW(window, GWL_STYLE,
@@ -250,73 +253,79 @@ void TWin32System::UpdateFormStyle(TForm& Form)
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-void TWin32System::SetFormCaption(TForm& Form, const UnicodeString& Caption)
+void TWin32Window::SetFormCaption(const UnicodeString& Caption)
 {
-    HandleOf(Form).Text = Caption;
-    if (HandleOf(Form).Created())
+    TForm& Form = static_cast<TForm&>(FControl);
+    Text = Caption;
+    if (Created())
         SetWindowTextW(WindowOf(Form), Wide(Caption));
 }
 
-UnicodeString TWin32System::FormCaption(const TForm& Form)
+UnicodeString TWin32Window::FormCaption()
 {
-    return HandleOf(Form).Text;
+    return Text;
 }
 
-TRect TWin32System::FormFrame(const TForm& Form)
+TRect TWin32Window::FormFrame()
 {
+    const TForm& Form = static_cast<const TForm&>(FControl);
     RECT r;
     ::GetWindowRect(WindowOf(Form), &r);
     return Rect(r.left, r.top, r.right, r.bottom);
 }
 
-void TWin32System::MoveForm(TForm& Form, int X, int Y)
+void TWin32Window::MoveForm(int X, int Y)
 {
+    TForm& Form = static_cast<TForm&>(FControl);
     SetWindowPos(WindowOf(Form), nullptr, X, Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TWin32System::SetFormClientSize(TForm& Form, int Width, int Height)
+void TWin32Window::SetFormClientSize(int Width, int Height)
 {
     // Kept also for a window made plain before its styles: they are applied with this size.
-    TWin32Window& handle = HandleOf(Form);
-    handle.Bounds = Rect(handle.Bounds.Left, handle.Bounds.Top, handle.Bounds.Left + Width, handle.Bounds.Top + Height);
-    if (!handle.Created())
+    Bounds = Rect(Bounds.Left, Bounds.Top, Bounds.Left + Width, Bounds.Top + Height);
+    if (!Created())
         return;
     // The frame around the client area the caller asks for.
-    const HWND window = handle.Window();
+    const HWND window = Window();
     RECT r{0, 0, Width, Height};
     AddFrame(window, r);
     SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TWin32System::SetFormFullScreen(TForm& /*Form*/)
+void TWin32Window::SetFormFullScreen()
 {
     // A popup window as large as its monitor is full screen: the shell keeps
     // its taskbar below it.
 }
 
-void TWin32System::MaximizeForm(TForm& Form)
+void TWin32Window::MaximizeForm()
 {
+    TForm& Form = static_cast<TForm&>(FControl);
     const HWND window = WindowOf(Form);
     SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_MAXIMIZE);
 }
 
-void TWin32System::ShowForm(TForm& Form, bool Activate)
+void TWin32Window::ShowForm(bool Activate)
 {
+    TForm& Form = static_cast<TForm&>(FControl);
     const HWND window = WindowOf(Form);
     ::ShowWindow(window, Activate ? SW_SHOW : SW_SHOWNA);
     if (Activate)
         ::SetForegroundWindow(window);
 }
 
-void TWin32System::HideForm(TForm& Form)
+void TWin32Window::HideForm()
 {
-    if (HandleOf(Form).Created())
+    TForm& Form = static_cast<TForm&>(FControl);
+    if (Created())
         ::ShowWindow(WindowOf(Form), SW_HIDE);
 }
 
-void TWin32System::ActivateForm(TForm& Form)
+void TWin32Window::ActivateForm()
 {
+    TForm& Form = static_cast<TForm&>(FControl);
     ::SetForegroundWindow(WindowOf(Form));
 }
 
-void TWin32System::ReleaseForm(TForm& /*Form*/) {}
+void TWin32Window::ReleaseForm() {}

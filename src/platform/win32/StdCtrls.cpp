@@ -5,23 +5,21 @@
 
 #include "Win32Controls.h"
 
-UnicodeString TWin32System::ControlText(const TWinControl& Control)
+UnicodeString TWin32Window::ControlText()
 {
-    return HandleOf(Control).Text;
+    return Text;
 }
 
-void TWin32System::SetControlText(TWinControl& Control, const UnicodeString& Text)
+void TWin32Window::SetControlText(const UnicodeString& Value)
 {
-    TWin32Window& handle = HandleOf(Control);
-    handle.Text = Text;
-    if (handle.Created())
-        SetWindowTextW(handle.Window(), Wide(Text));
+    Text = Value;
+    if (Created())
+        SetWindowTextW(Window(), Wide(Value));
 }
 
-void TWin32System::SetControlChecked(TWinControl& Control, bool Checked)
+void TWin32Window::SetControlChecked(bool Value)
 {
-    TWin32Window& handle = HandleOf(Control);
-    handle.Checked = Checked;
-    if (handle.Created())
-        SendMessageW(handle.Window(), BM_SETCHECK, Checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    Checked = Value;
+    if (Created())
+        SendMessageW(Window(), BM_SETCHECK, Value ? BST_CHECKED : BST_UNCHECKED, 0);
 }

@@ -1,6 +1,7 @@
 // Windowed controls as windows of the system.
 #pragma once
 
+#include "platform/Backend.h"
 #include "platform/Controls.h"
 
 #include "Win32.h"
@@ -34,6 +35,40 @@ public:
     ~TWin32Window() override;
     TWin32Window(const TWin32Window&) = delete;
     TWin32Window& operator=(const TWin32Window&) = delete;
+
+    void CreateFormWindow() override;
+    TWindowHandle FormHandle() override;
+    void UpdateFormStyle() override;
+    void SetFormCaption(const UnicodeString& Caption) override;
+    UnicodeString FormCaption() override;
+    bool FormSeen() override;
+    TRect FormFrame() override;
+    void MoveForm(int X, int Y) override;
+    void SetFormClientSize(int Width, int Height) override;
+    void SetFormFullScreen() override;
+    void MaximizeForm() override;
+    void ShowForm(bool Activate) override;
+    void HideForm() override;
+    void ActivateForm() override;
+    void ReleaseForm() override;
+    void PostFormMessage(const TMessage& Message) override;
+    void SetControlParent(TWinControl* Parent) override;
+    void SetControlBounds(const TRect& Bounds) override;
+    TRect ControlBounds() override;
+    bool ControlVisible() override;
+    bool ControlEnabled() override;
+    bool ControlFocused() override;
+    void FocusControl() override;
+    void SetControlFont(const TFont& Font) override;
+    void SetControlCursor(TCursor Cursor) override;
+    void SetControlTabStop(bool TabStop) override;
+    void InvalidateControl(const TRect* Rect) override;
+    bool PresentBitmap(const TRect& Place, const TBitmap& Bitmap, std::span<const TRect> Parts) override;
+    UnicodeString ControlText() override;
+    void SetControlText(const UnicodeString& Text) override;
+    void SetControlChecked(bool Checked) override;
+    void SetButtonGlyph(const TBitmap& Glyph) override;
+    void ClickButton() override;
 
     // The window, made with Parent as its parent window (null: top-level) if it does not exist yet.
     HWND Window(HWND Parent = nullptr);
