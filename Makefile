@@ -96,7 +96,8 @@ bench: build
 # The whole saver full screen on a virtual X server against the floor program:
 # CPU shares of each and of the X server, and the frame rate, on the colour
 # wheel and in stored colours; start-up and memory against a bare Qt window;
-# the preview and the dialog seen and unseen; natively on Wayland against X11.
+# the preview and the dialog seen and unseen; natively on Wayland against X11;
+# the ticker's line drawn by Qt against the canvas's from glyphs drawn once.
 # Then the Windows program under Wine against a Win32 floor program under Wine,
 # and the ticker's line drawn by GDI against the canvas's blend of it.
 bench-live: build $(BUILD_WIN)/CMakeCache.txt
@@ -105,6 +106,8 @@ bench-live: build $(BUILD_WIN)/CMakeCache.txt
 	bash bench/unseen.sh $(BUILD)/Kestrune.scr 20 1920x1080
 	bash bench/tiles.sh $(BUILD)/bench 3000 1920x1080 3840x2160
 	bash bench/wayland.sh $(BUILD)/Kestrune.scr 15 1920x1080
+	for size in "1920 1080" "3840 2160"; do \
+	  QT_QPA_PLATFORM=offscreen $(BUILD)/bench/kestrune_text_bench_qt $$size 100; done
 	cmake --build $(BUILD_WIN) -j$(JOBS) --target kestrune_scr kestrune_floor kestrune_text_bench kestrune_preview_host
 	bash bench/live.sh --wine $(BUILD_WIN)/Kestrune.scr $(BUILD_WIN)/bench/kestrune_floor.exe 20 1920x1080
 	bash bench/unseen.sh --wine $(BUILD_WIN)/Kestrune.scr $(BUILD_WIN)/tests/kestrune_preview_host.exe 20 1920x1080
