@@ -59,5 +59,10 @@ int main(int argc, char** argv)
     if (SaverModeFromCommandLine() != smSettings)
         TApplication::UseNoAccessibility();
     TApplication application(argc, argv);
+    // One saver at a time: an idle tool that starts another while one runs
+    // (after input that ends no saver, Tab or the wheel) changes nothing.
+    // A preview and the settings dialog may run beside it.
+    if (SaverModeFromCommandLine() == smFullScreen && !application.HoldAlone(u"saver"))
+        return 0;
     return KestruneMain();
 }

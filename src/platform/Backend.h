@@ -171,6 +171,9 @@ public:
     virtual void StartApplication(int& argc, char** argv) = 0;
     virtual void StopApplication() = 0;
     virtual int ScreenPixelsPerInch() = 0;
+    // The display its windows are on, as the system names it (an X display
+    // without its screen, a Wayland socket); empty where the session has one.
+    virtual UnicodeString DisplayName() = 0;
     // Before StartApplication: windows laid out and drawn in the screen's own pixels.
     virtual void UseDevicePixels() = 0;
     // Before StartApplication: the windows are not offered to assistive technology.

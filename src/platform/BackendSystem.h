@@ -87,6 +87,13 @@ bool IsNewFile(const TSystemFile& File);
 // permissions were where the system keeps them with the file.
 int PutInPlace(TSystemFile& File, const UnicodeString& Name);
 
+// Holds Name for this process until it ends, for this user: false where
+// another running process of the user's holds it already. The system lets it
+// go however the process ends, so nothing left behind holds it. On POSIX a
+// lock on a file of the user's runtime folder ($XDG_RUNTIME_DIR, else a
+// folder of the user's own in /tmp); on Windows a mutex of the session.
+bool HoldName(const UnicodeString& Name);
+
 // The system's local time.
 TDateTime SystemNow();
 // The command line as main has it (Windows reads its own); ParamStr(0) the

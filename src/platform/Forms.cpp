@@ -514,6 +514,11 @@ TWindowHandle TApplication::Handle()
     return Backend::Current().ApplicationWindow(FTitle);
 }
 
+bool TApplication::HoldAlone(const UnicodeString& What)
+{
+    return Backend::HoldName(u"kestrune-" + What + u"-" + Backend::Current().DisplayName());
+}
+
 void TApplication::ShowHandleWindow()
 {
     Backend::Current().ShowApplicationWindow(FTitle);

@@ -225,6 +225,11 @@ public:
     void HandleException(std::exception_ptr Error);
     std::function<void(TObject* Sender, const Exception& E)> OnException;
 
+    // Whether this is the only process of the user's that holds What on this
+    // display (the X display or Wayland socket; the session on Windows): it
+    // then holds it until it ends, however it ends.
+    bool HoldAlone(const UnicodeString& What);
+
     // The application's own top-level window.
     TWindowHandle Handle();
     TForm* MainForm() const { return FMainForm; }

@@ -12,6 +12,7 @@
 #include <climits>
 #include <csignal>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "common/SocketFile.h"
@@ -117,6 +118,46 @@ TEST_F(FullScreen, CoversTheScreenInTheStoredColoursAndClosesOnEscapeOnly)
 
     X.Key(QStringLiteral("Escape"));
     EXPECT_EQ(Saver.WaitForExit(), 0);
+}
+
+// One saver at a time on a display: a second start while one runs ends at
+// once and changes nothing; a preview runs beside it; once the first is gone,
+// killed even, the next one starts.
+TEST_F(FullScreen, ASecondStartWhileOneRunsEndsAtOnceAndChangesNothing)
+{
+    const QString id = StartWith(SettingsRecord(qRgb(10, 20, 200), qRgb(250, 200, 0), false, false, false, false),
+                                 QStringLiteral("/s"));
+    ASSERT_FALSE(id.isEmpty());
+    auto shown = [&](const QString& name) {
+        const auto ids = X.Run(QStringLiteral("xdotool"),
+                               {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                QLatin1Char('^') + name + QLatin1Char('$')});
+        // Their ids, one after another.
+        return ids ? ids->split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char(' ')).toStdString()
+                   : std::string();
+    };
+    SaverProcess second(X);
+    second.Start({QStringLiteral("/s")});
+    EXPECT_EQ(second.WaitForExit(), 0);
+    EXPECT_TRUE(Saver.Running());
+    EXPECT_EQ(shown(QStringLiteral("Form1")), id.toStdString());
+    bool viewable = false;
+    EXPECT_EQ(X.WindowGeometry(id, &viewable), QRect(0, 0, kWidth, kHeight));
+    EXPECT_TRUE(viewable);
+
+    SaverProcess preview(X);
+    preview.Start({QStringLiteral("/p"), QStringLiteral("0")});
+    EXPECT_TRUE(WaitUntil([&] { return !shown(QStringLiteral("Form2")).empty(); })) << "the preview did not run";
+    preview.Signal(SIGTERM);
+    EXPECT_EQ(preview.WaitForExit(), 0);
+
+    Saver.Signal(SIGKILL);
+    ASSERT_TRUE(Saver.WaitForExit());
+    SaverProcess next(X);
+    next.Start({QStringLiteral("/s")});
+    EXPECT_TRUE(WaitUntil([&] { return !shown(QStringLiteral("Form1")).empty(); })) << "the next start did not run";
+    X.Key(QStringLiteral("Escape"));
+    EXPECT_EQ(next.WaitForExit(), 0);
 }
 
 // While nothing of it can be seen, covered or unmapped, it draws nothing;

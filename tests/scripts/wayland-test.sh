@@ -248,6 +248,24 @@ wait_for 30 eval '! native_window Form1' || fail "a key did not end the saver th
 wait_for 30 native_window Form1 || fail "swayidle did not start the saver again after the idle time"
 kill "$idle_pid"
 as_user swaymsg '[title="^Form1$"] kill' >/dev/null
+wait_for 30 eval '! native_window Form1' || fail "the saver that swayidle started did not end"
+
+# One saver at a time: Tab is activity to swayidle but ends no saver, so the
+# next idle time starts another, which ends at once with exit code 0 and
+# leaves the first as it was.
+form1_count() { as_user swaymsg -r -t get_tree | grep -oE '"name": ?"Form1"' | grep -c .; }
+as_user_bg /usr/bin/swayidle timeout 1 "$work/bin/Kestrune.scr /s; echo \$? >>$work/run/starts.log" >"$work/swayidle.log" 2>&1
+pids+=($!)
+idle_pid=$!
+wait_for 30 native_window Form1 || fail "swayidle did not start the saver"
+wait_for 30 both_covered one-saver || fail "the saver that swayidle started does not cover the outputs"
+as_user wtype -s 500 -k Tab
+wait_for 30 eval '[ -s "$work/run/starts.log" ]' || fail "no second saver ended after Tab ($(form1_count) windows named Form1)"
+[ "$(cat "$work/run/starts.log")" = 0 ] || fail "the second saver ended with $(cat "$work/run/starts.log")"
+[ "$(form1_count)" = 1 ] || fail "after the second start there are $(form1_count) windows named Form1"
+both_covered after-second || fail "after the second start the outputs do not show the spiral and black"
+kill "$idle_pid"
+as_user swaymsg '[title="^Form1$"] kill' >/dev/null
 
 # The start-up errors: one line on standard error, exit code 1.
 errors_say() {

@@ -101,6 +101,17 @@ full_screen() {
     wait_for 60 shows Form1 "0 0 800 600" || fail "full screen did not cover 800x600: $(geometry Form1)"
     wait_for 30 covered fullscreen || fail "full screen does not show the stored colours only"
     flag_says_running || fail "the system's flag does not say that a screen saver runs"
+    # A second start while it runs ends at once with 0 and changes nothing.
+    local second code=0
+    wine_run "$work/Kestrune.scr" /s &
+    second=$!
+    pids+=("$second")
+    wait_for 60 bash -c "! kill -0 $second 2>/dev/null" || fail "a second full screen did not end while one ran"
+    wait "$second" || code=$?
+    [ "$code" = 0 ] || fail "a second full screen ended with $code"
+    [ "$(xdotool search --onlyvisible --name '^Form1$' | grep -c .)" = 1 ] ||
+        fail "after a second start $(xdotool search --onlyvisible --name '^Form1$' | grep -c .) windows are named Form1"
+    running || fail "a second start ended the first"
     wait_for 30 focused Form1 || fail "full screen did not take the keyboard focus"
     xdotool key Tab
     for i in 1 2 3 4; do xdotool mousemove $((100 + 40 * i)) $((100 + 30 * i)); sleep 0.3; done

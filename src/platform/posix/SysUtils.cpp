@@ -6,14 +6,18 @@
 #include "platform/posix/LocalTime.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -182,4 +186,45 @@ std::vector<UnicodeString> Backend::SystemConfigDirs(const UnicodeString& Name)
     if (dirs.empty())
         dirs.push_back(UnicodeString(u"/etc/xdg/") + Name);
     return dirs;
+}
+
+namespace {
+
+// The user's own folder for files of the running session: $XDG_RUNTIME_DIR, or
+// one made for the user in /tmp; empty where neither is the user's alone.
+std::string RuntimeFolder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/')
+        return runtime;
+    const std::string folder = "/tmp/kestrune-" + std::to_string(::getuid());
+    ::mkdir(folder.c_str(), 0700);
+    struct stat st {};
+    // Another user's folder, or a link, in a place everyone may write: not ours.
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0)
+        return {};
+    return folder;
+}
+
+}   // namespace
+
+bool Backend::HoldName(const UnicodeString& Name)
+{
+    const std::string folder = RuntimeFolder();
+    if (folder.empty())
+        return true;   // nowhere to hold it: no reason to refuse
+    std::string file = Name.ToUtf8();
+    for (char& c : file)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-')
+            c = '_';
+    file = folder + "/" + file + ".lock";
+    // Kept open, and so locked, until the process ends.
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    const bool held = errno == EWOULDBLOCK;
+    ::close(fd);
+    return !held;
 }

@@ -117,6 +117,11 @@ int TQtSystem::ScreenPixelsPerInch()
     return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
 }
 
+UnicodeString TQtSystem::DisplayName()
+{
+    return FromQString(DisplaySystem().Name());
+}
+
 void TQtSystem::UseDevicePixels()
 {
     // Read by Qt when the application object is made: no scale from the

@@ -22,6 +22,8 @@ public:
     virtual void Started() {}
     virtual void Stopping() {}
 
+    // The display, as its own variable names it (Backend.h's DisplayName).
+    virtual QString Name() const { return {}; }
     // Whether a form can be shown inside another program's window.
     virtual bool ForeignParents() const { return false; }
     // Whether a window that Qt does not paint can show our pictures straight

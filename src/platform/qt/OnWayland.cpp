@@ -37,6 +37,13 @@ class TWaylandSystem : public TDisplaySystem {
 public:
     void Stopping() override { Wayland::BeforeDisconnecting(); }
 
+    // The compositor's socket, as the client library finds it.
+    QString Name() const override
+    {
+        const QString socket = qEnvironmentVariable("WAYLAND_DISPLAY");
+        return QStringLiteral("wayland:") + (socket.isEmpty() ? QStringLiteral("wayland-0") : socket);
+    }
+
     bool PaintsWindows() const override { return Wayland::SharedBuffersUsable(); }
     // A buffer shows the whole window.
     bool OnePicturePerWindow() const override { return true; }

@@ -68,6 +68,15 @@ public:
     // The connection made to check the display goes once Qt has its own.
     void Started() override { X11::ReleaseDisplayProbe(); }
 
+    // Host and display number, without the screen (":0.0" is ":0").
+    QString Name() const override
+    {
+        QString display = qEnvironmentVariable("DISPLAY");
+        const qsizetype colon = display.lastIndexOf(QLatin1Char(':'));
+        if (const qsizetype dot = display.indexOf(QLatin1Char('.'), colon); colon >= 0 && dot > colon)
+            display.truncate(dot);
+        return QStringLiteral("x11:") + display;
+    }
     bool ForeignParents() const override { return true; }
     bool PaintsWindows() const override { return X11::SharedImagesUsable(); }
     std::unique_ptr<TBitmapHandle> CreateScreenPixels(int Width, int Height) override

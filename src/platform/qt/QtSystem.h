@@ -17,6 +17,7 @@ public:
     void StartApplication(int& argc, char** argv) override;
     void StopApplication() override;
     int ScreenPixelsPerInch() override;
+    UnicodeString DisplayName() override;
     void UseDevicePixels() override;
     void UseNoAccessibility() override;
     TWindowHandle ApplicationWindow(const UnicodeString& Title) override;

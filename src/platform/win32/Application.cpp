@@ -33,6 +33,12 @@ bool Backend::TerminalOptions()
 
 void TWin32System::StartApplication(int& /*argc*/, char** /*argv*/) {}
 
+UnicodeString TWin32System::DisplayName()
+{
+    // The session's desktop: one for each session, which a mutex's name is local to.
+    return {};
+}
+
 void TWin32System::StopApplication()
 {
     if (g_applicationWindow)

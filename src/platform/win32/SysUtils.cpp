@@ -6,6 +6,9 @@
 
 #include <shellapi.h>
 
+#include <string>
+#include <string_view>
+
 const char16_t Backend::PathDelim = u'\\';
 
 UnicodeString Backend::SysErrorMessage(int ErrorCode)
@@ -139,4 +142,20 @@ bool Backend::InSystemFolder(const UnicodeString& /*Dir*/)
 std::vector<UnicodeString> Backend::SystemConfigDirs(const UnicodeString& /*Name*/)
 {
     return {};
+}
+
+bool Backend::HoldName(const UnicodeString& Name)
+{
+    std::wstring name = L"Local\\";
+    for (const char16_t c : std::u16string_view(Name.c_str(), static_cast<std::size_t>(Name.Length())))
+        name += c == u'\\' ? L'_' : static_cast<wchar_t>(c);
+    // Kept until the process ends, when the system closes it.
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+    if (!mutex)
+        return true;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex);
+        return false;
+    }
+    return true;
 }
