@@ -46,7 +46,7 @@ int main(int argc, char** argv)
         }
     }
     InitCommandLine(argc, argv);
-    ApplyHostCommandLine();
+    const bool hostStarted = ApplyHostCommandLine();
     // Without a display there is nothing to show; say so instead of aborting.
     if (!PrepareDisplay("Kestrune.scr", SaverModeFromCommandLine() == smPreview))
         return 1;
@@ -59,6 +59,7 @@ int main(int argc, char** argv)
     if (SaverModeFromCommandLine() != smSettings)
         TApplication::UseNoAccessibility();
     TApplication application(argc, argv);
+    application.SetReportsOnlyToStandardError(hostStarted);
     // One saver at a time: an idle tool that starts another while one runs
     // (after input that ends no saver, Tab or the wheel) changes nothing.
     // A preview and the settings dialog may run beside it.

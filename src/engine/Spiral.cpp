@@ -3,6 +3,7 @@
 #include "SpiralSeams.h"
 
 #include "platform/Classes.h"
+#include "platform/Forms.h"
 #include "platform/WinApi.h"
 
 #include <algorithm>
@@ -57,13 +58,22 @@ TSpiral::TSpiral(TImage* Image) : FImage(Image)
     } else {
         FIniPath = beside;
     }
-    LoadSettings();
+    try {
+        LoadSettings();
+    } catch (const Exception& e) {
+        // Behind a host's own window nobody can see or answer a report: its
+        // line goes to the host's log, and the spiral goes on in the defaults.
+        if (!Application || !Application->ReportsOnlyToStandardError())
+            throw;
+        Application->ShowException(e);
+        SetDefaults();
+    }
     ResizeSurface();
 }
 
 TSpiral::~TSpiral() = default;
 
-void TSpiral::LoadSettings()
+void TSpiral::SetDefaults()
 {
     FColor1 = clNavy;
     FColor2 = clSilver;
@@ -71,6 +81,11 @@ void TSpiral::LoadSettings()
     FEffects = false;
     FInvert = false;
     FShowDateTime = true;
+}
+
+void TSpiral::LoadSettings()
+{
+    SetDefaults();
     const UnicodeString* path = &FIniPath;
     for (auto it = FDefaultIniPaths.begin(); !FileExists(*path) && it != FDefaultIniPaths.end(); ++it)
         path = &*it;

@@ -53,6 +53,8 @@ public:
     static TColor ComplementColor(const TColor& Col);
 
 private:
+    // The settings of a program without a settings file.
+    void SetDefaults();
     friend const std::vector<UnicodeString>& DefaultIniPaths(const TSpiral& Spiral);
     friend std::size_t RecordedBytes(const TSpiral& Spiral);
     void DrawSpiral(const float& A0, const TColor& Background, const TColor& Foreground);

@@ -105,8 +105,10 @@ void InitCommandLine(int argc, char** argv);
 // previews inside $XSCREENSAVER_WINDOW, or runs full screen without it;
 // "-window-id <id>" (XScreenSaver's settings, also after "-root") previews
 // inside <id>; either may have two dashes. On Windows the host passes /s and
-// /p itself, and every command line stays as it is.
-void ApplyHostCommandLine();
+// /p itself, and every command line stays as it is. True where it rewrote
+// one: a host started the program, behind whose own window no one can see or
+// answer a message box, and which logs the program's standard error.
+bool ApplyHostCommandLine();
 // True where programs answer --help and --version on standard output, before
 // any display is needed; false on Windows, where a screen saver takes no such options.
 bool TerminalOptions();

@@ -550,14 +550,15 @@ void TApplication::ShowException(const Exception& E)
     if (dynamic_cast<const EAbort*>(&E) || FStopRequested)
         return;
     const UnicodeString text = ExceptionDisplayText(E.Message());
-    if (FReportsToStandardError) {
+    if (FReportsToStandardError || FReportsOnlyToStandardError) {
         std::string line = (FTitle.IsEmpty() ? text : FTitle + u": " + text).ToUtf8();
         std::replace_if(
             line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
         std::fprintf(stderr, "%s\n", line.c_str());
         std::fflush(stderr);
     }
-    Backend::Current().ShowErrorBox(FTitle, text);
+    if (!FReportsOnlyToStandardError)
+        Backend::Current().ShowErrorBox(FTitle, text);
 }
 
 void TApplication::StopRequest()

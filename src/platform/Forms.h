@@ -221,6 +221,10 @@ public:
     // For a program inside another program's window, whose log is its standard
     // error and whose windows may cover the message box.
     void SetReportsToStandardError(bool Value) { FReportsToStandardError = Value; }
+    // For a program behind a host's own window, where a message box can be
+    // neither seen nor answered: a report is the line on standard error alone.
+    void SetReportsOnlyToStandardError(bool Value) { FReportsOnlyToStandardError = Value; }
+    bool ReportsOnlyToStandardError() const { return FReportsOnlyToStandardError; }
     // Reports an exception that left an event handler, through OnException when it is set.
     void HandleException(std::exception_ptr Error);
     std::function<void(TObject* Sender, const Exception& E)> OnException;
@@ -248,6 +252,7 @@ private:
     TBitmap FIcon;
     bool FStopRequested = false;   // a close signal came
     bool FReportsToStandardError = false;
+    bool FReportsOnlyToStandardError = false;
     UnicodeString FTitle;
     std::vector<TForm*> FForms;
     TForm* FMainForm = nullptr;

@@ -3,11 +3,14 @@
 
 #include "common/SocketFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <csignal>
 #include <optional>
@@ -169,20 +172,43 @@ TEST_F(Preview, AHandleThatNamesNoWindowIsReportedTwiceAndNothingShows)
     EXPECT_FALSE(X.FindWindow(QStringLiteral("Form2")));
 }
 
-// Inside a host's window a report is also one line on standard error, the
-// host's log; full screen's reports are the message box only.
-TEST_F(Preview, InAHostsWindowAReportIsAlsoALineOnStandardError)
+// Behind a host's own window (started with the hosts' options: --window-id,
+// -root with $XSCREENSAVER_WINDOW) nobody can see or answer a message box: a
+// report is the one line on standard error, the host's log, and the preview
+// goes on in the default settings. A full screen of its own reports in the box.
+TEST_F(Preview, UnderAHostAReportIsTheLineOnStandardErrorAndTheDefaultsGoOn)
 {
-    const TSocketFile socket(Saver.IniPath());   // exists, but cannot be opened
-    const QString line = QStringLiteral("Kestrune XE: Cannot open file \"%1\". No such device or address.\n")
-                             .arg(QFileInfo(Saver.IniPath()).canonicalFilePath());
-    XHostWindow host(X, QRect(50, 60, 320, 200), 0, qRgb(255, 0, 255));
-    Saver.Start({QStringLiteral("--window-id"), QString::number(host.Id())}, true);
-    DismissReport(QStringLiteral("in-host"));
-    Saver.Signal(SIGTERM);
-    EXPECT_EQ(Saver.WaitForExit(), 0);
-    const QString errors = Saver.Errors();
-    EXPECT_EQ(errors.count(line), 1) << errors.toStdString();
+    const QRect place(50, 60, 320, 200);
+    const QRgb hostColour = qRgb(255, 0, 255);
+    for (const bool root : {false, true}) {
+        SCOPED_TRACE(root ? "-root, a FIFO for the settings file" : "--window-id, a socket for the settings file");
+        SaverProcess saver(X);
+        std::optional<TSocketFile> socket;
+        if (root)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(saver.IniPath()).constData(), 0600), 0);
+        else
+            socket.emplace(saver.IniPath());   // exists, but cannot be opened
+        XHostWindow host(X, place, 0, hostColour);
+        if (root) {
+            saver.SetEnvironment(QStringLiteral("XSCREENSAVER_WINDOW"), host.HexId());
+            saver.Start({QStringLiteral("-root")}, true);
+        } else {
+            saver.Start({QStringLiteral("--window-id"), QString::number(host.Id())}, true);
+        }
+        // The defaults: the colour wheel, the ribbon and the ticker over all of the host's window.
+        EXPECT_TRUE(WaitUntil([&] {
+            const QHash<QRgb, int> h = Histogram(X.Screenshot(QStringLiteral("defaults")).copy(place));
+            return h.size() >= 3 && !h.contains(hostColour);
+        })) << "the host's window does not show the spiral";
+        EXPECT_FALSE(X.FindWindow(QStringLiteral("Kestrune XE"))) << "a message box nobody can answer";
+        saver.Signal(SIGTERM);
+        EXPECT_EQ(saver.WaitForExit(), 0);
+        const QString errors = saver.Errors();
+        const QString line =
+            QStringLiteral("Kestrune XE: Cannot open file \"%1\".").arg(QFileInfo(saver.IniPath()).canonicalFilePath());
+        EXPECT_EQ(errors.count(line), 1) << errors.toStdString();
+        EXPECT_EQ(errors.count(QLatin1Char('\n')), 1) << errors.toStdString();
+    }
 
     SaverProcess fullScreen(X);
     const TSocketFile other(fullScreen.IniPath());

@@ -90,7 +90,7 @@ TEST(SaverMode, HostOptionsBecomeThePreviewOrFullScreen)
         else
             qunsetenv("XSCREENSAVER_WINDOW");
         SetCommandLine(Args(QStringList{QStringLiteral("/opt/Kestrune.scr")} + c.args));
-        ApplyHostCommandLine();
+        EXPECT_EQ(ApplyHostCommandLine(), c.result != c.args);
         QStringList result;
         for (int i = 1; i <= ParamCount(); ++i)
             result << Q(ParamStr(i));

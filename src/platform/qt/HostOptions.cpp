@@ -10,14 +10,14 @@ bool IsHostOption(const UnicodeString& Arg, const char16_t* Name)
 
 }   // namespace
 
-void Backend::ApplyHostCommandLine()
+bool Backend::ApplyHostCommandLine()
 {
     if (ParamCount() < 1)
-        return;
+        return false;
     const UnicodeString first = ParamStr(1);
     const bool root = IsHostOption(first, u"root");
     if (!root && !IsHostOption(first, u"window-id"))
-        return;
+        return false;
     UnicodeString window;
     bool preview = !root;
     for (int i = 1; i <= ParamCount(); ++i)
@@ -33,4 +33,5 @@ void Backend::ApplyHostCommandLine()
         SetCommandLine({ParamStr(0), u"/p", window});
     else
         SetCommandLine({ParamStr(0), u"/s"});
+    return true;
 }

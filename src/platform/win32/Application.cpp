@@ -24,7 +24,10 @@ std::span<const Backend::TWindowSystemEntry> Backend::WindowSystems()
     return systems;
 }
 
-void Backend::ApplyHostCommandLine() {}
+bool Backend::ApplyHostCommandLine()
+{
+    return false;
+}
 
 bool Backend::TerminalOptions()
 {
