@@ -161,3 +161,9 @@ void Events::StopRequested()
     if (Application)
         Application->StopRequest();
 }
+
+void Events::MonitorsChanged()
+{
+    if (Application)
+        Application->MonitorsChanged();
+}

@@ -86,5 +86,7 @@ void PresentDue(TImage& Image);
 // The application: a request to stop from outside the program (a close
 // signal, as a host sends it).
 void StopRequested();
+// The monitors changed: one came or went, or moved or changed its size.
+void MonitorsChanged();
 
 }   // namespace Events

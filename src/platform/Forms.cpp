@@ -571,6 +571,15 @@ void TApplication::StopRequest()
         Terminate();
 }
 
+void TApplication::MonitorsChanged()
+{
+    // A copy: a handler may make forms or free them.
+    const std::vector<TForm*> forms = FForms;
+    for (TForm* form : forms)
+        if (std::find(FForms.begin(), FForms.end(), form) != FForms.end() && form->Visible())
+            DispatchEvent(form->OnMonitorsChange, form);
+}
+
 void TApplication::AddForm(TForm* Form)
 {
     FForms.push_back(Form);

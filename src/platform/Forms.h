@@ -82,6 +82,8 @@ public:
     TNotifyEvent OnResize;
     TKeyEvent OnKeyDown;
     std::function<void(TObject* Sender, int OldDPI, int NewDPI)> OnAfterMonitorDpiChanged;
+    // While the form is shown: a monitor came or went, or moved or changed its size.
+    TNotifyEvent OnMonitorsChange;
 
     // Shown at the end of its creation, inside CreateForm.
     void SetVisible(bool Value) { FVisible = Value; }
@@ -243,6 +245,9 @@ public:
 private:
     friend class TForm;
     friend void Events::StopRequested();
+    friend void Events::MonitorsChanged();
+    // Tells every shown form of the new monitors.
+    void MonitorsChanged();
     // A request to stop from outside, as a host sends it: a report waiting for
     // OK closes and none follows, and the main form gets a close message.
     void StopRequest();

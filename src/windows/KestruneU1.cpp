@@ -3,6 +3,8 @@
 
 #include "platform/WinApi.h"
 
+#include <utility>
+
 std::int32_t MouseMoveCount = 0;
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
@@ -34,6 +36,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
     OnResize = [this](TObject* s) { FormResize(s); };
+    OnMonitorsChange = [this](TObject* /*Sender*/) { CoverOtherMonitors(); };
     OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { FormKeyDown(s, k, sh); };
 }
 
@@ -60,7 +63,10 @@ void TForm1::FormShow(TObject* /*Sender*/)
 void TForm1::CoverOtherMonitors()
 {
     // No desktop stays in view while the saver runs: every other monitor gets
-    // a black window of the saver's own that its input ends as this one's does.
+    // a black window of the saver's own that its input ends as this one's
+    // does, again whenever monitors come and go.
+    for (TForm* cover : std::exchange(FCovers, {}))
+        delete cover;
     const std::vector<TRect> monitors = MonitorRects();
     for (std::size_t i = 1; i < monitors.size(); ++i) {
         const TRect& m = monitors[i];
@@ -84,6 +90,7 @@ void TForm1::CoverOtherMonitors()
         input->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { Image1MouseMove(s, sh, x, y); };
         cover->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { FormKeyDown(s, k, sh); };
         cover->Show();
+        FCovers.push_back(cover);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // Mouse-move notifications seen by this process; the sixth closes the saver.
 extern std::int32_t MouseMoveCount;
@@ -33,4 +34,5 @@ private:
     void Timer1Timer(TObject* Sender);
 
     std::unique_ptr<TSpiral> FSpiral;
+    std::vector<TForm*> FCovers;   // owned by the form, as components
 };

@@ -389,6 +389,51 @@ TEST(FullScreenTwoMonitors, EveryOtherMonitorIsCoveredAndItsInputEndsTheSaver)
     }
 }
 
+// A monitor that comes while it runs is covered at once, in black, and one
+// that goes leaves no window behind.
+TEST(FullScreenTwoMonitors, AMonitorThatComesIsCoveredAndOneThatGoesLeavesNoWindow)
+{
+    XSession x(1440, 600);
+    x.Run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("magenta")});
+    x.Run(QStringLiteral("xrandr"),
+          {QStringLiteral("--setmonitor"), QStringLiteral("LEFT"), QStringLiteral("800/212x600/159+0+0"),
+           QStringLiteral("screen")});
+    const QRgb navy = qRgb(0, 0, 128), silver = qRgb(192, 192, 192);
+    SaverProcess saver(x);
+    saver.WriteSettings(SettingsRecord(navy, silver, false, false, false, false));
+    saver.Start({QStringLiteral("/s")});
+    // The saver's windows in view, left to right.
+    auto shown = [&] {
+        std::vector<QRect> rects;
+        if (const auto ids = x.Run(QStringLiteral("xdotool"),
+                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                    QString::number(saver.Pid())}))
+            for (const QString& id : ids->split(u'\n', Qt::SkipEmptyParts))
+                if (const auto rect = x.WindowGeometry(id))
+                    rects.push_back(*rect);
+        std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
+        return rects;
+    };
+    auto right = [&](QRgb colour) {
+        const QHash<QRgb, int> h = Histogram(x.Screenshot(QStringLiteral("monitors")).copy(800, 0, 640, 480));
+        return h.size() == 1 && h.contains(colour);
+    };
+    const std::vector<QRect> primary{QRect(0, 0, 800, 600)};
+    EXPECT_TRUE(WaitUntil([&] { return shown() == primary && right(qRgb(255, 0, 255)); }))
+        << "the saver does not cover the one monitor alone";
+    x.Run(QStringLiteral("xrandr"),
+          {QStringLiteral("--setmonitor"), QStringLiteral("RIGHT"), QStringLiteral("640/170x480/127+800+0"),
+           QStringLiteral("none")});
+    EXPECT_TRUE(WaitUntil([&] { return right(qRgb(0, 0, 0)); }, 10000)) << "the new monitor is not covered";
+    EXPECT_EQ(shown(), (std::vector<QRect>{QRect(0, 0, 800, 600), QRect(800, 0, 640, 480)}));
+    x.Run(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("RIGHT")});
+    EXPECT_TRUE(WaitUntil([&] { return shown() == primary; }, 10000)) << "a window outlived its monitor";
+    EXPECT_TRUE(WaitUntil([&] { return right(qRgb(255, 0, 255)); }));
+    x.KeepArtifactsOnFailure(::testing::Test::HasFailure());
+    saver.Signal(SIGTERM);
+    EXPECT_EQ(saver.WaitForExit(), 0);
+}
+
 // In stored colours a frame sends only what changed since the one before; the
 // screen still shows whole frames, each one of the turn's 60 as drawn afresh.
 TEST(FullScreenStoredColours, TheScreenShowsWholeFramesOnly)

@@ -267,6 +267,21 @@ both_covered after-second || fail "after the second start the outputs do not sho
 kill "$idle_pid"
 as_user swaymsg '[title="^Form1$"] kill' >/dev/null
 
+# An output that comes while it runs is covered at once, in black. (This sway
+# cannot unplug a headless output, and keeps one it switches off: one that
+# goes is tested on X11.) Last of sway's steps: the third output stays.
+stored_colours
+start_saver /s
+wait_for 30 both_covered third-output || fail "the saver did not cover the outputs again"
+saver_windows() { as_user swaymsg -r -t get_tree | grep -oE "\"pid\": ?$saver_pid\b" | grep -c .; }
+as_user swaymsg create_output >/dev/null || fail "sway made no third output"
+added_covered() { shot HEADLESS-3 added && black_only "$work/added.png"; }
+wait_for 30 added_covered || fail "the output that came is not covered"
+[ "$(saver_windows)" = 3 ] || fail "with three outputs the saver has $(saver_windows) windows"
+both_covered with-third || fail "with a third output the first two do not show the spiral and black"
+as_user swaymsg '[title="^Form1$"] kill' >/dev/null
+ended 30 || fail "the saver did not end with the third output"
+
 # The start-up errors: one line on standard error, exit code 1.
 errors_say() {
     local expected=$1 out rc=0; shift

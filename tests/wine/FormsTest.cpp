@@ -96,6 +96,24 @@ TEST_F(Win32Forms, FullScreenCoversTheMonitorOnTopWithoutACursor)
     // The frame interval is checked on both systems in the form tests.
 }
 
+// The system tells each top-level window of a change of the display; the
+// forms hear of the new monitors once, after every window has had it, outside
+// any window's own handling (a handler may free windows).
+TEST_F(Win32Forms, ANewDisplayIsToldOnceAfterEveryWindowHadIt)
+{
+    TForm1* Form1 = nullptr;
+    Application->CreateForm(Form1);
+    Form1->Show();
+    int told = 0;
+    Form1->OnMonitorsChange = [&](TObject*) { ++told; };
+    for (int i = 0; i < 2; ++i)
+        SendMessageW(WindowOf(Form1), WM_DISPLAYCHANGE, 32, MAKELPARAM(800, 600));
+    EXPECT_EQ(told, 0) << "told inside a window's handling";
+    ASSERT_TRUE(Driver::WaitFor([&] { return told > 0; }));
+    Driver::Pump(std::chrono::milliseconds(0));
+    EXPECT_EQ(told, 1);
+}
+
 // The dialog gives the focus to the first of its tab stops when activated,
 // back to the one that had it when activated again, and Tab and Shift+Tab
 // visit them in order.

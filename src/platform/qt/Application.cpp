@@ -11,6 +11,7 @@
 #include "platform/Forms.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
@@ -77,6 +78,31 @@ bool Backend::TerminalOptions()
     return true;
 }
 
+namespace {
+
+// A monitor that comes, goes or changes is told once its signals are all
+// delivered (one change of the display may bring several).
+void WatchMonitors(QApplication& App)
+{
+    auto* due = new QTimer(&App);
+    due->setSingleShot(true);
+    due->setInterval(0);
+    QObject::connect(due, &QTimer::timeout, [] { Events::MonitorsChanged(); });
+    auto watch = [due](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, due, qOverload<>(&QTimer::start));
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watch(screen);
+    QObject::connect(&App, &QGuiApplication::screenAdded, due, [due, watch](QScreen* screen) {
+        watch(screen);
+        due->start();
+    });
+    QObject::connect(&App, &QGuiApplication::screenRemoved, due, qOverload<>(&QTimer::start));
+    QObject::connect(&App, &QGuiApplication::primaryScreenChanged, due, qOverload<>(&QTimer::start));
+}
+
+}   // namespace
+
 void TQtSystem::StartApplication(int& argc, char** argv)
 {
     // Without a session bus, D-Bus would start one of its own for Qt's
@@ -90,6 +116,7 @@ void TQtSystem::StartApplication(int& argc, char** argv)
     DisplaySystem().Started();
     QApplication::setQuitOnLastWindowClosed(false);
     g_signalNotifier = InstallSignalHandlers();
+    WatchMonitors(*g_app);
 }
 
 void TQtSystem::StopApplication()

@@ -2,6 +2,7 @@
 // icon and the application's own window.
 #include "Win32System.h"
 #include "platform/Backend.h"
+#include "platform/Events.h"
 #include "platform/Forms.h"
 
 #include "Win32Controls.h"
@@ -116,8 +117,28 @@ void TWin32System::SetApplicationIcon(const TBitmap& Icon)
     DeleteObject(mask);
 }
 
+namespace {
+
+// The monitors changed: told once the windows have all had WM_DISPLAYCHANGE,
+// outside any one window's handling, which a handler may free.
+constexpr UINT kMonitorsChanged = WM_APP + 1;
+bool g_monitorsChangePosted = false;
+
+}   // namespace
+
+void MonitorsChangedSoon()
+{
+    if (!std::exchange(g_monitorsChangePosted, true))
+        PostThreadMessageW(GetCurrentThreadId(), kMonitorsChanged, 0, 0);
+}
+
 void DeliverLoopMessage(const MSG& Msg)
 {
+    if (Msg.hwnd == nullptr && Msg.message == kMonitorsChanged) {
+        g_monitorsChangePosted = false;
+        Events::MonitorsChanged();
+        return;
+    }
     // The form sees its keys before the focused control.
     if ((Msg.message == WM_KEYDOWN || Msg.message == WM_SYSKEYDOWN) && FormKey(Msg.hwnd, Msg.wParam))
         return;

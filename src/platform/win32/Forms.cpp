@@ -134,7 +134,10 @@ bool FormMessage(TForm& Form, HWND Window, UINT Msg, WPARAM WParam, LPARAM LPara
         Events::Activated(Form);
         Result = 0;
         return true;
-    case WM_DISPLAYCHANGE: Events::ScreenChanged(Form); return false;
+    case WM_DISPLAYCHANGE:
+        Events::ScreenChanged(Form);
+        MonitorsChangedSoon();
+        return false;
     case WM_DPICHANGED: {
         // Moved to a monitor of another scale: a form that follows it goes
         // where the system suggests.

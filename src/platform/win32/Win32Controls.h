@@ -129,6 +129,8 @@ bool FormKey(HWND Focused, WPARAM Key);
 HICON ProgramIcon(bool Small);
 // One message as the event loop delivers it.
 void DeliverLoopMessage(const MSG& Msg);
+// Tells the core of the new monitors from the event loop, once however often asked until then.
+void MonitorsChangedSoon();
 
 // The DIB section behind a bitmap, or null while it is empty.
 HBITMAP DibOf(const TBitmap& Bitmap);
