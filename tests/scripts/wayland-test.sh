@@ -293,6 +293,8 @@ errors_say() {
 errors_say "DISPLAY is not set" "$work/bin/Kestrune.scr" /p 12345
 errors_say "cannot show inside an X window" env QT_QPA_PLATFORM=wayland "$work/bin/Kestrune.scr" /p 12345
 errors_say '"wayland-9"' env WAYLAND_DISPLAY=wayland-9 "$work/bin/Kestrune.scr" /s
+errors_say 'compositor "wayland-9" nor open the X display ":99"' \
+    env WAYLAND_DISPLAY=wayland-9 DISPLAY=:99 "$work/bin/Kestrune.scr" /s
 errors_say 'platform "nosuch"' env QT_QPA_PLATFORM=nosuch "$work/bin/Kestrune.scr" /s
 
 # Weston, headless and drawn by pixman, lets no client move a pointer or type a

@@ -75,7 +75,14 @@ bool QtHasWayland()
     return !plugins.entryList({QStringLiteral("*qwayland*")}, QDir::Files).isEmpty();
 }
 
-bool OpenX(bool InsideOtherWindow)
+// The Wayland compositor's name, as the client library looks for it.
+QByteArray WaylandName()
+{
+    return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "wayland-0" : qgetenv("WAYLAND_DISPLAY");
+}
+
+// WaylandTried: the Wayland session's compositor did not answer either.
+bool OpenX(bool InsideOtherWindow, bool WaylandTried = false)
 {
     const QByteArray display = qgetenv("DISPLAY");
     if (display.isEmpty()) {
@@ -88,7 +95,13 @@ bool OpenX(bool InsideOtherWindow)
         return false;
     }
     if (!X11::OpenDisplayProbe(display)) {
-        SayMissing("cannot open the X display \"%s\": set DISPLAY to a running X server", display);
+        if (WaylandTried)
+            SayMissing("cannot connect to the Wayland compositor \"%s\" nor open the X display \"%s\": set "
+                       "WAYLAND_DISPLAY to a running compositor's socket in $XDG_RUNTIME_DIR, or DISPLAY to a "
+                       "running X server",
+                       WaylandName(), display);
+        else
+            SayMissing("cannot open the X display \"%s\": set DISPLAY to a running X server", display);
         return false;
     }
     return true;
@@ -98,7 +111,7 @@ bool ConnectWayland()
 {
     if (WaylandAnswers())
         return true;
-    const QByteArray name = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "wayland-0" : qgetenv("WAYLAND_DISPLAY");
+    const QByteArray name = WaylandName();
     if (!name.startsWith('/') && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         SayMissing("cannot connect to the Wayland compositor \"%s\": XDG_RUNTIME_DIR, the folder of its socket, "
                    "is not set; set it (for example XDG_RUNTIME_DIR=/run/user/$UID)",
@@ -147,7 +160,8 @@ bool CanStart(const char* Program, bool InsideOtherWindow)
         }
         return ConnectWayland();
     }
-    if (!OpenX(InsideOtherWindow))
+    // A Wayland session whose compositor did not answer falls back to X11; where that fails too, both are said.
+    if (!OpenX(InsideOtherWindow, waylandSession && !InsideOtherWindow && QtHasWayland()))
         return false;
     qputenv("QT_QPA_PLATFORM", "xcb");
     return true;
