@@ -108,8 +108,15 @@ void TSpiral::LoadSettings()
 
 void TSpiral::SaveSettings()
 {
-    if (!FDefaultIniPaths.empty())
-        ForceDirectories(ExtractFileDir(FIniPath));
+    if (!FDefaultIniPaths.empty()) {
+        // The user's own folder: where it cannot be made, its own reason, not
+        // the file's that would follow from it.
+        const UnicodeString folder = ExtractFileDir(FIniPath);
+        if (!ForceDirectories(folder)) {
+            const int error = GetLastOSError();
+            throw EFCreateError(Format("Cannot create file \"%s\". %s", {folder, SysErrorMessage(error)}));
+        }
+    }
     TFileStream stream(FIniPath, fmCreate);
     stream.WriteBuffer(BytesFromColor(FColor1).data(), 4);
     stream.WriteBuffer(BytesFromColor(FColor2).data(), 4);

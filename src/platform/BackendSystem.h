@@ -34,8 +34,12 @@ bool FileExists(const UnicodeString& FileName);
 // Whether a new file may be made in the directory / the file may be written.
 bool DirectoryWritable(const UnicodeString& Dir);
 bool FileWritable(const UnicodeString& FileName);
-// Makes the directory and any missing parents; false if it cannot.
+// Makes the directory and any missing parents; false if it cannot, with the
+// reason in GetLastOSError.
 bool ForceDirectories(const UnicodeString& Dir);
+// The system's error number of the last call that failed (errno; a Windows
+// error code on Windows), as SysErrorMessage describes it.
+int GetLastOSError();
 // Whether the folder lies in the system's own installation (/usr, /opt, /etc,
 // /bin, /sbin, /lib*), where a program's files are the administrator's and the
 // program writes nothing, whoever runs it. No Windows folder is one.

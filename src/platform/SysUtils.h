@@ -56,6 +56,7 @@ using Backend::DirectoryWritable;
 using Backend::FileExists;
 using Backend::FileWritable;
 using Backend::ForceDirectories;
+using Backend::GetLastOSError;
 using Backend::InSystemFolder;
 using Backend::PathDelim;
 using Backend::SystemConfigDirs;

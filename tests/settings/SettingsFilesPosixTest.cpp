@@ -102,7 +102,7 @@ TEST_F(SettingsFile, TheRootDirectoryGetsNoDoubledSeparator)
     EXPECT_EQ(folderFile, QStringLiteral("/Kestrune.ini"));
 }
 
-TEST_F(SettingsFile, ACreateFailureNamesTheFile)
+TEST_F(SettingsFile, AFolderThatCannotBeMadeIsNamedWithItsReason)
 {
     // A program folder that takes no file sends the settings to the user's
     // folder, which here cannot be made: a file stands in its way.
@@ -118,10 +118,42 @@ TEST_F(SettingsFile, ACreateFailureNamesTheFile)
         spiral.SaveSettings();
         ADD_FAILURE() << "no error raised";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(
-            e.Message(),
-            QStringLiteral("Cannot create file \"%1/blocked/kestrune/Kestrune.ini\". Not a directory").arg(Dir.Path()));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Cannot create file \"%1/blocked/kestrune\". Not a directory").arg(Dir.Path()));
     }
+
+    // A configuration folder that takes no new folder, for a user who may
+    // not write it (root may write anywhere: the save runs as nobody then).
+    const QString config = Dir.Path() + QStringLiteral("/config");
+    ASSERT_TRUE(QDir().mkdir(config));
+    ASSERT_EQ(::chmod(QFile::encodeName(config).constData(), 0555), 0);
+    // The scratch folder open for the search only, as a home folder is.
+    ASSERT_EQ(::chmod(QFile::encodeName(Dir.Path()).constData(), 0711), 0);
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    TSpiral readOnly(&Image);
+    qputenv("XDG_CONFIG_HOME", saved);
+    const QString expected = QStringLiteral("Cannot create file \"%1/kestrune\". Permission denied").arg(config);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(5);
+        int code = 3;
+        try {
+            readOnly.SaveSettings();
+            code = 1;
+        } catch (const EFCreateError& e) {
+            code = Q(e.Message()) == expected ? 0 : 2;
+        } catch (...) {
+            code = 4;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: saved, 2: not " << expected.toStdString() << ", 4: another error";
+    ::chmod(QFile::encodeName(config).constData(), 0755);
 }
 
 TEST_F(SettingsFile, AFailedWriteIsReportedAndKeepsTheOldFile)

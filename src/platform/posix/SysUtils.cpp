@@ -68,7 +68,18 @@ bool Backend::ForceDirectories(const UnicodeString& Dir)
             break;
     }
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+int Backend::GetLastOSError()
+{
+    return errno;
 }
 
 UnicodeString GetEnvironmentVariable(const UnicodeString& Name)

@@ -78,7 +78,18 @@ bool Backend::ForceDirectories(const UnicodeString& Dir)
             break;
     }
     const DWORD attributes = GetFileAttributesW(Wide(Dir));
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        SetLastError(ERROR_DIRECTORY);
+        return false;
+    }
+    return true;
+}
+
+int Backend::GetLastOSError()
+{
+    return static_cast<int>(GetLastError());
 }
 
 UnicodeString GetEnvironmentVariable(const UnicodeString& Name)
