@@ -23,7 +23,7 @@ install(FILES packaging/kestrune.scr.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xs
 install(FILES src/res/kestrune.xpm DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps)
 # The sizes the icon theme lists (hicolor's index.theme), drawn each at its own
 # size (scripts/draw-glyphs.py); 20 and 40 are Windows' alone.
-foreach(size 16 24 32 48 64 256)
+foreach(size 16 22 24 32 36 48 64 72 96 128 192 256 512)
   install(FILES src/res/icons/kestrune-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME kestrune.png)
 endforeach()

@@ -163,7 +163,8 @@ def write_svg(path, size=256, steps=720):
                + (" ".join(inner + outer[::-1]),)))
 
 
-ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
+# Every size of hicolor's index.theme that holds applications, and Windows' 20 and 40.
+ICON_SIZES = (16, 20, 22, 24, 32, 36, 40, 48, 64, 72, 96, 128, 192, 256, 512)
 
 
 def icons():
