@@ -58,7 +58,6 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 The Kestrune aut
 !insertmacro MUI_PAGE_FINISH
 !define MUI_UNCONFIRMPAGE_TEXT_TOP "Kestrune.scr will be removed from the system folder ($SYSDIR), with a \
 settings file saved beside it, and this uninstaller from $INSTDIR. Your own settings stay in $APPDATA\kestrune."
-!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "The uninstaller's folder:"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
