@@ -120,25 +120,26 @@ void TWin32System::SetApplicationIcon(const TBitmap& Icon)
 namespace {
 
 // The monitors changed: told once the windows have all had WM_DISPLAYCHANGE,
-// outside any one window's handling, which a handler may free.
-constexpr UINT kMonitorsChanged = WM_APP + 1;
-bool g_monitorsChangePosted = false;
+// outside any one window's handling (a handler may free windows), from a
+// thread timer, which every loop delivers, modal ones too.
+UINT_PTR g_monitorsTimer = 0;
+
+void CALLBACK TellMonitorsChanged(HWND, UINT, UINT_PTR, DWORD)
+{
+    KillTimer(nullptr, std::exchange(g_monitorsTimer, 0));
+    Events::MonitorsChanged();
+}
 
 }   // namespace
 
 void MonitorsChangedSoon()
 {
-    if (!std::exchange(g_monitorsChangePosted, true))
-        PostThreadMessageW(GetCurrentThreadId(), kMonitorsChanged, 0, 0);
+    if (!g_monitorsTimer)
+        g_monitorsTimer = SetTimer(nullptr, 0, 0, TellMonitorsChanged);
 }
 
 void DeliverLoopMessage(const MSG& Msg)
 {
-    if (Msg.hwnd == nullptr && Msg.message == kMonitorsChanged) {
-        g_monitorsChangePosted = false;
-        Events::MonitorsChanged();
-        return;
-    }
     // The form sees its keys before the focused control.
     if ((Msg.message == WM_KEYDOWN || Msg.message == WM_SYSKEYDOWN) && FormKey(Msg.hwnd, Msg.wParam))
         return;
