@@ -12,6 +12,41 @@
 #include <utility>
 #include <vector>
 
+// A screen-sized picture with the ticker's font (a tenth of its height, bold
+// italic, white) and its text settings (transparent, right-aligned).
+struct TTickerPicture {
+    TBitmap Picture;
+    TCanvas* Canvas = Picture.Canvas();
+    const UnicodeString Text{u"Wednesday, 16 December 2026, 14:05:09"};
+
+    TTickerPicture(int Width, int Height)
+    {
+        Picture.SetHeight(Height);
+        Picture.SetWidth(Width);
+        TFont* font = Canvas->Font();
+        font->SetName(u"Times new roman");
+        font->SetHeight(Height / 10);
+        font->SetStyle(fsBold | fsItalic);
+        font->SetColor(clWhite);
+        // What the layer's SetBkMode(TRANSPARENT) and SetTextAlign(TA_RIGHT) set.
+        Canvas->TextSettings().BkMode = 1;
+        Canvas->TextSettings().Align = 2;
+    }
+    // The whole picture written again, as a frame writes it.
+    void Clear(TColor Background)
+    {
+        Canvas->Brush()->SetColor(Background);
+        Canvas->FillRect(Rect(0, 0, Picture.Width(), Picture.Height()));
+        Picture.Handle()->Bits();
+    }
+    // The canvas's own way with the line, its pixels then all written.
+    void Draw(int X, int Y)
+    {
+        Canvas->TextOut(X, Y, Text);
+        Picture.Handle()->Bits();
+    }
+};
+
 // The medians of each way's time, in microseconds.
 template <class TPrepare, class TFirst, class TSecond>
 std::pair<double, double> TextRoundsMedians(int Rounds, int Width, TPrepare Prepare, TFirst First, TSecond Second)

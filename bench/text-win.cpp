@@ -17,44 +17,23 @@ int main(int argc, char** argv)
     const int width = argc > 2 ? std::atoi(argv[1]) : 1920;
     const int height = argc > 2 ? std::atoi(argv[2]) : 1080;
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 200;
-    const UnicodeString text(u"Wednesday, 16 December 2026, 14:05:09");
-
-    TBitmap picture;
-    picture.SetHeight(height);
-    picture.SetWidth(width);
-    TCanvas* canvas = picture.Canvas();
-    TFont* font = canvas->Font();
-    font->SetName(u"Times new roman");
-    font->SetHeight(height / 10);
-    font->SetStyle(fsBold | fsItalic);
-    font->SetColor(clWhite);
-    // What the layer's SetBkMode and SetTextAlign would set.
-    canvas->TextSettings().BkMode = TRANSPARENT;
-    canvas->TextSettings().Align = TA_RIGHT;
+    TTickerPicture ticker(width, height);
 
     // GDI's own drawing, on the same DIB section.
     const HDC gdi = CreateCompatibleDC(nullptr);
-    const HGDIOBJ oldBitmap = SelectObject(gdi, DibOf(picture));
-    const HGDIOBJ oldFont = SelectObject(gdi, GdiFont(*font));
+    const HGDIOBJ oldBitmap = SelectObject(gdi, DibOf(ticker.Picture));
+    const HGDIOBJ oldFont = SelectObject(gdi, GdiFont(*ticker.Canvas->Font()));
     ::SetBkMode(gdi, TRANSPARENT);
     ::SetTextAlign(gdi, TA_RIGHT);
     SetTextColor(gdi, RGB(255, 255, 255));
 
     const auto [gdiUs, cacheUs] = TextRoundsMedians(
-        rounds, width,
-        [&](TColor Background) {
-            canvas->Brush()->SetColor(Background);
-            canvas->FillRect(Rect(0, 0, width, height));
-            picture.Handle()->Bits();
-        },
+        rounds, width, [&](TColor Background) { ticker.Clear(Background); },
         [&](int X) {
-            TextOutW(gdi, X, height / 3, reinterpret_cast<const wchar_t*>(text.c_str()), text.Length());
+            TextOutW(gdi, X, height / 3, reinterpret_cast<const wchar_t*>(ticker.Text.c_str()), ticker.Text.Length());
             GdiFlush();
         },
-        [&](int X) {
-            canvas->TextOut(X, height / 3, text);
-            picture.Handle()->Bits();
-        });
+        [&](int X) { ticker.Draw(X, height / 3); });
     SelectObject(gdi, oldFont);
     SelectObject(gdi, oldBitmap);
     DeleteDC(gdi);

@@ -54,6 +54,20 @@ QRect WhiteBox(const QImage& image)
     return maxX < 0 ? QRect() : QRect(QPoint(minX, minY), QPoint(maxX, maxY));
 }
 
+// The saver's windows in view, left to right.
+std::vector<QRect> WindowsInView(const XSession& x, const SaverProcess& saver)
+{
+    std::vector<QRect> rects;
+    if (const auto ids = x.Run(QStringLiteral("xdotool"),
+                               {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                QString::number(saver.Pid())}))
+        for (const QString& id : ids->split(u'\n', Qt::SkipEmptyParts))
+            if (const auto rect = x.WindowGeometry(id))
+                rects.push_back(*rect);
+    std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
+    return rects;
+}
+
 class FullScreen : public ::testing::Test {
 protected:
     XSession X{kWidth, kHeight};
@@ -374,15 +388,7 @@ TEST(FullScreenTwoMonitors, EveryOtherMonitorIsCoveredAndItsInputEndsTheSaver)
         })) << "the primary does not show the spiral, or the other monitor is not black";
         // Its windows in view: the spiral's and the one cover; none over the
         // mirror, which a window manager could stack above the spiral.
-        std::vector<QRect> shown;
-        if (const auto ids = x.Run(QStringLiteral("xdotool"),
-                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                    QString::number(saver.Pid())}))
-            for (const QString& id : ids->split(u'\n', Qt::SkipEmptyParts))
-                if (const auto rect = x.WindowGeometry(id))
-                    shown.push_back(*rect);
-        std::sort(shown.begin(), shown.end(), [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
-        EXPECT_EQ(shown, (std::vector<QRect>{QRect(0, 0, 800, 600), QRect(800, 0, 640, 480)}));
+        EXPECT_EQ(WindowsInView(x, saver), (std::vector<QRect>{QRect(0, 0, 800, 600), QRect(800, 0, 640, 480)}));
         x.MouseMove(click.x(), click.y());
         x.Click(1);
         EXPECT_EQ(saver.WaitForExit(), 0) << "a click at " << click.x() << "," << click.y();
@@ -402,18 +408,7 @@ TEST(FullScreenTwoMonitors, AMonitorThatComesIsCoveredAndOneThatGoesLeavesNoWind
     SaverProcess saver(x);
     saver.WriteSettings(SettingsRecord(navy, silver, false, false, false, false));
     saver.Start({QStringLiteral("/s")});
-    // The saver's windows in view, left to right.
-    auto shown = [&] {
-        std::vector<QRect> rects;
-        if (const auto ids = x.Run(QStringLiteral("xdotool"),
-                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                    QString::number(saver.Pid())}))
-            for (const QString& id : ids->split(u'\n', Qt::SkipEmptyParts))
-                if (const auto rect = x.WindowGeometry(id))
-                    rects.push_back(*rect);
-        std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
-        return rects;
-    };
+    auto shown = [&] { return WindowsInView(x, saver); };
     auto right = [&](QRgb colour) {
         const QHash<QRgb, int> h = Histogram(x.Screenshot(QStringLiteral("monitors")).copy(800, 0, 640, 480));
         return h.size() == 1 && h.contains(colour);

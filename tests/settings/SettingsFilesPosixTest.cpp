@@ -13,6 +13,7 @@
 
 #include "common/SocketFile.h"
 
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 
@@ -22,6 +23,19 @@
 #include <unistd.h>
 
 namespace {
+
+// Runs Body in a process of its own (for limits and users that must not reach
+// the test's own process); its answer as the exit code, -1 if it did not exit.
+int ExitCodeInChild(const std::function<int()>& Body)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(Body());
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
 
 QByteArray ReadAll(const QString& path)
 {
@@ -133,26 +147,19 @@ TEST_F(SettingsFile, AFolderThatCannotBeMadeIsNamedWithItsReason)
     TSpiral readOnly(&Image);
     qputenv("XDG_CONFIG_HOME", saved);
     const QString expected = QStringLiteral("Cannot create file \"%1/kestrune\". Permission denied").arg(config);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int code = ExitCodeInChild([&] {
         if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(5);
-        int code = 3;
+            return 5;
         try {
             readOnly.SaveSettings();
-            code = 1;
+            return 1;
         } catch (const EFCreateError& e) {
-            code = Q(e.Message()) == expected ? 0 : 2;
+            return Q(e.Message()) == expected ? 0 : 2;
         } catch (...) {
-            code = 4;
+            return 4;
         }
-        ::_exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: saved, 2: not " << expected.toStdString() << ", 4: another error";
+    });
+    EXPECT_EQ(code, 0) << "1: saved, 2: not " << expected.toStdString() << ", 4: another error";
     ::chmod(QFile::encodeName(config).constData(), 0755);
 }
 
@@ -164,27 +171,20 @@ TEST_F(SettingsFile, AFailedWriteIsReportedAndKeepsTheOldFile)
     spiral.SetColor1(0x010203);
 
     // A file-size limit of 6 bytes makes the second colour's write fail half way.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int code = ExitCodeInChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{6, 6};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        int code = 3;
         try {
             spiral.SaveSettings();
-            code = 1;
+            return 1;
         } catch (const EWriteError& e) {
-            code = Q(e.Message()).startsWith(QStringLiteral("Cannot write file \"%1\". ").arg(Dir.IniPath())) ? 0 : 2;
+            return Q(e.Message()).startsWith(QStringLiteral("Cannot write file \"%1\". ").arg(Dir.IniPath())) ? 0 : 2;
         } catch (...) {
-            code = 4;
+            return 4;
         }
-        ::_exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported success, 2: wrong message, 4: wrong error";
+    });
+    EXPECT_EQ(code, 0) << "1: reported success, 2: wrong message, 4: wrong error";
     EXPECT_EQ(ReadAll(Dir.IniPath()), old);
     EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
 }
