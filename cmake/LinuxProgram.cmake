@@ -10,6 +10,7 @@ if(NOT KESTRUNE_SANITIZE AND NOT KESTRUNE_FUZZ)
   add_custom_command(TARGET kestrune_scr POST_BUILD
                      COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:kestrune_scr>)
 endif()
+include(cmake/IdleProgram.cmake)
 
 # Installed the way Debian lays out XScreenSaver's savers: the program in
 # libexec/xscreensaver (where XScreenSaver and MATE's screen saver look), a link
@@ -33,7 +34,9 @@ install(FILES debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The manual pages name the version.
 configure_file(packaging/Kestrune.scr.6.in ${CMAKE_BINARY_DIR}/doc/Kestrune.scr.6 @ONLY)
 configure_file(packaging/kestrune-xscreensaver-add.6.in ${CMAKE_BINARY_DIR}/doc/kestrune-xscreensaver-add.6 @ONLY)
+configure_file(packaging/kestrune-idle.6.in ${CMAKE_BINARY_DIR}/doc/kestrune-idle.6 @ONLY)
 foreach(doc ${CMAKE_BINARY_DIR}/doc/Kestrune.scr.6 ${CMAKE_BINARY_DIR}/doc/kestrune-xscreensaver-add.6
+            ${CMAKE_BINARY_DIR}/doc/kestrune-idle.6
             ${CMAKE_SOURCE_DIR}/debian/changelog)
   get_filename_component(name ${doc} NAME)
   if(name STREQUAL "changelog")
@@ -46,6 +49,7 @@ foreach(doc ${CMAKE_BINARY_DIR}/doc/Kestrune.scr.6 ${CMAKE_BINARY_DIR}/doc/kestr
 endforeach()
 add_custom_target(kestrune_docs ALL DEPENDS ${KESTRUNE_DOCS})
 install(FILES ${CMAKE_BINARY_DIR}/doc/Kestrune.scr.6.gz ${CMAKE_BINARY_DIR}/doc/kestrune-xscreensaver-add.6.gz
+              ${CMAKE_BINARY_DIR}/doc/kestrune-idle.6.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The files that name the program's absolute place are written for the prefix
@@ -75,10 +79,12 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Natively on Wayland with Qt's Wayland platform (else through Xwayland), started there by
-# swayidle; and a face for the dates in Chinese, Japanese and Korean, which the ticker's lacks.
+# Natively on Wayland with Qt's Wayland platform (else through Xwayland); and a face for the dates in Chinese, Japanese and Korean, which the ticker's lacks.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-noto-cjk | fonts-wqy-microhei")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | mate-screensaver | xsecurelock, swayidle")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | mate-screensaver | xsecurelock, swaylock")
+# The sway configuration in /etc is the administrator's to change.
+file(WRITE ${CMAKE_BINARY_DIR}/deb-control/conffiles "/etc/sway/config.d/60-kestrune-idle.conf\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/deb-control/conffiles)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/kestrune")
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -7,11 +7,13 @@ packages=(
   qt6-base-dev qt6-base-private-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxext-dev libxcb1-dev libxcb-shm0-dev libxcb-dpms0-dev libwayland-dev qt6-wayland
+  libglib2.0-dev wayland-protocols plasma-wayland-protocols
   xvfb xdotool x11-utils x11-xserver-utils imagemagick openbox xscreensaver xsecurelock
   mate-screensaver dbus-daemon libglib2.0-bin procps xserver-xephyr dpkg-dev debhelper lintian file clang-format
   fontconfig fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei hicolor-icon-theme
-  # Headless Wayland sessions for the tests (sway and weston), and sway's idle starter.
-  sway swayidle grim wtype weston
+  # Headless Wayland sessions for the tests (sway, weston, GNOME's mutter), an
+  # idle starter and a locker to run beside the saver.
+  sway swayidle swaylock grim wtype weston mutter
   # The Windows build: MinGW-w64, GoogleTest's source, and Wine to run it.
   g++-mingw-w64-x86-64-posix mingw-w64-tools googletest wine wine64 fonts-wine
   # The Windows downloads: the installer, the zip, and their signatures.
