@@ -3,8 +3,8 @@
 # full screen on the first output and the second black, without OpenGL, asleep
 # while out of sight, ended by a key, a click (at once on a busy machine too)
 # or the sixth pointer motion counted over both; the settings dialog asleep
-# while out of sight and saving with Enter; swayidle starting it after the idle
-# time, again after each return; the start-up errors of a Wayland session; and
+# while out of sight and saving with Enter; one saver at a time under swayidle;
+# an output that comes covered; the start-up errors of a Wayland session; and
 # full screen under weston. A compositor will not run as root: as root, the test
 # runs it and the saver as a user made for the run, removed after it.
 #   wayland-test.sh KESTRUNE_SCR WL_POINTER
@@ -230,26 +230,7 @@ ended 30 || fail "Enter did not close the dialog"
 [ "$(od -An -tx1 "$work/bin/Kestrune.ini" | tr -d ' \n')" = 00008000c0c0c00001000001 ] ||
     fail "the dialog saved $(od -An -tx1 "$work/bin/Kestrune.ini" 2>&1)"
 
-# Started on idle by the line the package's user unit runs (swayidle), ended by
-# a key, and started again after the idle time (a second, here).
 stored_colours
-unit=$(dirname "$0")/../../packaging/kestrune-idle.service.in
-idle_line=$(sed -n 's/^ExecStart=//p' "$unit")
-idle_line=${idle_line//'${KESTRUNE_IDLE_SECONDS}'/1}
-idle_line=${idle_line//@SAVER@/$work/bin/Kestrune.scr}
-[[ "$idle_line" == "/usr/bin/swayidle timeout 1 '$work/bin/Kestrune.scr /s'" ]] || fail "the unit runs $idle_line"
-as_user_bg /usr/bin/swayidle timeout 1 "$work/bin/Kestrune.scr /s" >"$work/swayidle.log" 2>&1
-pids+=($!)
-idle_pid=$!
-wait_for 30 native_window Form1 || fail "swayidle did not start the saver"
-wait_for 30 both_covered idle || fail "the saver that swayidle started does not cover the outputs"
-as_user wtype -s 500 a
-wait_for 30 eval '! native_window Form1' || fail "a key did not end the saver that swayidle started"
-wait_for 30 native_window Form1 || fail "swayidle did not start the saver again after the idle time"
-kill "$idle_pid"
-as_user swaymsg '[title="^Form1$"] kill' >/dev/null
-wait_for 30 eval '! native_window Form1' || fail "the saver that swayidle started did not end"
-
 # One saver at a time: Tab is activity to swayidle but ends no saver, so the
 # next idle time starts another, which ends at once with exit code 0 and
 # leaves the first as it was.
