@@ -41,5 +41,9 @@ add_executable(kestrune_idle src/idle/main.cpp src/idle/gnome/MutterIdle.cpp src
 set_target_properties(kestrune_idle PROPERTIES OUTPUT_NAME kestrune-idle RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_libraries(kestrune_idle PRIVATE kestrune_idle_core kestrune_idle_protocols PkgConfig::IDLE_GLIB)
 kestrune_target_options(kestrune_idle)
+if(NOT KESTRUNE_SANITIZE AND NOT KESTRUNE_FUZZ)
+  add_custom_command(TARGET kestrune_idle POST_BUILD
+                     COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:kestrune_idle>)
+endif()
 add_dependencies(kestrune_scr kestrune_idle)
 install(TARGETS kestrune_idle RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

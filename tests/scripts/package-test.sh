@@ -68,8 +68,9 @@ grep -q '^Keywords=' "$root/usr/share/applications/kestrune.desktop" || fail "no
 grep -qx 'Exec=/usr/libexec/xscreensaver/Kestrune.scr -root' "$root/usr/share/applications/screensavers/kestrune.desktop" || fail "MATE's theme"
 grep -qx 'Categories=Screensaver;' "$root/usr/share/applications/screensavers/kestrune.desktop" || fail "MATE's theme category"
 grep -qx 'exec /usr/libexec/xscreensaver/Kestrune.scr -root' "$root/usr/libexec/xsecurelock/saver_kestrune" || fail "XSecureLock's saver"
-grep -qx "ExecStart=/usr/bin/swayidle timeout \${KESTRUNE_IDLE_SECONDS} '/usr/libexec/xscreensaver/Kestrune.scr /s'" \
-    "$root/usr/lib/systemd/user/kestrune-idle.service" || fail "the idle unit's command"
+grep -qx "ExecStart=/usr/bin/kestrune-idle" "$root/usr/lib/systemd/user/kestrune-idle.service" || fail "the idle unit's command"
+grep -qx "exec /usr/bin/kestrune-idle --autostart" "$root/etc/sway/config.d/60-kestrune-idle.conf" || fail "sway's line"
+dpkg-deb -I "$deb" conffiles | grep -qx /etc/sway/config.d/60-kestrune-idle.conf || fail "sway's line is no conffile"
 grep -q '<command arg="-root"/>' "$root/usr/share/xscreensaver/config/kestrune.scr.xml" || fail "XScreenSaver's description"
 
 # The licence, and the version the package and the program give, without a display.
