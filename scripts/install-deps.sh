@@ -11,9 +11,9 @@ packages=(
   xvfb xdotool x11-utils x11-xserver-utils imagemagick openbox xscreensaver xsecurelock
   mate-screensaver dbus-daemon libglib2.0-bin procps xserver-xephyr dpkg-dev debhelper lintian file clang-format
   fontconfig fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei hicolor-icon-theme
-  # Headless Wayland sessions for the tests (sway, weston, GNOME's mutter), an
-  # idle starter and a locker to run beside the saver.
-  sway swayidle swaylock grim wtype weston mutter
+  # Headless Wayland sessions for the tests (sway, weston, GNOME's mutter, KDE's
+  # KWin), an idle starter and a locker to run beside the saver.
+  sway swayidle swaylock grim wtype weston mutter kwin-wayland
   # The Windows build: MinGW-w64, GoogleTest's source, and Wine to run it.
   g++-mingw-w64-x86-64-posix mingw-w64-tools googletest wine wine64 fonts-wine
   # The Windows downloads: the installer, the zip, and their signatures.

@@ -5,7 +5,8 @@
 # (swaylock), later or on the return, leaving the desktop once unlocked; and
 # at a login of Debian's own sway configuration once the user has enabled it.
 # Under GNOME's compositor (mutter, headless, its own session bus), through its
-# idle monitor. Compositors will not run as root: as root, the test runs them
+# idle monitor, and under KDE Plasma's (KWin), through its idle protocol; a
+# second saver there ends at once. Compositors will not run as root: as root, the test runs them
 # and the programs as a user made for the run, removed after it.
 #   idle-test.sh KESTRUNE_SCR KESTRUNE_IDLE
 set -euo pipefail
@@ -23,6 +24,7 @@ cleanup() {
     # The compositors first: their clients end with them.
     [ -n "${sway_pid:-}" ] && kill "$sway_pid" 2>/dev/null
     [ -n "${mutter_pid:-}" ] && kill "$mutter_pid" 2>/dev/null
+    [ -n "${kwin_pid:-}" ] && kill "$kwin_pid" 2>/dev/null
     stop_started
     end_user
     exit "$status"
@@ -217,6 +219,13 @@ saver_up() { saver_pid=$(children Kestrune.scr) && [ -n "$saver_pid" ] &&
              ls -l "/proc/$saver_pid/fd" 2>/dev/null | grep -q socket; }
 wait_for 30 saver_up || fail "under mutter, kestrune-idle did not start the saver"
 first=$saver_pid
+second_start_ends() {
+    local rc=0
+    as_user env WAYLAND_DISPLAY="$1" timeout 30 "$work/bin/Kestrune.scr" /s 2>>"$work/saver.log" || rc=$?
+    [ "$rc" = 0 ] || fail "under $2, a second saver exited with $rc"
+    kill -0 "$saver_pid" || fail "under $2, the first saver ended with the second"
+}
+second_start_ends wayland-mutter mutter
 kill -TERM "$saver_pid"
 wait_for 30 eval '[ -z "$(children Kestrune.scr)" ]' || fail "under mutter, the saver did not end"
 monitor ResetIdletime >/dev/null || fail "mutter did not take the return"
@@ -227,6 +236,26 @@ wait_for 30 eval '[ -z "$(children Kestrune.scr)" ]' || fail "under mutter, the 
 kill "$mutter_pid"
 wait_for 30 eval '! kill -0 "$watcher" 2>/dev/null' || fail "kestrune-idle did not end with mutter"
 mutter_pid=
+
+# KDE Plasma's compositor, KWin, virtual, through its idle protocol (a copy
+# of it without the file capability that a sandbox may refuse to run). Input
+# cannot be made there: the saver ends by the session's signal.
+cp /usr/bin/kwin_wayland "$work/bin/kwin_wayland"
+as_user_bg env "$bus" "$work/bin/kwin_wayland" --virtual --no-lockscreen --socket wayland-kwin \
+    --width 640 --height 480 >"$work/kwin.log" 2>&1
+kwin_pid=$!
+pids+=($!)
+wait_for 60 test -S "$work/run/wayland-kwin" || fail "KWin did not start"
+as_user_bg env "$bus" WAYLAND_DISPLAY=wayland-kwin "$work/bin/kestrune-idle" --idle 1 2>>"$work/idle.log"
+watcher=$!
+pids+=("$watcher")
+wait_for 30 saver_up || fail "under KWin, kestrune-idle did not start the saver"
+second_start_ends wayland-kwin KWin
+kill -TERM "$saver_pid"
+wait_for 30 eval '[ -z "$(children Kestrune.scr)" ]' || fail "under KWin, the saver did not end"
+kill "$kwin_pid"
+wait_for 30 eval '! kill -0 "$watcher" 2>/dev/null' || fail "kestrune-idle did not end with KWin"
+kwin_pid=
 
 # Where no compositor tells the idle time: one line, and the status that a
 # unit does not restart on.
