@@ -2,7 +2,10 @@
 ; screen-saver settings list it, an entry in the installed programs, and, when
 ; ticked (or /SAVER on a silent command line), Kestrune as the user's saver.
 ; The uninstaller takes away what the installer put there and gives the
-; user's screen-saver choice back, unless the user changed it since.
+; user's screen-saver choice back, unless the user changed it since. A
+; Kestrune running from the system folder is closed first (asked first when
+; not silent); a file still in use is replaced or removed when Windows
+; restarts, which both say, and then end with 3010 (a restart is needed).
 ; makensis -DVERSION=0.1 -DVERSION4=0.1.0.0 -DSCR=... -DICON=... -DLICENSE=... -DOUTFILE=...
 ; [-DSIGN=<script that signs the file it is given, in place>]
 Unicode true
@@ -16,6 +19,7 @@ SetDateSave off
 !include FileFunc.nsh
 !include LogicLib.nsh
 !include Sections.nsh
+!include WordFunc.nsh
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kestrune"
 !define PUBLISHER "The Kestrune authors"
@@ -60,6 +64,9 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 The Kestrune aut
 settings file saved beside it, and this uninstaller from $INSTDIR. Your own settings stay in $APPDATA\kestrune."
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+; Shown only to offer the restart that removes a file still in use.
+!define MUI_PAGE_CUSTOMFUNCTION_PRE un.FinishPre
+!insertmacro MUI_UNPAGE_FINISH
 !insertmacro MUI_LANGUAGE "English"
 
 ; 1 in $0 where the installer runs as the user of the desktop, so that the
@@ -79,12 +86,120 @@ settings file saved beside it, and this uninstaller from $INSTDIR. Your own sett
   ${EndIf}
 !macroend
 
+; How long a running Kestrune may take to close before the file it holds is
+; left to the next restart.
+!define CLOSE_WAIT_MS 5000
+
+; The processes running $SYSDIR\Kestrune.scr: their ids, each followed by a
+; space, in $R9.
+!macro KestruneRunning UN
+Function ${UN}KestruneRunning
+  Push $0
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  Push $5
+  Push $6
+  StrCpy $R9 ""
+  System::Alloc 16384
+  Pop $0
+  System::Call 'psapi::EnumProcesses(p r0, i 16384, *i .r1) i .r2'
+  ${If} $2 <> 0
+    IntOp $1 $1 / 4
+    StrCpy $3 0
+    ${While} $3 < $1
+      IntOp $4 $3 * 4
+      IntPtrOp $4 $0 + $4
+      System::Call '*$4(i .r5)'
+      ; PROCESS_QUERY_LIMITED_INFORMATION
+      System::Call 'kernel32::OpenProcess(i 0x1000, i 0, i r5) p .r4'
+      ${If} $4 P<> 0
+        StrCpy $6 ""
+        System::Call 'kernel32::QueryFullProcessImageNameW(p r4, i 0, w .r6, *i ${NSIS_MAX_STRLEN})'
+        System::Call 'kernel32::CloseHandle(p r4)'
+        ${If} $6 == "$SYSDIR\Kestrune.scr"
+          StrCpy $R9 "$R9$5 "
+        ${EndIf}
+      ${EndIf}
+      IntOp $3 $3 + 1
+    ${EndWhile}
+  ${EndIf}
+  System::Free $0
+  Pop $6
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+!macroend
+!insertmacro KestruneRunning ""
+!insertmacro KestruneRunning "un."
+
+; Closes every Kestrune running from the system folder the way the program
+; ends itself (its threads' message loops told to quit), asking first unless
+; silent, and waits for each a while. A user who says no aborts the run.
+!macro CloseKestrune UN
+Function ${UN}CloseKestrune
+  Call ${UN}KestruneRunning
+  StrCmp $R9 "" done
+  MessageBox MB_OKCANCEL|MB_ICONEXCLAMATION "Kestrune is running: its settings, a preview or the saver. \
+It is closed to go on." /SD IDOK IDOK close
+  Abort "Kestrune is still running; nothing was changed."
+close:
+  DetailPrint "Closing the running Kestrune"
+  ; THREADENTRY32: its size, then the thread's and the owner's ids.
+  System::Call '*(i 28, i, i, i, i, i, i) p .r8'
+  System::Call 'kernel32::CreateToolhelp32Snapshot(i 4, i 0) p .r7'
+  System::Call 'kernel32::Thread32First(p r7, p r8) i .r1'
+  ${While} $1 <> 0
+    System::Call '*$8(i, i, i .r2, i .r3)'
+    ${WordFind} "$R9" "$3 " "E*" $4
+    ${IfNot} ${Errors}
+      System::Call 'user32::PostThreadMessageW(i r2, i 0x12, p 0, p 0)'
+    ${EndIf}
+    System::Call 'kernel32::Thread32Next(p r7, p r8) i .r1'
+  ${EndWhile}
+  System::Call 'kernel32::CloseHandle(p r7)'
+  System::Free $8
+  ${WordFind} "$R9" " " "#" $5
+  StrCpy $6 1
+  ${While} $6 <= $5
+    ${WordFind} "$R9" " " "+$6" $3
+    ; SYNCHRONIZE
+    System::Call 'kernel32::OpenProcess(i 0x100000, i 0, i r3) p .r4'
+    ${If} $4 P<> 0
+      System::Call 'kernel32::WaitForSingleObject(p r4, i ${CLOSE_WAIT_MS}) i .r2'
+      System::Call 'kernel32::CloseHandle(p r4)'
+    ${EndIf}
+    IntOp $6 $6 + 1
+  ${EndWhile}
+done:
+FunctionEnd
+!macroend
+!insertmacro CloseKestrune ""
+!insertmacro CloseKestrune "un."
+
 Var OwnUser
 
 Section "Kestrune screen saver" SecSaverFile
   SectionIn RO
+  Call CloseKestrune
   SetOutPath "$SYSDIR"
+  ; Still in use: the new file beside it takes its place at the next restart.
+  SetOverwrite try
+  ClearErrors
   File "/oname=Kestrune.scr" "${SCR}"
+  ${If} ${Errors}
+    SetOverwrite on
+    File "/oname=Kestrune.scr.new" "${SCR}"
+    Delete /REBOOTOK "$SYSDIR\Kestrune.scr"
+    Rename /REBOOTOK "$SYSDIR\Kestrune.scr.new" "$SYSDIR\Kestrune.scr"
+    DetailPrint "Kestrune.scr is in use: the new one takes its place when Windows restarts."
+  ${EndIf}
+  SetOverwrite on
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   ; Both files it puts on the disk, in kilobytes rounded up.
@@ -154,6 +269,12 @@ Function FinishShow
   ${EndIf}
 FunctionEnd
 
+Function .onInstSuccess
+  ${If} ${RebootFlag}
+    SetErrorLevel 3010
+  ${EndIf}
+FunctionEnd
+
 Function OpenSettings
   Exec '"$SYSDIR\control.exe" desk.cpl,,@screensaver'
 FunctionEnd
@@ -179,7 +300,11 @@ FunctionEnd
 !macroend
 
 Section "Uninstall"
-  Delete "$SYSDIR\Kestrune.scr"
+  Call un.CloseKestrune
+  Delete /REBOOTOK "$SYSDIR\Kestrune.scr"
+  ${If} ${RebootFlag}
+    DetailPrint "Kestrune.scr is in use: it is removed when Windows restarts."
+  ${EndIf}
   ; Saved by the installed program where its folder may be written.
   Delete "$SYSDIR\Kestrune.ini"
   !insertmacro GiveBackChoice "ScreenSaveActive" "1"
@@ -196,3 +321,15 @@ Section "Uninstall"
   RMDir "$INSTDIR"
   DetailPrint "Your own Kestrune settings stay in $APPDATA\kestrune; delete that folder to remove them."
 SectionEnd
+
+Function un.FinishPre
+  ${IfNot} ${RebootFlag}
+    Abort
+  ${EndIf}
+FunctionEnd
+
+Function un.onUninstSuccess
+  ${If} ${RebootFlag}
+    SetErrorLevel 3010
+  ${EndIf}
+FunctionEnd

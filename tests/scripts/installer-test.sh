@@ -4,7 +4,9 @@
 # publisher, icon, size) and, with /SAVER, makes Kestrune the user's screen
 # saver; a silent uninstall takes all of it away, the settings saved beside the
 # installed program too, and leaves the drive and the user's screen-saver
-# choice as it found them, unless the user chose again since.
+# choice as it found them, unless the user chose again since. A Kestrune running
+# from the system folder is closed by either; one that cannot be closed has its
+# file replaced or removed at the next restart, and both exit with 3010.
 #
 #   tests/scripts/installer-test.sh Kestrune-<version>-setup.exe Kestrune.scr
 set -euo pipefail
@@ -74,10 +76,18 @@ install() {
     [ "$(value "$desktop" ScreenSaveActive)" = 1 ] || fail "/SAVER did not turn the screen saver on"
 }
 
+# start_installed: the installed program's settings dialog, its process in running.
+# The script itself, not through wine_run, so that the id is the program's own
+# (the script ends in Wine's exec of it).
+start_installed() {
+    "$here/../../scripts/wine-run.sh" "$system/Kestrune.scr" </dev/null &
+    running=$!
+    wait_for 60 bash -c "xwininfo -name 'About Kestrune XE' >/dev/null 2>&1" || fail "the installed program showed no dialog"
+}
 # The installed program saves its settings beside itself, where the folder may be written.
 save_in_installed_copy() {
-    wine_run "$system/Kestrune.scr" </dev/null & local pid=$!
-    wait_for 60 bash -c "xwininfo -name 'About Kestrune XE' >/dev/null 2>&1" || fail "the installed program showed no dialog"
+    start_installed
+    local pid=$running
     local id
     id=$(xdotool search --name '^About Kestrune XE$' | head -1)
     wait_for 30 bash -c "[ \"\$(xdotool getwindowfocus 2>/dev/null)\" = $id ]" || fail "the dialog did not take the keyboard"
@@ -121,4 +131,53 @@ uninstall
 [ "$(value "$desktop" SCRNSAVE.EXE)" = 'C:\windows\system32\mine.scr' ] || fail "the uninstall undid the user's own later choice"
 [ "$(value "$desktop" ScreenSaveActive)" = 0 ] || fail "the screen saver's switch is not as before the install"
 ! has_key 'HKCU\Software\Kestrune' || fail "the installer's record of the earlier choice stayed"
+
+# Round 4: the installed program running (its settings), an older copy: a
+# silent install closes it and puts the new one in place, a silent uninstall
+# closes it and takes all away.
+ended() { wait_for 30 eval '! kill -0 "$running" 2>/dev/null'; }
+install
+printf old >>"$system/Kestrune.scr"
+start_installed
+install
+ended || fail "the install did not close the running Kestrune"
+start_installed
+uninstall
+ended || fail "the uninstall did not close the running Kestrune"
+
+# windows_exit_code LINE: runs the command line in Windows' shell and gives
+# its whole exit code, of which Wine hands Linux only the low eight bits.
+windows_exit_code() {
+    printf '@%s\r\n@echo code %%errorlevel%%\r\n' "$1" >"$drive/kestrune-run.bat"
+    wine_run cmd /c 'C:\kestrune-run.bat' </dev/null | tr -d '\r' | sed -n 's/^code //p'
+    rm -f "$drive/kestrune-run.bat"
+}
+
+# Round 5: a running Kestrune that cannot close (stopped): the install leaves
+# the new file to take its place at the restart and says so with 3010; the
+# uninstall, run in place so that its exit code is its own, the same.
+install
+printf old >>"$system/Kestrune.scr"
+cp "$system/Kestrune.scr" "$work/old.scr"
+start_installed
+kill -STOP "$running"
+rc=$(windows_exit_code "\"Z:${setup//\//\\}\" /S")
+[ "$rc" = 3010 ] || fail "the install over a Kestrune that cannot close exited with $rc"
+cmp -s "$system/Kestrune.scr" "$work/old.scr" || fail "the file in use changed"
+restart() {
+    kill -CONT "$running"
+    kill "$running"
+    ended || fail "the stopped Kestrune did not end"
+    wine_run wineboot -r >/dev/null 2>&1 </dev/null || fail "Wine did not restart"
+}
+restart
+cmp -s "$system/Kestrune.scr" "$scr" || fail "after the restart the system folder does not hold the new Kestrune.scr"
+[ ! -e "$system/Kestrune.scr.new" ] || fail "the new file stayed beside the old after the restart"
+start_installed
+kill -STOP "$running"
+rc=$(windows_exit_code '"C:\Program Files\Kestrune\Uninstall.exe" /S _?=C:\Program Files\Kestrune')
+[ "$rc" = 3010 ] || fail "the uninstall beside a Kestrune that cannot close exited with $rc"
+! has_key "$key" || fail "the uninstall entry stayed"
+restart
+[ ! -e "$system/Kestrune.scr" ] || fail "after the restart Kestrune.scr is still in the system folder"
 echo "installer OK: $(basename "$setup")"
