@@ -145,8 +145,8 @@ FunctionEnd
 Function ${UN}CloseKestrune
   Call ${UN}KestruneRunning
   StrCmp $R9 "" done
-  MessageBox MB_OKCANCEL|MB_ICONEXCLAMATION "Kestrune is running: its settings, a preview or the saver. \
-It is closed to go on." /SD IDOK IDOK close
+  MessageBox MB_OKCANCEL|MB_ICONEXCLAMATION "Kestrune is running: its settings, a preview or the saver.$\r$\n$\r$\n\
+OK closes it and goes on; Cancel changes nothing." /SD IDOK IDOK close
   Abort "Kestrune is still running; nothing was changed."
 close:
   DetailPrint "Closing the running Kestrune"
