@@ -36,6 +36,7 @@ set_tests_properties(Wine.two_monitors PROPERTIES LABELS e2e TIMEOUT 600
   ENVIRONMENT "${wine_template};KESTRUNE_WINE_MONITORS=xinerama")
 # One test per scenario, each on a virtual screen of its own.
 foreach(scenario full_screen colour_wheel_matches_linux stored_colours_match_linux dialog_enter_saves colour_picker
+                 dialog_on_a_small_screen
                  dialog_escape_and_other_arguments locked_program_folder report_gives_back_the_keyboard
                  locked_settings_at_start preview_in_host preview_asleep_unseen)
   add_test(NAME Wine.${scenario} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/wine-e2e.sh ${scenario}

@@ -160,11 +160,16 @@ void TForm::Place()
         else
             WindowHandle()->MaximizeForm();
     } else if (FPosition == poScreenCenter) {
-        // The whole frame is centred on the monitor.
+        // The whole frame is centred on the monitor, and kept in its work area:
+        // moved off a panel it would overlap, and where it is larger than the
+        // work area, its top left (the caption bar) stays there, within reach.
         const TRect frame = WindowHandle()->FormFrame();
         const TRect area = monitor.Bounds;
-        WindowHandle()->MoveForm(area.Left + (area.Width() - frame.Width()) / 2,
-                                 area.Top + (area.Height() - frame.Height()) / 2);
+        const TRect work = monitor.WorkArea;
+        const int x = area.Left + (area.Width() - frame.Width()) / 2;
+        const int y = area.Top + (area.Height() - frame.Height()) / 2;
+        WindowHandle()->MoveForm(std::max(work.Left, std::min(x, work.Right - frame.Width())),
+                                 std::max(work.Top, std::min(y, work.Bottom - frame.Height())));
     } else if (FPosition == poDefault && FBorderStyle == bsNone) {
         // Where the system puts a borderless window of its own choosing.
         WindowHandle()->MoveForm(monitor.Bounds.Left, monitor.Bounds.Top);

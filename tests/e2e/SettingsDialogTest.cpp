@@ -234,3 +234,21 @@ TEST_F(SettingsDialog, UnderAWindowManagerTheFrameIsFixedCentredAndTheCaptionsWh
     X.Key(QStringLiteral("Escape"));
     EXPECT_EQ(Saver.WaitForExit(), 0);
 }
+
+// On a screen smaller than the dialog it is not centred off the screen: its
+// top left, the caption bar, stays on the screen, within reach.
+TEST(SettingsDialogOnASmallScreen, ItsTopLeftStaysOnTheScreen)
+{
+    XSession x(320, 240);
+    SaverProcess saver{x};
+    saver.Start({});
+    std::optional<QString> id;
+    ASSERT_TRUE(WaitUntil([&] { return (id = x.FindWindow(QStringLiteral("About Kestrune XE"))).has_value(); }));
+    QRect dialog;
+    EXPECT_TRUE(WaitUntil([&] { return (dialog = x.WindowGeometry(*id).value_or(QRect())).topLeft() == QPoint(0, 0); }))
+        << "the dialog is at " << dialog.x() << "," << dialog.y();
+    EXPECT_EQ(dialog.size(), QSize(353, 400));
+    x.Key(QStringLiteral("Escape"));
+    EXPECT_EQ(saver.WaitForExit(), 0);
+    x.KeepArtifactsOnFailure(::testing::Test::HasFailure());
+}

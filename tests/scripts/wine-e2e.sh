@@ -39,7 +39,12 @@ shots=${KESTRUNE_ARTIFACTS:-$(dirname "$saver")/e2e-artifacts}/Wine.$scenario
 fail() { echo "FAIL: $*" >&2; mkdir -p "$shots"; cp "$work"/*.png "$shots"/ 2>/dev/null || true; exit 1; }
 
 # Two monitors side by side on one wide screen for that scenario.
-if [ "$scenario" = two_monitors ]; then start_xvfb 1440x600; else start_xvfb 800x600; fi || fail "no virtual screen"
+case $scenario in
+two_monitors) size=1440x600 ;;
+dialog_on_a_small_screen) size=320x240 ;;
+*) size=800x600 ;;
+esac
+start_xvfb "$size" || fail "no virtual screen"
 pids+=("$xvfb_pid")
 cp "$saver" "$work/Kestrune.scr"
 
@@ -187,6 +192,17 @@ dialog_enter_saves() {
     ended_with 0 || fail "Enter did not close the dialog with 0"
     [ "$(bytes_of "$work/Kestrune.ini")" = "00 00 80 00 c0 c0 c0 00 00 00 00 01" ] ||
         fail "the stored record is $(bytes_of "$work/Kestrune.ini")"
+}
+
+dialog_on_a_small_screen() {
+    # On a screen smaller than the dialog its frame starts at the screen's top
+    # left, the caption bar within reach, not centred off the screen.
+    start
+    wait_for 60 bash -c "xwininfo -name 'About Kestrune XE' >/dev/null 2>&1" || fail "no settings dialog"
+    at_top_left() { read -r fx fy _ _ < <(geometry "About Kestrune XE") && [ "$fx,$fy" = 0,0 ]; }
+    wait_for 30 at_top_left || fail "the dialog's frame is at $fx,$fy"
+    xdotool key Escape
+    ended_with 0 || fail "Escape did not close the dialog with 0"
 }
 
 colour_picker() {
