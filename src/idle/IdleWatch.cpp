@@ -3,10 +3,8 @@
 
 namespace Idle {
 
-TIdleWatch::TIdleWatch(TIdleActions& Actions, std::optional<int> LockAfter)
-    : FActions(Actions), FLockAfter(LockAfter)
-{
-}
+TIdleWatch::TIdleWatch(TIdleActions& Actions, std::optional<int> LockAfter) : FActions(Actions), FLockAfter(LockAfter)
+{}
 
 void TIdleWatch::Idle()
 {

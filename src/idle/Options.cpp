@@ -21,8 +21,8 @@ std::optional<int> Seconds(std::string_view Text, int Least)
 
 std::string SecondsError(std::string_view What, std::string_view Text, int Least)
 {
-    return std::string(What) + " takes whole seconds from " + std::to_string(Least) + " to " +
-           std::to_string(MaxSeconds) + ", not \"" + std::string(Text) + "\"";
+    return std::string(What) + " takes whole seconds from " + std::to_string(Least) + " to "
+        + std::to_string(MaxSeconds) + ", not \"" + std::string(Text) + "\"";
 }
 
 // The characters that make a word of an Exec line be quoted.
@@ -44,9 +44,9 @@ std::optional<TOptions> ParseOptions(std::span<const std::string> Args, const ch
                 Error = arg + " comes first";
                 return std::nullopt;
             }
-            options.Command = arg == "--enable"    ? TCommand::Enable
-                              : arg == "--disable" ? TCommand::Disable
-                                                   : TCommand::Autostart;
+            options.Command = arg == "--enable" ? TCommand::Enable
+                : arg == "--disable"            ? TCommand::Disable
+                                                : TCommand::Autostart;
         } else if (arg == "--idle" || arg == "--lock-after") {
             if (last) {
                 Error = arg + " needs a number of seconds";

@@ -9,9 +9,9 @@
 namespace Idle {
 
 struct TIdleHandlers {
-    std::function<void()> Idle;     // idle for the time asked
+    std::function<void()> Idle;   // idle for the time asked
     std::function<void()> Active;   // the user is back
-    std::function<void()> Gone;     // the compositor or session went away
+    std::function<void()> Gone;   // the compositor or session went away
 };
 
 class TIdleSource {

@@ -74,9 +74,8 @@ int Enable(const TOptions& Options)
     }
     std::string lock;
     if (!Options.Lock.empty())
-        lock = Options.LockAfter.value_or(0) == 0
-                   ? ", the lock when you return"
-                   : ", the lock " + std::to_string(*Options.LockAfter) + " s after it";
+        lock = Options.LockAfter.value_or(0) == 0 ? ", the lock when you return"
+                                                  : ", the lock " + std::to_string(*Options.LockAfter) + " s after it";
     g_print("Kestrune starts after %d s idle%s, from the next login (%s).\n", Options.IdleSeconds, lock.c_str(),
             path.c_str());
     return 0;
@@ -102,8 +101,8 @@ std::optional<TOptions> FromEntry(bool& Failed)
     GKeyFile* entry = g_key_file_new();
     const std::filesystem::path path = EntryPath();
     std::optional<TOptions> options;
-    if (g_key_file_load_from_file(entry, path.c_str(), G_KEY_FILE_NONE, nullptr) &&
-        !g_key_file_get_boolean(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_HIDDEN, nullptr)) {
+    if (g_key_file_load_from_file(entry, path.c_str(), G_KEY_FILE_NONE, nullptr)
+        && !g_key_file_get_boolean(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_HIDDEN, nullptr)) {
         gchar* exec = g_key_file_get_string(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_EXEC, nullptr);
         const auto words = exec ? ExecWords(exec) : std::nullopt;
         g_free(exec);
@@ -143,9 +142,7 @@ bool HoldDisplay()
 
 class TWatcher final : public TIdleActions {
 public:
-    explicit TWatcher(const TOptions& Options) : FOptions(Options), FWatch(*this, Options.LockAfter)
-    {
-    }
+    explicit TWatcher(const TOptions& Options) : FOptions(Options), FWatch(*this, Options.LockAfter) {}
     ~TWatcher() override { StopTimer(); }
 
     TIdleWatch& Watch() { return FWatch; }
@@ -248,8 +245,8 @@ int WatchIdle(const TOptions& Options)
         if (!source)
             source = WatchMutterIdle(Options.IdleSeconds, handlers, mutterWhy);
         if (!source) {
-            Say("this session tells no idle time (" + waylandWhy + "; " + mutterWhy +
-                "); on X11, XScreenSaver or MATE's screen saver start Kestrune on idle");
+            Say("this session tells no idle time (" + waylandWhy + "; " + mutterWhy
+                + "); on X11, XScreenSaver or MATE's screen saver start Kestrune on idle");
             status = NoIdleNotice;
         } else {
             for (const int signal : {SIGTERM, SIGINT, SIGHUP})
@@ -275,10 +272,8 @@ int main(int argc, char** argv)
         return 1;
     }
     switch (options->Command) {
-    case TCommand::Enable:
-        return Enable(*options);
-    case TCommand::Disable:
-        return Disable();
+    case TCommand::Enable: return Enable(*options);
+    case TCommand::Disable: return Disable();
     case TCommand::Autostart: {
         bool failed = false;
         const std::optional<TOptions> fromEntry = FromEntry(failed);
@@ -286,8 +281,7 @@ int main(int argc, char** argv)
             return failed ? 1 : 0;   // not enabled: nothing to do
         return WatchIdle(*fromEntry);
     }
-    case TCommand::Watch:
-        break;
+    case TCommand::Watch: break;
     }
     return WatchIdle(*options);
 }

@@ -36,7 +36,7 @@ private:
 // Feeds the watcher the events named in Script: idle, active, timer, saver
 // (the saver ended), lock (the lock ended).
 std::vector<std::string> Play(std::optional<int> LockAfter, const std::vector<std::string>& Script,
-                             bool SaverStarts = true)
+                              bool SaverStarts = true)
 {
     TRecordedActions actions;
     actions.SaverStarts = SaverStarts;
@@ -69,33 +69,52 @@ struct TCase {
 TEST(IdleWatch, StartsOneSaverAndLocksOnlyOnceTheSaverHasGone)
 {
     const std::vector<TCase> cases = {
-        {"each idle time starts the saver again after it ended", std::nullopt,
-         {"idle", "active", "saver", "idle"}, {"saver", "saver"}},
+        {"each idle time starts the saver again after it ended",
+         std::nullopt,
+         {"idle", "active", "saver", "idle"},
+         {"saver", "saver"}},
         // Tab: activity that ends no saver; the next idle time starts none.
-        {"a saver that is still running is not started again", std::nullopt,
-         {"idle", "active", "idle"}, {"saver"}},
-        {"a saver that could not start is tried at the next idle time", std::nullopt,
-         {"idle", "active", "idle"}, {"saver failed", "saver failed"}, false},
-        {"the lock on return ends the saver first, then locks when it has ended", 0,
-         {"idle", "active", "saver"}, {"saver", "end", "timer 3", "stop", "lock"}},
+        {"a saver that is still running is not started again", std::nullopt, {"idle", "active", "idle"}, {"saver"}},
+        {"a saver that could not start is tried at the next idle time",
+         std::nullopt,
+         {"idle", "active", "idle"},
+         {"saver failed", "saver failed"},
+         false},
+        {"the lock on return ends the saver first, then locks when it has ended",
+         0,
+         {"idle", "active", "saver"},
+         {"saver", "end", "timer 3", "stop", "lock"}},
         // The key that ends the saver can be heard of after the saver has gone.
-        {"the lock on return comes though the saver ended before the return was told", 0,
-         {"idle", "saver", "active"}, {"saver", "lock"}},
-        {"a saver that does not end in time does not keep the lock away", 0,
-         {"idle", "active", "timer"}, {"saver", "end", "timer 3", "lock"}},
-        {"the lock on return comes though no saver could start", 0,
-         {"idle", "active"}, {"saver failed", "lock"}, false},
-        {"no return after the last lock, no lock", 0,
-         {"idle", "active", "saver", "lock", "active"}, {"saver", "end", "timer 3", "stop", "lock"}},
-        {"while locked, idle starts no saver under the lock", 0,
+        {"the lock on return comes though the saver ended before the return was told",
+         0,
+         {"idle", "saver", "active"},
+         {"saver", "lock"}},
+        {"a saver that does not end in time does not keep the lock away",
+         0,
+         {"idle", "active", "timer"},
+         {"saver", "end", "timer 3", "lock"}},
+        {"the lock on return comes though no saver could start",
+         0,
+         {"idle", "active"},
+         {"saver failed", "lock"},
+         false},
+        {"no return after the last lock, no lock",
+         0,
+         {"idle", "active", "saver", "lock", "active"},
+         {"saver", "end", "timer 3", "stop", "lock"}},
+        {"while locked, idle starts no saver under the lock",
+         0,
          {"idle", "active", "saver", "idle", "active", "lock", "idle"},
          {"saver", "end", "timer 3", "stop", "lock", "saver"}},
-        {"the lock after a delay ends the saver when it is due", 60,
-         {"idle", "timer", "saver"}, {"saver", "timer 60", "end", "timer 3", "stop", "lock"}},
-        {"back before the lock was due, no lock", 60,
-         {"idle", "active", "saver"}, {"saver", "timer 60", "stop"}},
-        {"the lock after a delay comes with no saver left to end", 60,
-         {"idle", "saver", "timer"}, {"saver", "timer 60", "lock"}},
+        {"the lock after a delay ends the saver when it is due",
+         60,
+         {"idle", "timer", "saver"},
+         {"saver", "timer 60", "end", "timer 3", "stop", "lock"}},
+        {"back before the lock was due, no lock", 60, {"idle", "active", "saver"}, {"saver", "timer 60", "stop"}},
+        {"the lock after a delay comes with no saver left to end",
+         60,
+         {"idle", "saver", "timer"},
+         {"saver", "timer 60", "lock"}},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(Play(c.LockAfter, c.Script, c.SaverStarts), c.Expected) << c.Name;

@@ -10,8 +10,7 @@ namespace {
 
 using Idle::TCommand;
 
-std::optional<Idle::TOptions> Parse(const std::vector<std::string>& Args, const char* Environment,
-                                    std::string& Error)
+std::optional<Idle::TOptions> Parse(const std::vector<std::string>& Args, const char* Environment, std::string& Error)
 {
     return Idle::ParseOptions(Args, Environment, Error);
 }
@@ -59,7 +58,9 @@ TEST(IdleOptions, RefuseWhatTheyCannotRead)
         {{"--idle", "0"}, nullptr, "--idle takes whole seconds from 1 to 86400, not \"0\""},
         {{"--idle", "10s"}, nullptr, "--idle takes whole seconds from 1 to 86400, not \"10s\""},
         {{"--idle", "86401"}, nullptr, "--idle takes whole seconds from 1 to 86400, not \"86401\""},
-        {{"--lock-after", "-1", "--lock", "x"}, nullptr, "--lock-after takes whole seconds from 0 to 86400, not \"-1\""},
+        {{"--lock-after", "-1", "--lock", "x"},
+         nullptr,
+         "--lock-after takes whole seconds from 0 to 86400, not \"-1\""},
         {{"--lock-after", "5"}, nullptr, "--lock-after needs --lock and the locker's command"},
         {{"--lock"}, nullptr, "--lock needs the locker's command, for example --lock swaylock -f"},
         {{"--idle", "5", "--enable"}, nullptr, "--enable comes first"},

@@ -46,9 +46,9 @@ private:
     std::optional<guint32> Call(const char* Method, GVariant* Parameters, std::string& Why)
     {
         GError* error = nullptr;
-        GVariant* reply = g_dbus_connection_call_sync(FBus, Service, Path, Interface, Method, Parameters,
-                                                      G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
-                                                      5000, nullptr, &error);
+        GVariant* reply =
+            g_dbus_connection_call_sync(FBus, Service, Path, Interface, Method, Parameters, G_VARIANT_TYPE("(u)"),
+                                        G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, &error);
         if (!reply) {
             Why = std::string(Service) + " " + Method + ": " + error->message;
             g_error_free(error);

@@ -84,10 +84,11 @@ private:
         if (!self.FSeat && std::strcmp(Interface, wl_seat_interface.name) == 0)
             self.FSeat = static_cast<wl_seat*>(wl_registry_bind(Registry, Id, &wl_seat_interface, 1));
         else if (std::strcmp(Interface, ext_idle_notifier_v1_interface.name) == 0)
-            self.FNotifier = static_cast<ext_idle_notifier_v1*>(
-                wl_registry_bind(Registry, Id, &ext_idle_notifier_v1_interface, 1));
+            self.FNotifier =
+                static_cast<ext_idle_notifier_v1*>(wl_registry_bind(Registry, Id, &ext_idle_notifier_v1_interface, 1));
         else if (std::strcmp(Interface, org_kde_kwin_idle_interface.name) == 0)
-            self.FKdeIdle = static_cast<org_kde_kwin_idle*>(wl_registry_bind(Registry, Id, &org_kde_kwin_idle_interface, 1));
+            self.FKdeIdle =
+                static_cast<org_kde_kwin_idle*>(wl_registry_bind(Registry, Id, &org_kde_kwin_idle_interface, 1));
     }
 
     static gboolean Readable(gint, GIOCondition, gpointer Data)
