@@ -97,7 +97,8 @@ bench: build
 # CPU shares of each and of the X server, and the frame rate, on the colour
 # wheel and in stored colours; start-up and memory against a bare Qt window;
 # the preview and the dialog seen and unseen; natively on Wayland against X11;
-# the ticker's line drawn by Qt against the canvas's from glyphs drawn once.
+# the ticker's line drawn by Qt against the canvas's from glyphs drawn once, and
+# through FreeType against the canvas; kestrune-idle waiting against swayidle.
 # Then the Windows program under Wine against a Win32 floor program under Wine,
 # and the ticker's line drawn by GDI against the canvas's blend of it.
 bench-live: build $(BUILD_WIN)/CMakeCache.txt
@@ -107,7 +108,9 @@ bench-live: build $(BUILD_WIN)/CMakeCache.txt
 	bash bench/tiles.sh $(BUILD)/bench 3000 1920x1080 3840x2160
 	bash bench/wayland.sh $(BUILD)/Kestrune.scr 15 1920x1080
 	for size in "1920 1080" "3840 2160"; do \
-	  QT_QPA_PLATFORM=offscreen $(BUILD)/bench/kestrune_text_bench_qt $$size 100; done
+	  QT_QPA_PLATFORM=offscreen $(BUILD)/bench/kestrune_text_bench_qt $$size 100; \
+	  QT_QPA_PLATFORM=offscreen $(BUILD)/bench/kestrune_text_bench_freetype $$size 100; done
+	bash bench/idle-wait.sh $(BUILD)/kestrune-idle
 	cmake --build $(BUILD_WIN) -j$(JOBS) --target kestrune_scr kestrune_floor kestrune_text_bench kestrune_preview_host
 	bash bench/live.sh --wine $(BUILD_WIN)/Kestrune.scr $(BUILD_WIN)/bench/kestrune_floor.exe 20 1920x1080
 	bash bench/unseen.sh --wine $(BUILD_WIN)/Kestrune.scr $(BUILD_WIN)/tests/kestrune_preview_host.exe 20 1920x1080

@@ -1,0 +1,313 @@
+// Text through fontconfig, HarfBuzz and FreeType.
+#include "FreeTypeText.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace FreeType {
+
+namespace {
+
+FT_Library Library()
+{
+    static FT_Library library = [] {
+        FT_Library made = nullptr;
+        FT_Init_FreeType(&made);
+        return made;
+    }();
+    return library;
+}
+
+// A glyph's coverage, and where it lies from its origin on the baseline.
+struct TGlyph {
+    int Left = 0;
+    int Top = 0;   // above the baseline
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint8_t> Coverage;
+};
+
+// One face file at the line's pixel size, with its shaper and its glyphs.
+struct TSizedFace {
+    FT_Face Face = nullptr;
+    hb_font_t* Font = nullptr;
+    std::map<unsigned, TGlyph> Glyphs;
+
+    ~TSizedFace()
+    {
+        if (Font)
+            hb_font_destroy(Font);
+        if (Face)
+            FT_Done_Face(Face);
+    }
+
+    const TGlyph& Glyph(unsigned Index)
+    {
+        const auto found = Glyphs.find(Index);
+        if (found != Glyphs.end())
+            return found->second;
+        TGlyph& glyph = Glyphs[Index];
+        if (FT_Load_Glyph(Face, Index, FT_LOAD_DEFAULT) != 0
+            || FT_Render_Glyph(Face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+            return glyph;
+        const FT_Bitmap& bitmap = Face->glyph->bitmap;
+        glyph.Left = Face->glyph->bitmap_left;
+        glyph.Top = Face->glyph->bitmap_top;
+        glyph.Width = static_cast<int>(bitmap.width);
+        glyph.Height = static_cast<int>(bitmap.rows);
+        glyph.Coverage.resize(static_cast<std::size_t>(glyph.Width) * glyph.Height);
+        for (int y = 0; y < glyph.Height; ++y)
+            std::copy_n(bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch, glyph.Width,
+                        glyph.Coverage.begin() + static_cast<std::ptrdiff_t>(y) * glyph.Width);
+        return glyph;
+    }
+};
+
+std::unique_ptr<TSizedFace> OpenFile(const FcChar8* File, int Index, int PixelSize)
+{
+    auto sized = std::make_unique<TSizedFace>();
+    if (FT_New_Face(Library(), reinterpret_cast<const char*>(File), Index, &sized->Face) != 0)
+        return nullptr;
+    FT_Set_Pixel_Sizes(sized->Face, 0, static_cast<FT_UInt>(PixelSize));
+    sized->Font = hb_ft_font_create_referenced(sized->Face);
+    return sized;
+}
+
+// A glyph placed on the line: its face, its index, its pen position in 26.6.
+struct TPlaced {
+    TSizedFace* Face;
+    unsigned Index;
+    hb_position_t X;
+    hb_position_t Y;
+};
+
+}   // namespace
+
+struct TFace::TImpl {
+    FcFontSet* Fallbacks = nullptr;   // fontconfig's faces in order of preference, the chosen first
+    int PixelSize = 0;
+    // The faces opened from Fallbacks so far, by their place in it.
+    std::map<int, std::unique_ptr<TSizedFace>> Faces;
+
+    ~TImpl()
+    {
+        if (Fallbacks)
+            FcFontSetDestroy(Fallbacks);
+    }
+
+    TSizedFace* FaceAt(int Place)
+    {
+        auto& face = Faces[Place];
+        if (!face) {
+            FcChar8* file = nullptr;
+            int index = 0;
+            FcPatternGetString(Fallbacks->fonts[Place], FC_FILE, 0, &file);
+            FcPatternGetInteger(Fallbacks->fonts[Place], FC_INDEX, 0, &index);
+            if (file)
+                face = OpenFile(file, index, PixelSize);
+        }
+        return face.get();
+    }
+    TSizedFace* Primary() { return FaceAt(0); }
+
+    // The first face that has the character, the chosen face where none has.
+    TSizedFace* FaceFor(char32_t C)
+    {
+        for (int place = 0; place < Fallbacks->nfont; ++place) {
+            FcCharSet* chars = nullptr;
+            if (FcPatternGetCharSet(Fallbacks->fonts[place], FC_CHARSET, 0, &chars) == FcResultMatch
+                && FcCharSetHasChar(chars, C))
+                if (TSizedFace* face = FaceAt(place))
+                    return face;
+        }
+        return Primary();
+    }
+
+    // The last lines shaped, newest last: a ticker draws the same line frame
+    // after frame, and measures it before each drawing.
+    struct TLine {
+        std::u16string Text;
+        std::vector<TPlaced> Placed;
+        hb_position_t Advance = 0;
+    };
+    std::vector<TLine> Lines;
+    static constexpr std::size_t MaxLines = 8;
+
+    const TLine& Line(std::u16string_view Text)
+    {
+        for (auto it = Lines.begin(); it != Lines.end(); ++it)
+            if (it->Text == Text) {
+                std::rotate(it, it + 1, Lines.end());
+                return Lines.back();
+            }
+        if (Lines.size() == MaxLines)
+            Lines.erase(Lines.begin());
+        TLine line{std::u16string(Text), {}, 0};
+        line.Placed = Shape(Text, line.Advance);
+        Lines.push_back(std::move(line));
+        return Lines.back();
+    }
+
+    std::vector<TPlaced> Shape(std::u16string_view Text, hb_position_t& Advance)
+    {
+        // Runs of characters from one face, each shaped on its own.
+        std::vector<TPlaced> placed;
+        Advance = 0;
+        std::size_t i = 0;
+        while (i < Text.size()) {
+            std::size_t end = i;
+            TSizedFace* face = nullptr;
+            while (end < Text.size()) {
+                char32_t c = Text[end];
+                std::size_t units = 1;
+                if (c >= 0xD800 && c < 0xDC00 && end + 1 < Text.size() && Text[end + 1] >= 0xDC00
+                    && Text[end + 1] < 0xE000) {
+                    c = 0x10000 + ((c - 0xD800) << 10) + (Text[end + 1] - 0xDC00);
+                    units = 2;
+                }
+                TSizedFace* own = FaceFor(c);
+                if (face && own != face)
+                    break;
+                face = own;
+                end += units;
+            }
+            if (!face)
+                break;
+            hb_buffer_t* buffer = hb_buffer_create();
+            hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(Text.data()), static_cast<int>(Text.size()),
+                                static_cast<unsigned>(i), static_cast<int>(end - i));
+            hb_buffer_guess_segment_properties(buffer);
+            hb_shape(face->Font, buffer, nullptr, 0);
+            unsigned count = 0;
+            const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+            const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+            for (unsigned g = 0; g < count; ++g) {
+                placed.push_back({face, infos[g].codepoint, Advance + positions[g].x_offset, positions[g].y_offset});
+                Advance += positions[g].x_advance;
+            }
+            hb_buffer_destroy(buffer);
+            i = end;
+        }
+        return placed;
+    }
+};
+
+TFace::TFace(std::unique_ptr<TImpl> Impl) : FImpl(std::move(Impl)) {}
+TFace::~TFace() = default;
+
+std::shared_ptr<TFace> TFace::Open(const std::string& Family, bool Bold, bool Italic, int Height)
+{
+    if (!FcInit())
+        return nullptr;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    if (!fonts || fonts->nfont == 0) {
+        if (fonts)
+            FcFontSetDestroy(fonts);
+        return nullptr;
+    }
+    auto impl = std::make_unique<TImpl>();
+    impl->Fallbacks = fonts;
+    // The em for a character height; for a cell, the em whose ascent and
+    // descent fill it, from the chosen face's own proportions.
+    impl->PixelSize = std::max(1, -Height);
+    if (Height > 0) {
+        impl->PixelSize = 1;
+        if (TSizedFace* probe = impl->Primary()) {
+            const FT_Face face = probe->Face;
+            const double cell = static_cast<double>(face->ascender - face->descender) / face->units_per_EM;
+            impl->PixelSize = std::max(1, static_cast<int>(std::lround(Height / cell)));
+        }
+        impl->Faces.clear();
+    }
+    if (!impl->Primary())
+        return nullptr;
+    return std::shared_ptr<TFace>(new TFace(std::move(impl)));
+}
+
+std::string TFace::Name() const
+{
+    const FT_Face face = FImpl->Primary()->Face;
+    return std::string(face->family_name ? face->family_name : "") + " " + (face->style_name ? face->style_name : "");
+}
+
+int TFace::PixelSize() const
+{
+    return FImpl->PixelSize;
+}
+
+int TFace::Ascent() const
+{
+    const FT_Face face = FImpl->Primary()->Face;
+    return static_cast<int>(std::lround(static_cast<double>(face->ascender) * FImpl->PixelSize / face->units_per_EM));
+}
+
+int TFace::Descent() const
+{
+    const FT_Face face = FImpl->Primary()->Face;
+    return static_cast<int>(std::lround(static_cast<double>(-face->descender) * FImpl->PixelSize / face->units_per_EM));
+}
+
+int TFace::Width(std::u16string_view Text)
+{
+    return static_cast<int>(std::lround(FImpl->Line(Text).Advance / 64.0));
+}
+
+TRect TFace::Draw(std::uint32_t* Pixels, std::ptrdiff_t PixelsPerLine, int Width, int Height, int X, int Y,
+                  std::uint32_t Rgb, std::u16string_view Text)
+{
+    const std::vector<TPlaced>& placed = FImpl->Line(Text).Placed;
+    TRect drawn{0, 0, 0, 0};
+    bool any = false;
+    const int red = (Rgb >> 16) & 0xFF, green = (Rgb >> 8) & 0xFF, blue = Rgb & 0xFF;
+    for (const TPlaced& p : placed) {
+        const TGlyph& glyph = p.Face->Glyph(p.Index);
+        const int left = X + static_cast<int>(std::lround(p.X / 64.0)) + glyph.Left;
+        const int top = Y - static_cast<int>(std::lround(p.Y / 64.0)) - glyph.Top;
+        const int x0 = std::max(left, 0), x1 = std::min(left + glyph.Width, Width);
+        const int y0 = std::max(top, 0), y1 = std::min(top + glyph.Height, Height);
+        if (x0 >= x1 || y0 >= y1)
+            continue;
+        for (int y = y0; y < y1; ++y) {
+            const std::uint8_t* coverage = glyph.Coverage.data() + static_cast<std::ptrdiff_t>(y - top) * glyph.Width;
+            std::uint32_t* line = Pixels + y * PixelsPerLine;
+            for (int x = x0; x < x1; ++x) {
+                const int a = coverage[x - left];
+                if (a == 0)
+                    continue;
+                if (a == 255) {
+                    line[x] = Rgb & 0xFFFFFF;
+                    continue;
+                }
+                const std::uint32_t old = line[x];
+                const auto mix = [a](int From, int To) { return From + ((To - From) * a + 127) / 255; };
+                line[x] = static_cast<std::uint32_t>(mix((old >> 16) & 0xFF, red)) << 16
+                    | static_cast<std::uint32_t>(mix((old >> 8) & 0xFF, green)) << 8
+                    | static_cast<std::uint32_t>(mix(old & 0xFF, blue));
+            }
+        }
+        const TRect rect{x0, y0, x1, y1};
+        drawn = any ? TRect{std::min(drawn.Left, rect.Left), std::min(drawn.Top, rect.Top),
+                            std::max(drawn.Right, rect.Right), std::max(drawn.Bottom, rect.Bottom)}
+                    : rect;
+        any = true;
+    }
+    return drawn;
+}
+
+}   // namespace FreeType
