@@ -62,7 +62,9 @@ done
 theme_dirs=$(sed -n 's/^Directories=//p' /usr/share/icons/hicolor/index.theme | tr ',' '\n')
 for dir in "$root"/usr/share/icons/hicolor/*/apps; do
     rel=${dir#"$root/usr/share/icons/hicolor/"}
-    printf '%s\n' "$theme_dirs" | grep -qx "$rel" || fail "the icon theme lists no $rel, where an icon is installed"
+    # Not through a pipe: grep -q ending at the first match would leave the
+    # writer a broken pipe, a failure under pipefail.
+    grep -qx "$rel" <<<"$theme_dirs" || fail "the icon theme lists no $rel, where an icon is installed"
 done
 grep -q '^Keywords=' "$root/usr/share/applications/kestrune.desktop" || fail "no Keywords in the desktop entry"
 grep -qx 'Exec=/usr/libexec/xscreensaver/Kestrune.scr -root' "$root/usr/share/applications/screensavers/kestrune.desktop" || fail "MATE's theme"
@@ -79,7 +81,7 @@ version=$(dpkg-deb -f "$deb" Version)
 [ "$(env -u DISPLAY "$root/usr/bin/Kestrune.scr" --version)" = "Kestrune.scr ${version%-*}" ] ||
     fail "--version does not print the package's version ${version%-*}"
 env -u DISPLAY "$root/usr/bin/Kestrune.scr" --help | grep -q '^Usage: Kestrune.scr' || fail "--help prints no usage"
-zcat "$root/usr/share/man/man6/Kestrune.scr.6.gz" | grep -q "\"Kestrune ${version%-*}\"" || fail "the manual page names another version"
+zgrep -q "\"Kestrune ${version%-*}\"" "$root/usr/share/man/man6/Kestrune.scr.6.gz" || fail "the manual page names another version"
 
 # The program runs from the package's tree: -root without a host window is
 # full screen. Without a session bus it starts no D-Bus daemon of its own
