@@ -94,7 +94,7 @@ bool OpenX(bool InsideOtherWindow, bool WaylandTried = false)
                        "or set one of them (for example DISPLAY=:0)");
         return false;
     }
-    if (!X11::OpenDisplayProbe(display)) {
+    if (!X11::OpenDisplayProbe(display.constData())) {
         if (WaylandTried)
             SayMissing("cannot connect to the Wayland compositor \"%s\" nor open the X display \"%s\": set "
                        "WAYLAND_DISPLAY to a running compositor's socket in $XDG_RUNTIME_DIR, or DISPLAY to a "

@@ -178,7 +178,7 @@ void TQtWindowHandle::CreateFormWindow()
         return;
     const auto host = static_cast<X11::Window>(Form.ParentWindow());
     if (OnScreenCapable(Form, window))
-        if (const X11::Window view = X11::CreateView(host, QRect(QPoint(0, 0), window.size()))) {
+        if (const X11::Window view = X11::CreateView(host, TRect{0, 0, window.width(), window.height()})) {
             window.View = std::make_unique<TFormView>(window, view);
             window.OnScreen = true;
         }
@@ -239,7 +239,7 @@ void TQtWindowHandle::SetFormCaption(const UnicodeString& Caption)
     TFormWindow& window = WindowOf(Form);
     window.setWindowTitle(ToQString(Caption));
     if (window.View)
-        X11::SetTitle(window.View->Window(), window.windowTitle().toUtf8());
+        X11::SetTitle(window.View->Window(), window.windowTitle().toStdString());
 }
 
 UnicodeString TQtWindowHandle::FormCaption()
@@ -371,8 +371,8 @@ void TFormWindow::paintEvent(QPaintEvent* Event)
 TFormView::TFormView(QWidget& Form, std::uint32_t Window) : FForm(Form), FWindow(Window)
 {
     Views()[Window] = &Form;
-    X11::SetTitle(Window, Form.windowTitle().toUtf8());
-    X11::WatchExpose(Window, [this](const QRect& Rect) { Invalidate(Rect); });
+    X11::SetTitle(Window, Form.windowTitle().toStdString());
+    X11::WatchExpose(Window, [this](const TRect& Rect) { Invalidate(ToQRect(Rect)); });
     X11::WatchSight(Window, [this] {
         if (auto& window = static_cast<TFormWindow&>(FForm); !window.Detached)
             Events::SightChanged(window.Form());
@@ -396,7 +396,7 @@ void TFormView::Show(bool Show)
 
 void TFormView::Place(const QRect& Rect)
 {
-    X11::PlaceView(FWindow, Rect);
+    X11::PlaceView(FWindow, FromQRect(Rect));
 }
 
 void TFormView::Invalidate(const QRect& Rect)

@@ -5,10 +5,14 @@
 #include "platform/Events.h"
 #include "platform/x11/X11.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
 #include <QList>
 #include <QPointer>
 #include <QVarLengthArray>
 #include <QVariant>
+
+#include <vector>
 
 namespace {
 
@@ -23,7 +27,7 @@ public:
     void FillRect(const TRect& Rect, TColor Color) override
     {
         for (const QRect& r : FRegion.intersected(ToQRect(Rect)))
-            X11::FillRect(FWindow, r, ColorToPixel(Color));
+            X11::FillRect(FWindow, FromQRect(r), ColorToPixel(Color));
     }
     void Draw(int X, int Y, const TBitmap& Bitmap, int Width, int Height) override
     {
@@ -32,15 +36,18 @@ public:
             return;
         const QImage& image = QtImage(Bitmap);
         // In the picture's coordinates: the parts to paint again.
-        QVarLengthArray<QRect, 16> parts;
+        QVarLengthArray<TRect, 16> parts;
         for (const QRect& r : FRegion.intersected(QRect(X, Y, Width, Height)))
-            parts.append(r.translated(-X, -Y));
-        if (image.isNull() || parts.isEmpty()
-            || X11::PutSharedImage(FWindow, image, {parts.constData(), static_cast<std::size_t>(parts.size())},
-                                   QPoint(X, Y)))
+            parts.append(FromQRect(r.translated(-X, -Y)));
+        if (image.isNull() || parts.isEmpty())
             return;
-        for (const QRect& part : parts)
-            X11::PutImage(FWindow, image, part, part.topLeft() + QPoint(X, Y));
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(image.constBits());
+        if (X11::PutSharedPixels(FWindow, pixels, image.width(), image.height(),
+                                 {parts.constData(), static_cast<std::size_t>(parts.size())}, TPoint{X, Y}))
+            return;
+        for (const TRect& part : parts)
+            X11::PutPixels(FWindow, pixels, image.bytesPerLine() / 4, image.width(), image.height(), part,
+                           TPoint{part.Left + X, part.Top + Y});
     }
     // Such a window holds image controls only.
     void DrawTransparent(int, int, const TBitmap&) override {}
@@ -59,14 +66,51 @@ X11::Window XWindowOf(const QWidget& Window)
 // A picture in shared memory, which the server may still be reading.
 class TSharedBitmap final : public TQtBitmap {
 public:
-    using TQtBitmap::TQtBitmap;
-    void Changing() override { X11::WaitForSharedImage(Image); }
+    TSharedBitmap(std::shared_ptr<std::uint32_t[]> Pixels, int Width, int Height)
+        : TQtBitmap(QImage(reinterpret_cast<uchar*>(Pixels.get()), Width, Height, static_cast<qsizetype>(Width) * 4,
+                           QImage::Format_RGB32)),
+          FPixels(std::move(Pixels))
+    {}
+    ~TSharedBitmap() override
+    {
+        // The picture lets go of the pixels before they go.
+        Image = QImage();
+    }
+    void Changing() override { X11::WaitForSharedPixels(FPixels.get()); }
+
+private:
+    std::shared_ptr<std::uint32_t[]> FPixels;
+};
+
+// Qt's events from the X server, seen by the X11 glue first.
+class TEventFeed final : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*) override
+    {
+        return EventType == "xcb_generic_event_t" && X11::HandleEvent(static_cast<const xcb_generic_event_t*>(Message));
+    }
 };
 
 class TX11System : public TDisplaySystem {
 public:
-    // The connection made to check the display goes once Qt has its own.
-    void Started() override { X11::ReleaseDisplayProbe(); }
+    // The connection made to check the display goes once Qt has its own,
+    // which the X11 glue then uses.
+    void Started() override
+    {
+        X11::ReleaseDisplayProbe();
+        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!x11)
+            return;
+        X11::UseConnection(x11->connection(), [](std::function<void()> Call) {
+            QMetaObject::invokeMethod(qGuiApp, std::move(Call), Qt::QueuedConnection);
+        });
+        qGuiApp->installNativeEventFilter(&FFeed);
+    }
+    void Stopping() override
+    {
+        qGuiApp->removeNativeEventFilter(&FFeed);
+        X11::StopUsingConnection();
+    }
 
     // Host and display number, without the screen (":0.0" is ":0").
     QString Name() const override
@@ -78,11 +122,11 @@ public:
         return QStringLiteral("x11:") + display;
     }
     bool ForeignParents() const override { return true; }
-    bool PaintsWindows() const override { return X11::SharedImagesUsable(); }
+    bool PaintsWindows() const override { return X11::SharedPixelsUsable(); }
     std::unique_ptr<TBitmapHandle> CreateScreenPixels(int Width, int Height) override
     {
-        QImage shared = X11::CreateSharedImage(Width, Height);
-        return shared.isNull() ? nullptr : std::make_unique<TSharedBitmap>(std::move(shared));
+        std::shared_ptr<std::uint32_t[]> shared = X11::CreateSharedPixels(Width, Height);
+        return shared ? std::make_unique<TSharedBitmap>(std::move(shared), Width, Height) : nullptr;
     }
     void PaintWindow(TQtControlWindow& Window, const QRegion& Region) override
     {
@@ -94,7 +138,12 @@ public:
     {
         QWidget* top = Widget.window();
         const X11::Window window = View ? View->Window() : XWindowOf(*top);
-        if (!X11::PutSharedImage(window, Image, Sources, At))
+        std::vector<TRect> sources;
+        sources.reserve(Sources.size());
+        for (const QRect& source : Sources)
+            sources.push_back(FromQRect(source));
+        if (!X11::PutSharedPixels(window, reinterpret_cast<const std::uint32_t*>(Image.constBits()), Image.width(),
+                                  Image.height(), sources, TPoint{At.x(), At.y()}))
             return false;
         // A view paints all it shows wherever it is exposed.
         if (View)
@@ -107,14 +156,15 @@ public:
             Widget.setProperty(kPresents, true);
         if (!top->property(kPresents).toBool()) {
             top->setProperty(kPresents, true);
-            X11::WatchExpose(window, [top = QPointer<QWidget>(top)](const QRect& Rect) {
+            X11::WatchExpose(window, [top = QPointer<QWidget>(top)](const TRect& Exposed) {
+                const QRect exposed = ToQRect(Exposed);
                 if (!top)
                     return;
                 QList<QWidget*> widgets = top->findChildren<QWidget*>();
                 widgets.append(top);
                 for (QWidget* w : widgets)
                     if (w->property(kPresents).toBool())
-                        w->update(QRect(w->mapFrom(top, Rect.topLeft()), Rect.size()));
+                        w->update(QRect(w->mapFrom(top, exposed.topLeft()), exposed.size()));
             });
         }
         return true;
@@ -126,6 +176,9 @@ public:
     {
         X11::WatchSight(XWindowOf(Window), std::move(Changed));
     }
+
+private:
+    TEventFeed FFeed;
 };
 
 }   // namespace
@@ -134,7 +187,7 @@ void PaintIntoXWindow(TQtControlWindow& Window, std::uint32_t W, const QRegion& 
 {
     // The colour where no image covers it, then the images.
     for (const QRect& r : Window.Uncovered(Region))
-        X11::FillRect(W, r, ColorToPixel(Window.Control().Color()));
+        X11::FillRect(W, FromQRect(r), ColorToPixel(Window.Control().Color()));
     TX11Canvas canvas(W, Region);
     Events::Paint(Window.Control(), canvas);
 }

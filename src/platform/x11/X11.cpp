@@ -1,13 +1,12 @@
-// The layer's X11 window glue, on Qt's own xcb connection: the display check,
-// foreign windows, the views in hosts' windows, the active window, covers and
-// focus.
+// The layer's X11 window glue, on the window system's own xcb connection:
+// the display check, foreign windows, the views in hosts' windows, the active
+// window, covers and focus.
 #include "X11Private.h"
-
-#include <QAbstractNativeEventFilter>
 
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <xcb/dpms.h>
@@ -35,12 +34,12 @@ void SelectInput(xcb_connection_t* c, Window w, std::uint32_t mask)
 }
 
 // Turns the X events the layer asked for into its handlers' calls.
-class EventFilter : public QAbstractNativeEventFilter {
+class EventFilter {
 public:
     std::map<Window, std::function<void()>> OnDestroy;
     std::map<Window, std::function<void()>> OnFocus;
     std::map<Window, std::function<void()>> OnResize;
-    std::map<Window, std::function<void(const QRect&)>> OnExpose;
+    std::map<Window, std::function<void(const TRect&)>> OnExpose;
     std::map<Window, std::function<void()>> OnSight;
     std::set<Window> Covered;   // wholly covered, as the last VisibilityNotify told
     // A watched window's ancestors below the root, and whether it and they are
@@ -64,11 +63,8 @@ public:
         }
     }
 
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override
+    bool Handle(const xcb_generic_event_t* event)
     {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
         switch (event->response_type & 0x7F) {
         case XCB_DESTROY_NOTIFY: {
             const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
@@ -109,7 +105,7 @@ public:
             const auto* e = reinterpret_cast<const xcb_expose_event_t*>(event);
             if (auto it = OnExpose.find(e->window); it != OnExpose.end()) {
                 const auto handler = it->second;
-                handler(QRect(e->x, e->y, e->width, e->height));
+                handler(TRect{e->x, e->y, e->x + e->width, e->y + e->height});
             }
             return false;
         }
@@ -208,23 +204,47 @@ void EventFilter::AncestryChanged(Window Changed, bool Reparented)
 
 EventFilter* Filter()
 {
-    static EventFilter* filter = [] {
-        auto* f = new EventFilter;
-        qGuiApp->installNativeEventFilter(f);
-        // The filter lives as long as the application that calls it.
-        QObject::connect(qGuiApp, &QObject::destroyed, [f] { delete f; });
-        return f;
-    }();
-    return filter;
+    static EventFilter filter;
+    return &filter;
 }
 
 xcb_connection_t* g_probe = nullptr;   // PrepareDisplay's connection
+xcb_connection_t* g_connection = nullptr;
+std::function<void(std::function<void()>)> g_later;
 
 }   // namespace
 
-void ListenToEvents()
+xcb_connection_t* Connection()
 {
-    Filter();
+    return g_connection;
+}
+
+void Later(std::function<void()> Call)
+{
+    if (g_later)
+        g_later(std::move(Call));
+}
+
+void UseConnection(xcb_connection_t* Link, std::function<void(std::function<void()>)> RunLater)
+{
+    g_connection = Link;
+    g_later = std::move(RunLater);
+}
+
+void StopUsingConnection()
+{
+    if (g_connection)
+        ReleasePictures(g_connection);
+    // What was watched on this connection means nothing on another.
+    *Filter() = EventFilter();
+    KnownDepths().clear();
+    g_connection = nullptr;
+    g_later = nullptr;
+}
+
+bool HandleEvent(const xcb_generic_event_t* Event)
+{
+    return Filter()->Handle(Event);
 }
 
 void ReleaseDisplayProbe()
@@ -233,9 +253,9 @@ void ReleaseDisplayProbe()
         xcb_disconnect(std::exchange(g_probe, nullptr));
 }
 
-bool OpenDisplayProbe(const QByteArray& Display)
+bool OpenDisplayProbe(const char* Display)
 {
-    xcb_connection_t* c = xcb_connect(Display.constData(), nullptr);
+    xcb_connection_t* c = xcb_connect(Display, nullptr);
     if (xcb_connection_has_error(c) != 0) {
         xcb_disconnect(c);
         return false;
@@ -283,8 +303,7 @@ void WatchDestroy(Window W, std::function<void()> Handler)
     SelectInput(c, W, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     // Gone before we listened: tell at once, from the event loop.
     if (!WindowExists(W))
-        QMetaObject::invokeMethod(
-            qGuiApp, [W] { Filter()->Destroyed(W); }, Qt::QueuedConnection);
+        Later([W] { Filter()->Destroyed(W); });
 }
 
 void WatchResize(Window W, std::function<void()> Handler)
@@ -300,13 +319,10 @@ void WatchResize(Window W, std::function<void()> Handler)
     if (geometry)
         Filter()->Sizes[W] = {geometry->width, geometry->height};
     Filter()->OnResize[W] = Handler;
-    QMetaObject::invokeMethod(
-        qGuiApp,
-        [W, Handler = std::move(Handler)] {
-            if (Filter()->OnResize.contains(W))
-                Handler();
-        },
-        Qt::QueuedConnection);
+    Later([W, Handler = std::move(Handler)] {
+        if (Filter()->OnResize.contains(W))
+            Handler();
+    });
 }
 
 Window ActiveWindow()
@@ -377,7 +393,7 @@ Window CoverWithInputShield(Window W)
     return shield;
 }
 
-Window CreateView(Window Host, const QRect& Rect)
+Window CreateView(Window Host, const TRect& Rect)
 {
     xcb_connection_t* c = Connection();
     if (!c || Host == 0)
@@ -391,8 +407,8 @@ Window CreateView(Window Host, const QRect& Rect)
     const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, screen->black_pixel, XCB_GRAVITY_NORTH_WEST, events,
                                     screen->default_colormap};
     const auto cookie = xcb_create_window_checked(
-        c, screen->root_depth, view, Host, static_cast<std::int16_t>(Rect.x()), static_cast<std::int16_t>(Rect.y()),
-        static_cast<std::uint16_t>(std::max(1, Rect.width())), static_cast<std::uint16_t>(std::max(1, Rect.height())),
+        c, screen->root_depth, view, Host, static_cast<std::int16_t>(Rect.Left), static_cast<std::int16_t>(Rect.Top),
+        static_cast<std::uint16_t>(std::max(1, Rect.Width())), static_cast<std::uint16_t>(std::max(1, Rect.Height())),
         0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
         XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP, values);
     if (Take(xcb_request_check(c, cookie)))
@@ -412,29 +428,29 @@ void ShowView(Window View, bool Show)
     xcb_flush(c);
 }
 
-void PlaceView(Window View, const QRect& Rect)
+void PlaceView(Window View, const TRect& Rect)
 {
     xcb_connection_t* c = Connection();
     if (!c || View == 0)
         return;
-    const std::uint32_t values[] = {static_cast<std::uint32_t>(Rect.x()), static_cast<std::uint32_t>(Rect.y()),
-                                    static_cast<std::uint32_t>(std::max(1, Rect.width())),
-                                    static_cast<std::uint32_t>(std::max(1, Rect.height()))};
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(Rect.Left), static_cast<std::uint32_t>(Rect.Top),
+                                    static_cast<std::uint32_t>(std::max(1, Rect.Width())),
+                                    static_cast<std::uint32_t>(std::max(1, Rect.Height()))};
     xcb_configure_window(c, View,
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                          values);
     xcb_flush(c);
 }
 
-void SetTitle(Window W, const QByteArray& Utf8)
+void SetTitle(Window W, std::string_view Utf8)
 {
     xcb_connection_t* c = Connection();
     if (!c || W == 0)
         return;
     const xcb_atom_t utf8 = Atom(c, "UTF8_STRING");
     const auto length = static_cast<std::uint32_t>(Utf8.size());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, W, XCB_ATOM_WM_NAME, utf8, 8, length, Utf8.constData());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, W, Atom(c, "_NET_WM_NAME"), utf8, 8, length, Utf8.constData());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, W, XCB_ATOM_WM_NAME, utf8, 8, length, Utf8.data());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, W, Atom(c, "_NET_WM_NAME"), utf8, 8, length, Utf8.data());
     xcb_flush(c);
 }
 
@@ -458,9 +474,9 @@ void RemoveInputShield(Window Shield)
     Take(xcb_request_check(c, xcb_destroy_window_checked(c, Shield)));
 }
 
-void WatchExpose(Window W, std::function<void(const QRect&)> Handler)
+void WatchExpose(Window W, std::function<void(const TRect&)> Handler)
 {
-    // Qt hears the exposures of its own windows already.
+    // The window system hears the exposures of its own windows already.
     Filter()->OnExpose[W] = std::move(Handler);
 }
 

@@ -1,29 +1,37 @@
-// Every call the Linux backend makes to the X server itself, on Qt's xcb
-// connection: the display check before start-up, other programs' windows
-// (embedding, geometry, their destruction, covers and focus), the views in
-// hosts' windows, shared-memory pictures, what of a window can be seen, the
-// display's power and the window manager's active window. Without an X server
-// (Wayland, Qt's offscreen platform) each call does nothing or says no.
+// Every call the Linux backend makes to the X server itself, on the xcb
+// connection of the window system that shows our windows: the display check
+// before start-up, other programs' windows (embedding, geometry, their
+// destruction, covers and focus), the views in hosts' windows, shared-memory
+// pictures, what of a window can be seen, the display's power and the window
+// manager's active window. Without a connection (Wayland, Qt's offscreen
+// platform) each call does nothing or says no.
 #pragma once
 
-#include "platform/Graphics.h"
-
-#include <QByteArray>
-#include <QImage>
-#include <QPoint>
-#include <QRect>
+#include "platform/Types.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
+#include <string_view>
+
+#include <xcb/xcb.h>
 
 namespace X11 {
 
 using Window = std::uint32_t;
 
+// The connection the calls use, from the window system's start to its stop,
+// and how it runs a call later from its event loop. It hands every event it
+// reads to HandleEvent, which says whether the event is used up (pointer
+// input that a shield took).
+void UseConnection(xcb_connection_t* Link, std::function<void(std::function<void()>)> RunLater);
+void StopUsingConnection();
+bool HandleEvent(const xcb_generic_event_t* Event);
+
 // Before the application object exists: whether the X display opens. The
 // connection stays open until the application has its own.
-bool OpenDisplayProbe(const QByteArray& Display);
+bool OpenDisplayProbe(const char* Display);
 // Lets go of the connection OpenDisplayProbe opened.
 void ReleaseDisplayProbe();
 
@@ -48,11 +56,11 @@ void SetTransientFor(Window Dialog, Window Owner);
 // asks for no input (the host's window gets it) and keeps what it shows until
 // painted. Its exposures and sight are told to WatchExpose and WatchSight;
 // returns 0 where it cannot be made.
-Window CreateView(Window Host, const QRect& Rect);
+Window CreateView(Window Host, const TRect& Rect);
 void ShowView(Window View, bool Show);
-void PlaceView(Window View, const QRect& Rect);
+void PlaceView(Window View, const TRect& Rect);
 // Names a window of ours for those who look at it (WM_NAME, _NET_WM_NAME).
-void SetTitle(Window W, const QByteArray& Utf8);
+void SetTitle(Window W, std::string_view Utf8);
 // The host may have taken it with it already.
 void DestroyView(Window View);
 
@@ -61,8 +69,8 @@ void DestroyView(Window View);
 Window CoverWithInputShield(Window W);
 void RemoveInputShield(Window Shield);
 // Calls Handler with the rectangle, from the event loop, whenever part of our
-// own window W is exposed, before Qt shows that part from its backing store.
-void WatchExpose(Window W, std::function<void(const QRect&)> Handler);
+// own window W is exposed, before the window system shows that part itself.
+void WatchExpose(Window W, std::function<void(const TRect&)> Handler);
 // Calls Handler, from the event loop, whenever our window W becomes wholly
 // covered, or stops being so, or viewable again.
 void WatchSight(Window W, std::function<void()> Handler);
@@ -75,20 +83,23 @@ bool DisplayOn();
 void WatchFocus(Window W, std::function<void()> Handler);
 void UnwatchFocus(Window W);
 
-// An RGB32 image whose pixels the X server reads straight from our memory
-// (MIT-SHM), or a null image where the server cannot do that.
-QImage CreateSharedImage(int Width, int Height);
-// Whether the server reads such images (and takes our RGB32 pixels as they are).
-bool SharedImagesUsable();
-// Fills a rectangle of W with a colour, or puts part of any RGB32 image there
-// through the connection: for windows Qt does not paint.
-void FillRect(Window W, const QRect& Rect, QRgb Color);
-void PutImage(Window W, const QImage& Image, const QRect& Source, const QPoint& Target);
-// Puts parts of such an image into W, each at its place in the image moved
-// by Offset, without a copy on our side. False for any other image.
-bool PutSharedImage(Window W, const QImage& Image, std::span<const QRect> Sources, const QPoint& Offset);
-// Returns once the server has read what was last put from the image: its
-// pixels may then change.
-void WaitForSharedImage(const QImage& Image);
+// Pixels 0x00RRGGBB, Width a line, that the X server reads straight from our
+// memory (MIT-SHM); null where the server cannot. Freed with the last owner.
+std::shared_ptr<std::uint32_t[]> CreateSharedPixels(int Width, int Height);
+// Whether the server reads such pixels (and takes ours as they are).
+bool SharedPixelsUsable();
+// Fills a rectangle of W with a colour (0x00RRGGBB), or puts part of any
+// pixels there through the connection: for windows nobody else paints.
+void FillRect(Window W, const TRect& Rect, std::uint32_t Color);
+void PutPixels(Window W, const std::uint32_t* Pixels, std::ptrdiff_t PixelsPerLine, int Width, int Height,
+               const TRect& Source, TPoint Target);
+// Puts parts of shared pixels (Width by Height) into W, each at its place in
+// the picture moved by Offset, without a copy on our side. False for any
+// other pixels.
+bool PutSharedPixels(Window W, const std::uint32_t* Pixels, int Width, int Height, std::span<const TRect> Sources,
+                     TPoint Offset);
+// Returns once the server has read what was last put from the pixels: they
+// may then change.
+void WaitForSharedPixels(const std::uint32_t* Pixels);
 
 }   // namespace X11

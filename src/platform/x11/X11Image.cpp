@@ -1,8 +1,6 @@
 // Pictures handed to the X server in shared memory (MIT-SHM), without a copy.
 #include "X11Private.h"
 
-#include <QCoreApplication>
-
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
@@ -11,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace X11 {
@@ -31,9 +30,9 @@ struct TSegment {
     unsigned int Sequence = 0;
 };
 
-std::map<const uchar*, TSegment>& Segments()
+std::map<const std::uint32_t*, TSegment>& Segments()
 {
-    static std::map<const uchar*, TSegment> segments;
+    static std::map<const std::uint32_t*, TSegment> segments;
     return segments;
 }
 
@@ -44,8 +43,8 @@ void ForgetPendingPut(xcb_connection_t* c, TSegment& segment)
     segment.Pending = false;
 }
 
-// Pixels in Qt's RGB32 layout are what a 24-bit TrueColor visual of 32 bits
-// per pixel reads in a little-endian image.
+// Pixels 0x00RRGGBB are what a 24-bit TrueColor visual of 32 bits per pixel
+// reads in a little-endian image.
 bool ServerTakesRgb32(xcb_connection_t* c)
 {
     const xcb_setup_t* setup = xcb_get_setup(c);
@@ -81,24 +80,20 @@ bool SharedMemoryUsable(xcb_connection_t* c)
     return usable;
 }
 
-// One graphics context serves every window of the screen's depth; it goes with the application.
+// One graphics context serves every window of the screen's depth; it goes with the connection.
+xcb_gcontext_t g_gc = 0;
+
 xcb_gcontext_t Gc(xcb_connection_t* c, Window W)
 {
-    static xcb_gcontext_t gc = 0;
-    if (gc == 0) {
-        gc = xcb_generate_id(c);
-        xcb_create_gc(c, gc, W, 0, nullptr);
-        qAddPostRoutine([] {
-            if (xcb_connection_t* connection = Connection())
-                xcb_free_gc(connection, std::exchange(gc, 0));
-        });
+    if (g_gc == 0) {
+        g_gc = xcb_generate_id(c);
+        xcb_create_gc(c, g_gc, W, 0, nullptr);
     }
-    return gc;
+    return g_gc;
 }
 
-void ReleaseSegment(void* info)
+void ReleaseSegment(std::uint32_t* data)
 {
-    auto* data = static_cast<std::uint8_t*>(info);
     const auto it = Segments().find(data);
     if (it == Segments().end())
         return;
@@ -114,19 +109,29 @@ void ReleaseSegment(void* info)
 
 }   // namespace
 
-QImage CreateSharedImage(int Width, int Height)
+void ReleasePictures(xcb_connection_t* c)
+{
+    if (g_gc != 0)
+        xcb_free_gc(c, std::exchange(g_gc, 0));
+    // The segments stay ours until their pixels go; the server lets go of its
+    // side with the connection.
+    for (auto& [data, segment] : Segments())
+        ForgetPendingPut(c, segment);
+}
+
+std::shared_ptr<std::uint32_t[]> CreateSharedPixels(int Width, int Height)
 {
     xcb_connection_t* c = Connection();
     if (!c || Width <= 0 || Height <= 0 || !SharedMemoryUsable(c))
-        return {};
+        return nullptr;
     const std::size_t bytes = static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height) * 4;
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id < 0)
-        return {};
+        return nullptr;
     void* address = shmat(id, nullptr, 0);
     if (address == reinterpret_cast<void*>(-1)) {
         shmctl(id, IPC_RMID, nullptr);
-        return {};
+        return nullptr;
     }
     // Every page mapped in one call: taking a fault for each page as it is
     // first written costs several times more. Older kernels refuse; no matter.
@@ -138,23 +143,23 @@ QImage CreateSharedImage(int Width, int Height)
     shmctl(id, IPC_RMID, nullptr);
     if (error) {
         shmdt(address);
-        return {};
+        return nullptr;
     }
-    auto* data = static_cast<std::uint8_t*>(address);
+    auto* data = static_cast<std::uint32_t*>(address);
     Segments()[data] = TSegment{seg};
-    return QImage(data, Width, Height, static_cast<qsizetype>(Width) * 4, QImage::Format_RGB32, &ReleaseSegment, data);
+    return std::shared_ptr<std::uint32_t[]>(data, &ReleaseSegment);
 }
 
-bool PutSharedImage(Window W, const QImage& Image, std::span<const QRect> Sources, const QPoint& Offset)
+bool PutSharedPixels(Window W, const std::uint32_t* Pixels, int Width, int Height, std::span<const TRect> Sources,
+                     TPoint Offset)
 {
     xcb_connection_t* c = Connection();
-    const auto it = Segments().find(Image.constBits());
-    if (!c || it == Segments().end() || Image.format() != QImage::Format_RGB32)
+    const auto it = Segments().find(Pixels);
+    if (!c || it == Segments().end())
         return false;
     // Only into windows of the picture's depth.
     auto known = KnownDepths().find(W);
     if (known == KnownDepths().end()) {
-        ListenToEvents();
         const auto geometry = Take(xcb_get_geometry_reply(c, xcb_get_geometry(c, W), nullptr));
         known = KnownDepths().emplace(W, geometry && geometry->depth == 24).first;
     }
@@ -162,16 +167,17 @@ bool PutSharedImage(Window W, const QImage& Image, std::span<const QRect> Source
         return false;
     const xcb_gcontext_t gc = Gc(c, W);
     bool put = false;
-    for (const QRect& part : Sources) {
-        const QRect source = part.intersected(Image.rect());
-        if (source.isEmpty())
+    for (const TRect& part : Sources) {
+        const TRect source{std::max(part.Left, 0), std::max(part.Top, 0), std::min(part.Right, Width),
+                           std::min(part.Bottom, Height)};
+        if (source.Left >= source.Right || source.Top >= source.Bottom)
             continue;
-        const QPoint target = source.topLeft() + Offset;
-        xcb_shm_put_image(c, W, gc, static_cast<std::uint16_t>(Image.width()),
-                          static_cast<std::uint16_t>(Image.height()), static_cast<std::uint16_t>(source.x()),
-                          static_cast<std::uint16_t>(source.y()), static_cast<std::uint16_t>(source.width()),
-                          static_cast<std::uint16_t>(source.height()), static_cast<std::int16_t>(target.x()),
-                          static_cast<std::int16_t>(target.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, it->second.Seg, 0);
+        xcb_shm_put_image(c, W, gc, static_cast<std::uint16_t>(Width), static_cast<std::uint16_t>(Height),
+                          static_cast<std::uint16_t>(source.Left), static_cast<std::uint16_t>(source.Top),
+                          static_cast<std::uint16_t>(source.Width()), static_cast<std::uint16_t>(source.Height()),
+                          static_cast<std::int16_t>(source.Left + Offset.x),
+                          static_cast<std::int16_t>(source.Top + Offset.y), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                          it->second.Seg, 0);
         put = true;
     }
     if (!put)
@@ -186,53 +192,55 @@ bool PutSharedImage(Window W, const QImage& Image, std::span<const QRect> Source
     return true;
 }
 
-bool SharedImagesUsable()
+bool SharedPixelsUsable()
 {
     return SharedMemoryUsable(Connection());
 }
 
-void FillRect(Window W, const QRect& Rect, QRgb Color)
+void FillRect(Window W, const TRect& Rect, std::uint32_t Color)
 {
     xcb_connection_t* c = Connection();
-    if (!c || Rect.isEmpty())
+    if (!c || Rect.Width() <= 0 || Rect.Height() <= 0)
         return;
     const xcb_gcontext_t gc = Gc(c, W);
     const std::uint32_t foreground = Color & 0xFFFFFF;
     xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &foreground);
-    const xcb_rectangle_t r{static_cast<std::int16_t>(Rect.x()), static_cast<std::int16_t>(Rect.y()),
-                            static_cast<std::uint16_t>(Rect.width()), static_cast<std::uint16_t>(Rect.height())};
+    const xcb_rectangle_t r{static_cast<std::int16_t>(Rect.Left), static_cast<std::int16_t>(Rect.Top),
+                            static_cast<std::uint16_t>(Rect.Width()), static_cast<std::uint16_t>(Rect.Height())};
     xcb_poly_fill_rectangle(c, W, gc, 1, &r);
     xcb_flush(c);
 }
 
-void PutImage(Window W, const QImage& Image, const QRect& Source, const QPoint& Target)
+void PutPixels(Window W, const std::uint32_t* Pixels, std::ptrdiff_t PixelsPerLine, int Width, int Height,
+               const TRect& Source, TPoint Target)
 {
     xcb_connection_t* c = Connection();
-    const QRect source = Source.intersected(Image.rect());
-    if (!c || source.isEmpty() || Image.format() != QImage::Format_RGB32)
+    const TRect source{std::max(Source.Left, 0), std::max(Source.Top, 0), std::min(Source.Right, Width),
+                       std::min(Source.Bottom, Height)};
+    if (!c || source.Left >= source.Right || source.Top >= source.Bottom)
         return;
     const xcb_gcontext_t gc = Gc(c, W);
     // In bands of rows that fit a request.
-    const auto bytesPerRow = static_cast<std::uint32_t>(source.width()) * 4;
+    const auto bytesPerRow = static_cast<std::uint32_t>(source.Width()) * 4;
     const int rows = std::max(1, static_cast<int>((xcb_get_maximum_request_length(c) * 4 - 64) / bytesPerRow));
     std::vector<std::uint8_t> band;
-    for (int y = source.top(); y <= source.bottom(); y += rows) {
-        const int n = std::min(rows, source.bottom() + 1 - y);
+    for (int y = source.Top; y < source.Bottom; y += rows) {
+        const int n = std::min(rows, source.Bottom - y);
         band.resize(static_cast<std::size_t>(bytesPerRow) * static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
             std::memcpy(band.data() + static_cast<std::size_t>(i) * bytesPerRow,
-                        Image.constScanLine(y + i) + static_cast<std::ptrdiff_t>(source.x()) * 4, bytesPerRow);
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, W, gc, static_cast<std::uint16_t>(source.width()),
-                      static_cast<std::uint16_t>(n), static_cast<std::int16_t>(Target.x()),
-                      static_cast<std::int16_t>(Target.y() + y - source.top()), 0, 24,
+                        Pixels + (y + i) * PixelsPerLine + source.Left, bytesPerRow);
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, W, gc, static_cast<std::uint16_t>(source.Width()),
+                      static_cast<std::uint16_t>(n), static_cast<std::int16_t>(Target.x),
+                      static_cast<std::int16_t>(Target.y + y - source.Top), 0, 24,
                       static_cast<std::uint32_t>(band.size()), band.data());
     }
     xcb_flush(c);
 }
 
-void WaitForSharedImage(const QImage& Image)
+void WaitForSharedPixels(const std::uint32_t* Pixels)
 {
-    const auto it = Segments().find(Image.constBits());
+    const auto it = Segments().find(Pixels);
     if (it == Segments().end() || !it->second.Pending)
         return;
     it->second.Pending = false;

@@ -1,9 +1,7 @@
-// What the layer's two X11 units share: Qt's xcb connection and its replies.
+// What the layer's two X11 units share: the connection in use and its replies.
 #pragma once
 
 #include "X11.h"
-
-#include <QGuiApplication>
 
 #include <cstdlib>
 #include <cstring>
@@ -14,15 +12,10 @@
 
 namespace X11 {
 
-inline xcb_connection_t* Connection()
-{
-    // Also asked in processes with no application, or only a core one.
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!app)
-        return nullptr;
-    const auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
+// Null before the window system has started and after it has stopped.
+xcb_connection_t* Connection();
+// Runs the call from the event loop, once the events before it are done.
+void Later(std::function<void()> Call);
 
 inline xcb_window_t Root(xcb_connection_t* c)
 {
@@ -41,7 +34,7 @@ Reply<T> Take(T* reply)
 // Whether each of our windows takes pictures of our depth, asked once per
 // window and forgotten when the window goes: X reuses the ids.
 std::map<Window, bool>& KnownDepths();
-// Starts listening to the X events the layer reacts to (a window's end among them).
-void ListenToEvents();
+// Lets go of what the pictures keep on the server, as the connection stops.
+void ReleasePictures(xcb_connection_t* c);
 
 }   // namespace X11
