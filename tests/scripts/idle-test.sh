@@ -10,36 +10,13 @@
 # and the programs as a user made for the run, removed after it.
 #   idle-test.sh KESTRUNE_SCR KESTRUNE_IDLE
 set -euo pipefail
-source "$(dirname "$0")/screen-checks.sh"
 saver=$(realpath "$1")
 idle=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 pids=()
 shots=${KESTRUNE_ARTIFACTS:-$(dirname "$saver")/e2e-artifacts}/Idle
-user=
-cleanup() {
-    local status=$?
-    set +e
-    # The compositors first: their clients end with them.
-    [ -n "${sway_pid:-}" ] && kill "$sway_pid" 2>/dev/null
-    [ -n "${mutter_pid:-}" ] && kill "$mutter_pid" 2>/dev/null
-    [ -n "${kwin_pid:-}" ] && kill "$kwin_pid" 2>/dev/null
-    stop_started
-    end_user
-    exit "$status"
-}
-trap cleanup EXIT
-if [ "$(id -u)" = 0 ]; then
-    make_user || { echo "FAIL: no user of the run's own" >&2; exit 1; }
-    user=$run_user
-fi
-fail() {
-    echo "FAIL: $*" >&2
-    mkdir -p "$shots"
-    cp "$work"/*.png "$work"/*.log "$work"/run/*.log "$shots"/ 2>/dev/null || true
-    exit 1
-}
+source "$(dirname "$0")/wayland-session.sh"
 
 # The programs side by side, as installed: kestrune-idle starts the saver
 # beside it. The test's folder is the user's home.
@@ -52,16 +29,6 @@ chmod 700 "$work/run"
 [ -n "$user" ] && chown -R "$user" "$work/bin" "$work/run"
 [ -n "$user" ] && chown "$user" "$work"
 
-user_command() {
-    command=(env -u DISPLAY -u QT_QPA_PLATFORM -u XAUTHORITY -u WAYLAND_DISPLAY -u SWAYSOCK
-             -u DBUS_SESSION_BUS_ADDRESS -u XDG_CONFIG_HOME XDG_RUNTIME_DIR="$work/run" HOME="$work")
-    [ -n "${swaysock:-}" ] && command+=(WAYLAND_DISPLAY="$wayland_display" SWAYSOCK="$swaysock")
-    [ -z "$user" ] || command=(setpriv --reuid="$user" --regid="$user" --clear-groups -- "${command[@]}")
-    command+=("$@")
-}
-as_user() { user_command "$@"; "${command[@]}"; }
-as_user_bg() { user_command "$@"; "${command[@]}" & }
-
 # start_sway CONFIG: a headless sway with two outputs; its sockets in
 # wayland_display and swaysock.
 start_sway() {
@@ -69,6 +36,7 @@ start_sway() {
     as_user_bg env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=2 WLR_LIBINPUT_NO_DEVICES=1 \
         sway -c "$1" >"$work/sway.log" 2>&1
     sway_pid=$!
+    compositors+=($!)
     pids+=($!)
     session_up() {
         wayland_display=$(cd "$work/run" && ls wayland-[0-9] 2>/dev/null | head -1)
@@ -208,6 +176,7 @@ bus=DBUS_SESSION_BUS_ADDRESS=unix:path=$work/run/bus
 as_user_bg env "$bus" MUTTER_DEBUG_RESET_IDLETIME=1 mutter --headless --wayland --no-x11 \
     --virtual-monitor 640x480 --wayland-display=wayland-mutter >"$work/mutter.log" 2>&1
 mutter_pid=$!
+compositors+=($!)
 pids+=($!)
 monitor() { as_user env "$bus" gdbus call --session --dest org.gnome.Mutter.IdleMonitor \
                 --object-path /org/gnome/Mutter/IdleMonitor/Core --method "org.gnome.Mutter.IdleMonitor.$1"; }
@@ -244,6 +213,7 @@ cp /usr/bin/kwin_wayland "$work/bin/kwin_wayland"
 as_user_bg env "$bus" "$work/bin/kwin_wayland" --virtual --no-lockscreen --socket wayland-kwin \
     --width 640 --height 480 >"$work/kwin.log" 2>&1
 kwin_pid=$!
+compositors+=($!)
 pids+=($!)
 wait_for 60 test -S "$work/run/wayland-kwin" || fail "KWin did not start"
 as_user_bg env "$bus" WAYLAND_DISPLAY=wayland-kwin "$work/bin/kestrune-idle" --idle 1 2>>"$work/idle.log"

@@ -9,33 +9,12 @@
 # runs it and the saver as a user made for the run, removed after it.
 #   wayland-test.sh KESTRUNE_SCR WL_POINTER
 set -euo pipefail
-source "$(dirname "$0")/screen-checks.sh"
 saver=$(realpath "$1")
 pointer=$(realpath "$2")
 work=$(mktemp -d)
 pids=()
 shots=${KESTRUNE_ARTIFACTS:-$(dirname "$saver")/e2e-artifacts}/Wayland
-user=
-cleanup() {
-    local status=$?
-    set +e
-    # The compositor first: its clients end with it.
-    [ -n "${sway_pid:-}" ] && kill "$sway_pid" 2>/dev/null
-    stop_started
-    end_user
-    exit "$status"
-}
-trap cleanup EXIT
-if [ "$(id -u)" = 0 ]; then
-    make_user || { echo "FAIL: no user of the run's own" >&2; exit 1; }
-    user=$run_user
-fi
-fail() {
-    echo "FAIL: $*" >&2
-    mkdir -p "$shots"
-    cp "$work"/*.png "$work"/*.log "$shots"/ 2>/dev/null || true
-    exit 1
-}
+source "$(dirname "$0")/wayland-session.sh"
 
 # The test's own folder: the programs, their settings beside them and the
 # compositor's runtime folder, all the user's.
@@ -51,23 +30,11 @@ output HEADLESS-1 resolution 640x480 position 0 0
 output HEADLESS-2 resolution 320x240 position 640 0
 EOF
 
-# as_user COMMAND...: runs COMMAND in the Wayland session, without X.
-# as_user_bg COMMAND...: the same in the background, as the very process whose
-# id $! then gives (no shell between), so that it can be ended by that id.
-user_command() {
-    command=(env -u DISPLAY -u QT_QPA_PLATFORM -u XAUTHORITY -u WAYLAND_DISPLAY -u SWAYSOCK
-             XDG_RUNTIME_DIR="$work/run" HOME="$work")
-    # Once the compositor is up: its sockets (sway takes a set SWAYSOCK as its own).
-    [ -n "${swaysock:-}" ] && command+=(WAYLAND_DISPLAY="$wayland_display" SWAYSOCK="$swaysock")
-    [ -z "$user" ] || command=(setpriv --reuid="$user" --regid="$user" --clear-groups -- "${command[@]}")
-    command+=("$@")
-}
-as_user() { user_command "$@"; "${command[@]}"; }
-as_user_bg() { user_command "$@"; "${command[@]}" & }
 
 as_user_bg env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=2 WLR_LIBINPUT_NO_DEVICES=1 \
     sway -c "$work/sway.conf" >"$work/sway.log" 2>&1
 sway_pid=$!
+compositors+=($!)
 pids+=($!)
 session_up() {
     wayland_display=$(cd "$work/run" && ls wayland-[0-9] 2>/dev/null | head -1)
