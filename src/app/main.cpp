@@ -48,7 +48,9 @@ int main(int argc, char** argv)
     InitCommandLine(argc, argv);
     const bool hostStarted = ApplyHostCommandLine();
     // Without a display there is nothing to show; say so instead of aborting.
-    if (!PrepareDisplay("Kestrune.scr", SaverModeFromCommandLine() == smPreview))
+    // Full screen shows only the saver's pictures.
+    if (!PrepareDisplay("Kestrune.scr", SaverModeFromCommandLine() == smPreview,
+                        SaverModeFromCommandLine() == smFullScreen))
         return 1;
     // The saver fills the screen, or its host's window, pixel for pixel,
     // whatever scale the desktop gives its windows; the settings dialog lays

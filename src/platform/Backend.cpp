@@ -12,10 +12,10 @@ std::unique_ptr<Backend::TWindowSystem>& Chosen()
 
 }   // namespace
 
-bool PrepareDisplay(const char* Program, bool InsideOtherWindow)
+bool PrepareDisplay(const char* Program, bool InsideOtherWindow, bool PicturesOnly)
 {
     for (const Backend::TWindowSystemEntry& entry : Backend::WindowSystems())
-        if (entry.CanStart(Program, InsideOtherWindow)) {
+        if ((PicturesOnly || !entry.PicturesOnly) && entry.CanStart(Program, InsideOtherWindow)) {
             Chosen() = entry.Create();
             return true;
         }
@@ -25,6 +25,10 @@ bool PrepareDisplay(const char* Program, bool InsideOtherWindow)
 Backend::TWindowSystem& Backend::Current()
 {
     if (!Chosen())
-        Chosen() = WindowSystems().front().Create();
+        for (const TWindowSystemEntry& entry : WindowSystems())
+            if (!entry.PicturesOnly) {
+                Chosen() = entry.Create();
+                break;
+            }
     return *Chosen();
 }

@@ -265,14 +265,19 @@ public:
 // check that it can show windows here (for a program that may show inside
 // another window), which says in one line on standard error what is missing
 // and what to set where it cannot, and its maker.
+// One that shows only windows of pictures (no controls, no dialogs) serves
+// a program that says it shows nothing else, and says nothing where it
+// cannot start: the next one says.
 struct TWindowSystemEntry {
     const char* Name;
     bool (*CanStart)(const char* Program, bool InsideOtherWindow);
     std::unique_ptr<TWindowSystem> (*Create)();
+    bool PicturesOnly = false;
 };
 // The ones this build carries, the first preferred (defined once per build).
 std::span<const TWindowSystemEntry> WindowSystems();
-// The one chosen as the program started (PrepareDisplay); before that, the first.
+// The one chosen as the program started (PrepareDisplay); before that, the
+// first that shows every kind of window.
 TWindowSystem& Current();
 
 }   // namespace Backend

@@ -270,10 +270,11 @@ using Backend::ApplyHostCommandLine;
 using Backend::TerminalOptions;
 // Before the application object exists, after the command line is read:
 // chooses the first window system the program carries that can show its
-// windows here (inside another program's window, where InsideOtherWindow),
-// and returns false where none can, each having said in one line on standard
-// error what is missing and what to set.
-bool PrepareDisplay(const char* Program, bool InsideOtherWindow);
+// windows here (inside another program's window, where InsideOtherWindow;
+// where PicturesOnly, windows that show nothing but pictures), and returns
+// false where none can, having said in one line on standard error what is
+// missing and what to set.
+bool PrepareDisplay(const char* Program, bool InsideOtherWindow, bool PicturesOnly = false);
 
 // A system call that failed.
 class EOSError : public Exception {

@@ -28,8 +28,9 @@ TEventLoop::TEventLoop() = default;
 
 TEventLoop::~TEventLoop()
 {
-    for (const auto& [signal, handler] : FOldHandlers)
-        std::signal(signal, handler);
+    // The earliest handling last: a signal watched twice gets its first back.
+    for (auto it = FOldHandlers.rbegin(); it != FOldHandlers.rend(); ++it)
+        std::signal(it->first, it->second);
     if (FSignalPipe[0] >= 0) {
         g_signalWrite = -1;
         ::close(FSignalPipe[0]);

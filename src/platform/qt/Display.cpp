@@ -124,8 +124,16 @@ bool ConnectWayland()
     return false;
 }
 
+std::unique_ptr<TDisplaySystem>& Chosen()
+{
+    static std::unique_ptr<TDisplaySystem> chosen;
+    return chosen;
+}
+
+}   // namespace
+
 // Whether Qt can show windows here, choosing its platform.
-bool CanStart(const char* Program, bool InsideOtherWindow)
+bool TQtSystem::CanStart(const char* Program, bool InsideOtherWindow)
 {
     g_program = Program;
     g_previousHandler = qInstallMessageHandler(PlatformMessages);
@@ -167,14 +175,6 @@ bool CanStart(const char* Program, bool InsideOtherWindow)
     return true;
 }
 
-std::unique_ptr<TDisplaySystem>& Chosen()
-{
-    static std::unique_ptr<TDisplaySystem> chosen;
-    return chosen;
-}
-
-}   // namespace
-
 void ChooseDisplaySystem()
 {
     const QString platform = QGuiApplication::platformName();
@@ -192,12 +192,4 @@ TDisplaySystem& DisplaySystem()
     if (!Chosen())
         Chosen() = std::make_unique<TDisplaySystem>();
     return *Chosen();
-}
-
-std::span<const Backend::TWindowSystemEntry> Backend::WindowSystems()
-{
-    static constexpr TWindowSystemEntry systems[] = {
-        {"qt", CanStart, [] { return std::unique_ptr<TWindowSystem>(std::make_unique<TQtSystem>()); }},
-    };
-    return systems;
 }

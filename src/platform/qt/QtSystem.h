@@ -10,6 +10,9 @@ public:
     using TMonitor = Backend::TMonitor;
     using TColorPicked = Backend::TWindowSystem::TColorPicked;
 
+    // Whether Qt can show windows here, choosing its platform; says what is missing where not.
+    static bool CanStart(const char* Program, bool InsideOtherWindow);
+
     TCapabilities Capabilities() override;
     TMonitor PrimaryMonitor() override;
     std::vector<TRect> MonitorRects() override;

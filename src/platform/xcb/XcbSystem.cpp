@@ -1,0 +1,654 @@
+// The saver's own window system on an X server.
+#include "XcbSystem.h"
+
+#include "XcbWindow.h"
+#include "platform/Events.h"
+#include "platform/ExtCtrls.h"
+#include "platform/freetype/FreeTypeText.h"
+#include "platform/x11/X11.h"
+#include "platform/xkb/KeySyms.h"
+
+#include <xcb/randr.h>
+// A field of XKB's is named as a C++ keyword.
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
+#include <xkbcommon/xkbcommon-x11.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+template <class T>
+using TReply = std::unique_ptr<T, decltype(&std::free)>;
+template <class T>
+TReply<T> Take(T* Reply)
+{
+    return TReply<T>(Reply, &std::free);
+}
+
+// Pixels of ours, which know their size (text is clipped to it).
+class TXcbPixels : public TBitmapHandle {
+public:
+    TXcbPixels(int Width, int Height) : FWidth(Width), FHeight(Height) {}
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    std::ptrdiff_t PixelsPerLine() const override { return FWidth; }
+
+private:
+    int FWidth, FHeight;
+};
+
+// Pixels in ordinary memory.
+class TPlainPixels final : public TXcbPixels {
+public:
+    TPlainPixels(int Width, int Height)
+        : TXcbPixels(Width, Height), FPixels(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height))
+    {}
+    std::uint32_t* Bits() override { return FPixels.data(); }
+
+private:
+    std::vector<std::uint32_t> FPixels;
+};
+
+// Pixels the X server reads straight from our memory.
+class TSharedPixels final : public TXcbPixels {
+public:
+    TSharedPixels(std::shared_ptr<std::uint32_t[]> Pixels, int Width, int Height)
+        : TXcbPixels(Width, Height), FPixels(std::move(Pixels))
+    {}
+    std::uint32_t* Bits() override { return FPixels.get(); }
+    void Changing() override { X11::WaitForSharedPixels(FPixels.get()); }
+
+private:
+    std::shared_ptr<std::uint32_t[]> FPixels;
+};
+
+// A font: its face as fontconfig resolves it, drawn by FreeType.
+class TFreeTypeFont final : public TFontHandle {
+public:
+    explicit TFreeTypeFont(std::shared_ptr<FreeType::TFace> Made) : Face(std::move(Made)) {}
+    std::shared_ptr<FreeType::TFace> Face;
+};
+
+class TXcbCanvasState final : public TCanvasHandle {};
+
+FreeType::TFace* FaceOf(const TFont& Font)
+{
+    return static_cast<TFreeTypeFont&>(Font.Handle()).Face.get();
+}
+
+// The display without its screen (":0.0" is ":0"), as the Qt backend names it too.
+std::string DisplayWithoutScreen()
+{
+    std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    const std::size_t colon = display.rfind(':');
+    if (const std::size_t dot = display.find('.', colon); colon != std::string::npos && dot != std::string::npos)
+        display.resize(dot);
+    return display;
+}
+
+}   // namespace
+
+bool TXcbSystem::CanStart(const char* /*Program*/, bool InsideOtherWindow)
+{
+    // Inside another window a toolkit's view serves; where another platform
+    // is asked for, or Wayland is there, that one.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool x11Asked = platform && std::strcmp(platform, "xcb") == 0;
+    if (InsideOtherWindow || (platform && *platform && !x11Asked) || (wayland && *wayland && !x11Asked))
+        return false;
+    const char* display = std::getenv("DISPLAY");
+    // Held until the application has its own connection (OpenDisplayProbe).
+    return display && *display && X11::OpenDisplayProbe(display);
+}
+
+TXcbSystem::TXcbSystem() = default;
+
+TXcbSystem::~TXcbSystem()
+{
+    StopApplication();
+}
+
+Backend::TCapabilities TXcbSystem::Capabilities()
+{
+    return {.ForeignParent = false, .ForeignWindows = true, .SaverFlag = false};
+}
+
+xcb_atom_t TXcbSystem::Atom(const char* Name)
+{
+    if (const auto it = FAtoms.find(Name); it != FAtoms.end())
+        return it->second;
+    const auto reply = Take(xcb_intern_atom_reply(
+        FConnection, xcb_intern_atom(FConnection, 0, static_cast<std::uint16_t>(std::strlen(Name)), Name), nullptr));
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    FAtoms[Name] = atom;
+    return atom;
+}
+
+void TXcbSystem::StartApplication(int& argc, char** argv)
+{
+    FArgc = argc;
+    FArgv = argv;
+    int screenNumber = 0;
+    FConnection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(FConnection) != 0) {
+        std::fprintf(stderr, "Kestrune.scr: cannot open the X display \"%s\"\n", DisplayWithoutScreen().c_str());
+        std::exit(1);
+    }
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(FConnection));
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    FScreen = screens.data;
+    X11::ReleaseDisplayProbe();
+    X11::UseConnection(FConnection, [this](std::function<void()> Call) { FLoop.Post(std::move(Call)); });
+
+    // The monitors, told again whenever they change.
+    if (const xcb_query_extension_reply_t* randr = xcb_get_extension_data(FConnection, &xcb_randr_id);
+        randr && randr->present) {
+        FRandrEvent = randr->first_event;
+        xcb_randr_select_input(FConnection, FScreen->root,
+                               XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE
+                                   | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
+    }
+    const std::uint32_t rootEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(FConnection, FScreen->root, XCB_CW_EVENT_MASK, &rootEvents);
+    ReadMonitors();
+
+    // The keyboard, and its map whenever it changes.
+    FXkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    std::uint8_t xkbEvent = 0;
+    if (FXkb
+        && xkb_x11_setup_xkb_extension(FConnection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                       XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &xkbEvent, nullptr)) {
+        FXkbEvent = xkbEvent;
+        FKeyboard = xkb_x11_get_core_keyboard_device_id(FConnection);
+        const std::uint16_t events =
+            XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY | XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+        xcb_xkb_select_events(FConnection, static_cast<xcb_xkb_device_spec_t>(FKeyboard), events, 0, events, 0xFF, 0xFF,
+                              nullptr);
+        ReadKeymap();
+    }
+
+    // A close signal is a request to stop, from the loop.
+    static constexpr int closeSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    FLoop.WatchSignals(closeSignals, [](int) { Events::StopRequested(); });
+    FLoop.WatchReadable(xcb_get_file_descriptor(FConnection), [this] { ReadEvents(); });
+    FLoop.BeforeWaiting([this] { xcb_flush(FConnection); });
+}
+
+void TXcbSystem::StopApplication()
+{
+    if (!FConnection)
+        return;
+    X11::StopUsingConnection();
+    if (FKeys)
+        xkb_state_unref(std::exchange(FKeys, nullptr));
+    if (FKeymap)
+        xkb_keymap_unref(std::exchange(FKeymap, nullptr));
+    if (FXkb)
+        xkb_context_unref(std::exchange(FXkb, nullptr));
+    xcb_disconnect(std::exchange(FConnection, nullptr));
+}
+
+void TXcbSystem::ReadKeymap()
+{
+    xkb_keymap* keymap = xkb_x11_keymap_new_from_device(FXkb, FConnection, FKeyboard, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (!keymap)
+        return;
+    xkb_state* state = xkb_x11_state_new_from_device(keymap, FConnection, FKeyboard);
+    if (!state) {
+        xkb_keymap_unref(keymap);
+        return;
+    }
+    if (FKeys)
+        xkb_state_unref(FKeys);
+    if (FKeymap)
+        xkb_keymap_unref(FKeymap);
+    FKeymap = keymap;
+    FKeys = state;
+}
+
+TShiftState TXcbSystem::Shift(std::uint16_t State) const
+{
+    TShiftState shift = 0;
+    if (State & XCB_MOD_MASK_SHIFT)
+        shift |= ssShift;
+    if (State & XCB_MOD_MASK_CONTROL)
+        shift |= ssCtrl;
+    if (State & XCB_MOD_MASK_1)
+        shift |= ssAlt;
+    if (State & XCB_BUTTON_MASK_1)
+        shift |= ssLeft;
+    if (State & XCB_BUTTON_MASK_2)
+        shift |= ssMiddle;
+    if (State & XCB_BUTTON_MASK_3)
+        shift |= ssRight;
+    return shift;
+}
+
+void TXcbSystem::ReadMonitors()
+{
+    std::vector<TRect> monitors;
+    if (FRandrEvent) {
+        const auto reply = Take(
+            xcb_randr_get_monitors_reply(FConnection, xcb_randr_get_monitors(FConnection, FScreen->root, 1), nullptr));
+        if (reply)
+            for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
+                 xcb_randr_monitor_info_next(&it)) {
+                const TRect rect{it.data->x, it.data->y, it.data->x + it.data->width, it.data->y + it.data->height};
+                monitors.insert(it.data->primary ? monitors.begin() : monitors.end(), rect);
+            }
+    }
+    if (monitors.empty())
+        monitors.push_back({0, 0, FScreen->width_in_pixels, FScreen->height_in_pixels});
+    FMonitors = std::move(monitors);
+}
+
+Backend::TMonitor TXcbSystem::PrimaryMonitor()
+{
+    const TRect bounds = FMonitors.empty() ? TRect{} : FMonitors.front();
+    // What panels leave free, as the window manager tells it.
+    TRect work = bounds;
+    const auto reply = Take(xcb_get_property_reply(
+        FConnection, xcb_get_property(FConnection, 0, FScreen->root, Atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 0, 4),
+        nullptr));
+    if (reply && xcb_get_property_value_length(reply.get()) >= 16) {
+        const auto* area = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+        const TRect desk{static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[0] + area[2]),
+                         static_cast<int>(area[1] + area[3])};
+        work = {std::max(bounds.Left, desk.Left), std::max(bounds.Top, desk.Top), std::min(bounds.Right, desk.Right),
+                std::min(bounds.Bottom, desk.Bottom)};
+        if (work.Left >= work.Right || work.Top >= work.Bottom)
+            work = bounds;
+    }
+    return {bounds, work};
+}
+
+std::vector<TRect> TXcbSystem::MonitorRects()
+{
+    return FMonitors;
+}
+
+std::unique_ptr<TWinControlHandle> TXcbSystem::CreateControlWindow(TWinControl& Control, TWindowKind)
+{
+    // Only forms of pictures come here (CanStart): every window is a form's.
+    return std::make_unique<TXcbWindow>(*this, Control);
+}
+
+int TXcbSystem::ScreenPixelsPerInch()
+{
+    return 96;
+}
+
+UnicodeString TXcbSystem::DisplayName()
+{
+    return UnicodeString::FromUtf8("x11:" + DisplayWithoutScreen());
+}
+
+TWindowHandle TXcbSystem::ApplicationWindow(const UnicodeString&)
+{
+    // It only carries the title, and is never shown: no window on the display.
+    return 0;
+}
+
+void TXcbSystem::Register(xcb_window_t Id, TXcbWindow* Window)
+{
+    FWindows[Id] = Window;
+}
+
+void TXcbSystem::Unregister(xcb_window_t Id)
+{
+    FWindows.erase(Id);
+}
+
+xcb_cursor_t TXcbSystem::NoCursor()
+{
+    if (FNoCursor == 0) {
+        const xcb_pixmap_t pixmap = xcb_generate_id(FConnection);
+        xcb_create_pixmap(FConnection, 1, pixmap, FScreen->root, 1, 1);
+        FNoCursor = xcb_generate_id(FConnection);
+        xcb_create_cursor(FConnection, FNoCursor, pixmap, pixmap, 0, 0, 0, 0, 0, 0, 0, 0);
+        xcb_free_pixmap(FConnection, pixmap);
+    }
+    return FNoCursor;
+}
+
+void TXcbSystem::RunMessageLoop()
+{
+    FLoop.Run();
+}
+
+void TXcbSystem::QuitMessageLoop()
+{
+    FLoop.Quit();
+}
+
+void TXcbSystem::ReadEvents()
+{
+    while (xcb_generic_event_t* event = xcb_poll_for_event(FConnection)) {
+        Dispatch(event);
+        std::free(event);
+    }
+    // The server is gone: nothing more can be shown, as a toolkit would end.
+    if (xcb_connection_has_error(FConnection) != 0) {
+        std::fprintf(stderr, "Kestrune.scr: the X11 connection broke: the X server has gone away\n");
+        std::_Exit(1);
+    }
+    if (std::exchange(FMonitorsDue, false)) {
+        const TRect primary = FMonitors.empty() ? TRect{} : FMonitors.front();
+        ReadMonitors();
+        if (!FMonitors.empty()
+            && (FMonitors.front().Width() != primary.Width() || FMonitors.front().Height() != primary.Height()))
+            for (const auto& [id, window] : std::map<xcb_window_t, TXcbWindow*>(FWindows))
+                if (window->FullScreen())
+                    window->PrimaryScreenChanged();
+        Events::MonitorsChanged();
+    }
+}
+
+void TXcbSystem::KeyPressed(const xcb_key_press_event_t& Event)
+{
+    const auto it = FWindows.find(Event.event);
+    if (it == FWindows.end())
+        return;
+    const xkb_keysym_t keysym = FKeys ? xkb_state_key_get_one_sym(FKeys, Event.detail) : XKB_KEY_NoSymbol;
+    it->second->KeyPressed(VirtualKeyOfKeySym(keysym), Shift(Event.state));
+}
+
+void TXcbSystem::Dispatch(const xcb_generic_event_t* Event)
+{
+    // The X11 glue first: what it watches (sight, other windows); pointer input a shield took goes nowhere.
+    if (X11::HandleEvent(Event))
+        return;
+    const std::uint8_t type = Event->response_type & 0x7F;
+    auto window = [this](xcb_window_t Id) -> TXcbWindow* {
+        const auto it = FWindows.find(Id);
+        return it == FWindows.end() ? nullptr : it->second;
+    };
+    if (FXkbEvent && type == FXkbEvent) {
+        // Every XKB event has its own type in the byte after the first.
+        const std::uint8_t xkbType = reinterpret_cast<const std::uint8_t*>(Event)[1];
+        if (xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkbType == XCB_XKB_MAP_NOTIFY) {
+            ReadKeymap();
+        } else if (xkbType == XCB_XKB_STATE_NOTIFY && FKeys) {
+            const auto* e = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(Event);
+            xkb_state_update_mask(FKeys, e->baseMods, e->latchedMods, e->lockedMods, e->baseGroup, e->latchedGroup,
+                                  e->lockedGroup);
+        }
+        return;
+    }
+    if (FRandrEvent
+        && (type == FRandrEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == FRandrEvent + XCB_RANDR_NOTIFY)) {
+        FMonitorsDue = true;
+        return;
+    }
+    switch (type) {
+    case XCB_EXPOSE: {
+        const auto* e = reinterpret_cast<const xcb_expose_event_t*>(Event);
+        if (TXcbWindow* w = window(e->window))
+            w->Exposed({e->x, e->y, e->x + e->width, e->y + e->height});
+        break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(Event);
+        if (e->window == FScreen->root)
+            FMonitorsDue = true;
+        else if (TXcbWindow* w = window(e->window); w && e->event == e->window)
+            w->Configured(e->x, e->y, e->width, e->height);
+        break;
+    }
+    case XCB_MAP_NOTIFY: {
+        const auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(Event);
+        if (TXcbWindow* w = window(e->window); w && e->event == e->window)
+            w->Mapped(true);
+        break;
+    }
+    case XCB_UNMAP_NOTIFY: {
+        const auto* e = reinterpret_cast<const xcb_unmap_notify_event_t*>(Event);
+        if (TXcbWindow* w = window(e->window); w && e->event == e->window)
+            w->Mapped(false);
+        break;
+    }
+    case XCB_KEY_PRESS: KeyPressed(*reinterpret_cast<const xcb_key_press_event_t*>(Event)); break;
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE: {
+        const auto* e = reinterpret_cast<const xcb_button_press_event_t*>(Event);
+        if (TXcbWindow* w = window(e->event))
+            w->Button(type == XCB_BUTTON_PRESS, e->detail, Shift(e->state), e->event_x, e->event_y);
+        break;
+    }
+    case XCB_MOTION_NOTIFY: {
+        const auto* e = reinterpret_cast<const xcb_motion_notify_event_t*>(Event);
+        if (TXcbWindow* w = window(e->event))
+            w->Moved(Shift(e->state), e->event_x, e->event_y);
+        break;
+    }
+    case XCB_LEAVE_NOTIFY: {
+        const auto* e = reinterpret_cast<const xcb_leave_notify_event_t*>(Event);
+        if (TXcbWindow* w = window(e->event); w && e->detail != XCB_NOTIFY_DETAIL_INFERIOR)
+            w->Left();
+        break;
+    }
+    case XCB_FOCUS_IN:
+    case XCB_FOCUS_OUT: {
+        const auto* e = reinterpret_cast<const xcb_focus_in_event_t*>(Event);
+        if (e->mode == XCB_NOTIFY_MODE_GRAB || e->mode == XCB_NOTIFY_MODE_UNGRAB
+            || e->detail == XCB_NOTIFY_DETAIL_POINTER)
+            break;
+        if (TXcbWindow* w = window(e->event))
+            w->Focused(type == XCB_FOCUS_IN);
+        break;
+    }
+    case XCB_CLIENT_MESSAGE: {
+        const auto* e = reinterpret_cast<const xcb_client_message_event_t*>(Event);
+        if (TXcbWindow* w = window(e->window);
+            w && e->type == Atom("WM_PROTOCOLS") && e->data.data32[0] == Atom("WM_DELETE_WINDOW"))
+            w->CloseAsked();
+        break;
+    }
+    default: break;
+    }
+}
+
+void TXcbSystem::ShowErrorBox(const UnicodeString& Caption, const UnicodeString& Text)
+{
+    // Shown by the toolkit the program carries, in a process of its own, so
+    // that the saver itself never starts it; modal, as the caller waits.
+    const Backend::TWindowSystemEntry* toolkit = nullptr;
+    for (const Backend::TWindowSystemEntry& entry : Backend::WindowSystems())
+        if (!entry.PicturesOnly)
+            toolkit = &entry;
+    if (!toolkit)
+        return;
+    xcb_flush(FConnection);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::unique_ptr<Backend::TWindowSystem> system = toolkit->Create();
+        system->StartApplication(FArgc, FArgv);
+        system->ShowErrorBox(Caption, Text);
+        // Nothing of the parent's (its connection among it) is let go here.
+        std::_Exit(0);
+    }
+    if (child < 0)
+        return;
+    FReport = child;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    FReport = 0;
+}
+
+void TXcbSystem::CloseErrorBox()
+{
+    if (FReport > 0)
+        ::kill(FReport, SIGTERM);
+}
+
+bool TXcbSystem::ShowWindow(TWindowHandle Window, bool Show)
+{
+    const auto it = FWindows.find(static_cast<xcb_window_t>(Window));
+    if (it == FWindows.end())
+        return false;
+    const bool was = it->second->ControlVisible();
+    if (Show)
+        it->second->ShowForm(false);
+    else
+        it->second->HideForm();
+    return was;
+}
+
+bool TXcbSystem::IsWindowVisible(TWindowHandle Window)
+{
+    const auto it = FWindows.find(static_cast<xcb_window_t>(Window));
+    return it != FWindows.end() && it->second->ControlVisible();
+}
+
+bool TXcbSystem::IsWindow(TWindowHandle Window)
+{
+    return FWindows.contains(static_cast<xcb_window_t>(Window)) || X11::WindowExists(static_cast<X11::Window>(Window));
+}
+
+bool TXcbSystem::GetWindowRect(TWindowHandle Window, TRect& Rect)
+{
+    return X11::GetWindowRect(static_cast<X11::Window>(Window), Rect);
+}
+
+LRESULT TXcbSystem::SendMessage(TWindowHandle, const TMessage&)
+{
+    return 0;
+}
+
+TWindowHandle TXcbSystem::ForegroundWindow()
+{
+    return static_cast<TWindowHandle>(X11::ActiveWindow());
+}
+
+bool TXcbSystem::EnableWindow(TWindowHandle, bool)
+{
+    return false;
+}
+
+bool TXcbSystem::SetForegroundWindow(TWindowHandle Window)
+{
+    if (!IsWindow(Window))
+        return false;
+    X11::Activate(static_cast<X11::Window>(Window));
+    return true;
+}
+
+std::unique_ptr<TBitmapHandle> TXcbSystem::CreateBitmapPixels(int Width, int Height)
+{
+    return std::make_unique<TPlainPixels>(Width, Height);
+}
+
+std::unique_ptr<TBitmapHandle> TXcbSystem::CreateScreenPixels(int Width, int Height)
+{
+    std::shared_ptr<std::uint32_t[]> shared = X11::CreateSharedPixels(Width, Height);
+    return shared ? std::make_unique<TSharedPixels>(std::move(shared), Width, Height) : nullptr;
+}
+
+std::shared_ptr<TFontHandle> TXcbSystem::CreateFontHandle(const TFont& Font)
+{
+    // The dialog font's nearest installed kin; other names go to fontconfig as they are.
+    std::string name = Font.Name().ToUtf8();
+    if (name == "MS Sans Serif")
+        name = "Liberation Sans";
+    const int height = Font.Height() != 0 ? Font.Height() : TFont::DefaultHeight;
+    std::shared_ptr<FreeType::TFace> face =
+        FreeType::TFace::Open(name, Font.Style() & fsBold, Font.Style() & fsItalic, height);
+    if (!face)
+        face = FreeType::TFace::Open("sans-serif", false, false, height);
+    return std::make_shared<TFreeTypeFont>(std::move(face));
+}
+
+std::shared_ptr<TCanvasHandle> TXcbSystem::CreateCanvasHandle()
+{
+    return std::make_shared<TXcbCanvasState>();
+}
+
+int TXcbSystem::TextWidth(TCanvasHandle&, const TFont& Font, const UnicodeString& Text)
+{
+    FreeType::TFace* face = FaceOf(Font);
+    return face ? face->Width(Text.View()) : 0;
+}
+
+TRect TXcbSystem::DrawText(TCanvasHandle&, TBitmapHandle& Pixels, const TFont& Font, TColor Background,
+                           const TTextPlacement& Placement, int X, int Y, const UnicodeString& Text)
+{
+    FreeType::TFace* face = FaceOf(Font);
+    auto* pixels = dynamic_cast<TXcbPixels*>(&Pixels);
+    if (!face || !pixels)
+        return {};
+    const int width = face->Width(Text.View());
+    const int cell = face->Ascent() + face->Descent();
+    const TPoint at = TextTopLeft(Placement, X, Y, width, face->Ascent(), cell);
+    const TRect whole{0, 0, pixels->Width(), pixels->Height()};
+    auto clipped = [&whole](const TRect& R) {
+        return TRect{std::max(R.Left, whole.Left), std::max(R.Top, whole.Top), std::min(R.Right, whole.Right),
+                     std::min(R.Bottom, whole.Bottom)};
+    };
+    auto empty = [](const TRect& R) { return R.Left >= R.Right || R.Top >= R.Bottom; };
+    TRect drawn{};
+    if (Placement.Opaque) {
+        drawn = clipped({at.x, at.y, at.x + width, at.y + cell});
+        const std::uint32_t fill = ColorToPixel(Background) & 0xFFFFFF;
+        for (int y = drawn.Top; y < drawn.Bottom; ++y)
+            std::fill_n(pixels->Bits() + y * pixels->PixelsPerLine() + drawn.Left, std::max(0, drawn.Width()), fill);
+    }
+    const TRect ink = face->Draw(pixels->Bits(), pixels->PixelsPerLine(), pixels->Width(), pixels->Height(), at.x,
+                                 at.y + face->Ascent(), ColorToPixel(Font.Color()) & 0xFFFFFF, Text.View());
+    if (empty(drawn))
+        return ink;
+    if (empty(ink))
+        return drawn;
+    return {std::min(drawn.Left, ink.Left), std::min(drawn.Top, ink.Top), std::max(drawn.Right, ink.Right),
+            std::max(drawn.Bottom, ink.Bottom)};
+}
+
+void TXcbSystem::SetTimer(TTimer& Timer, unsigned Interval)
+{
+    if (const auto it = FTimers.find(&Timer); it != FTimers.end()) {
+        FLoop.StopTimer(it->second);
+        FTimers.erase(it);
+    }
+    if (Interval == 0)
+        return;
+    FTimers[&Timer] = FLoop.StartTimer(std::chrono::milliseconds(Interval), [&Timer] { Events::TimerFired(Timer); });
+}
+
+void TXcbSystem::ReleaseTimer(TTimer& Timer)
+{
+    SetTimer(Timer, 0);
+}
+
+void TXcbSystem::PresentSoon(TImage& Image)
+{
+    if (!FPresentsDue.insert(&Image).second)
+        return;
+    FLoop.Post([this, image = &Image] {
+        if (FPresentsDue.erase(image))
+            Events::PresentDue(*image);
+    });
+}
+
+void TXcbSystem::ReleaseImage(TImage& Image)
+{
+    FPresentsDue.erase(&Image);
+}
+
+void TXcbSystem::PickColor(TWinControl*, std::uint32_t Color, const std::array<std::uint32_t, 16>& CustomColors,
+                           TColorPicked Done)
+{
+    // The saver's windows pick no colour.
+    Done(false, Color, CustomColors);
+}
