@@ -474,6 +474,8 @@ void TXcbSystem::ShowErrorBox(const UnicodeString& Caption, const UnicodeString&
     xcb_flush(FConnection);
     const pid_t child = ::fork();
     if (child == 0) {
+        if (!toolkit->CanStart("Kestrune.scr", false))
+            std::_Exit(1);
         std::unique_ptr<Backend::TWindowSystem> system = toolkit->Create();
         system->StartApplication(FArgc, FArgv);
         system->ShowErrorBox(Caption, Text);
