@@ -297,6 +297,17 @@ TEST_F(FullScreen, AnUnopenableSettingsFileIsReportedAndTheWindowStillOpens)
     EXPECT_EQ(Saver.WaitForExit(), 0);
 }
 
+TEST_F(FullScreen, ASigtermWhileTheReportIsOpenClosesItAndEndsTheProgram)
+{
+    const TSocketFile socket(Saver.IniPath());
+    Saver.Start({QStringLiteral("/s")});
+    ASSERT_TRUE(WaitUntil([&] { return X.FindWindow(QStringLiteral("Kestrune XE")).has_value(); })) << "no report";
+    Saver.Signal(SIGTERM);
+    EXPECT_EQ(Saver.WaitForExit(10000), 0) << "the report outlived SIGTERM";
+    EXPECT_TRUE(WaitUntil([&] { return !X.FindWindow(QStringLiteral("Kestrune XE")).has_value(); }))
+        << "the report stayed on the screen";
+}
+
 TEST_F(FullScreen, UnderAWindowManagerItCoversThePanelAndTakesTheFocus)
 {
     const QRgb panel = qRgb(0, 255, 0);

@@ -40,6 +40,30 @@ TEST(EventLoop, PostedCallsRunInOrderAndThoseTheyPostAfterwards)
     EXPECT_EQ(order, "abc");
 }
 
+TEST(EventLoop, ALoopWithinTheLoopEndsWhenDoneOrTheWholeLoopQuits)
+{
+    TEventLoop loop;
+    Watchdog(loop);
+    std::string order;
+    loop.Post([&] {
+        // Done after a timer of the outer loop has fired in it.
+        bool fired = false;
+        const auto id = loop.StartTimer(1ms, [&] { fired = true; });
+        EXPECT_TRUE(loop.RunUntil([&] { return fired; }));
+        loop.StopTimer(id);
+        order += 'd';
+        loop.Post([&] {
+            // Quit inside: the inner run says so, and the outer one ends after this call.
+            loop.Post([&] { loop.Quit(); });
+            EXPECT_FALSE(loop.RunUntil([] { return false; }));
+            order += 'q';
+        });
+        loop.Post([&] { order += 'x'; });   // never run: the loop has quit
+    });
+    loop.Run();
+    EXPECT_EQ(order, "dq");
+}
+
 TEST(EventLoop, ACallThatPostsItselfAgainLetsTimersIn)
 {
     TEventLoop loop;

@@ -124,9 +124,16 @@ void TEventLoop::FireTimers()
 void TEventLoop::Run()
 {
     FQuit = false;
+    RunUntil(nullptr);
+}
+
+bool TEventLoop::RunUntil(const std::function<bool()>& Done)
+{
     std::vector<pollfd> fds;
     std::vector<TId> ids;
     while (!FQuit) {
+        if (Done && Done())
+            return true;
         RunPosted();
         if (FQuit)
             break;
@@ -150,7 +157,7 @@ void TEventLoop::Run()
         }
         const int ready = ::poll(fds.data(), fds.size(), timeout);
         if (ready < 0 && errno != EINTR)
-            break;
+            return false;
         for (std::size_t i = 0; ready > 0 && i < fds.size() && !FQuit; ++i) {
             if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)))
                 continue;
@@ -164,4 +171,5 @@ void TEventLoop::Run()
         if (!FQuit)
             FireTimers();
     }
+    return false;
 }

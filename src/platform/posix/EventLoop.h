@@ -42,6 +42,9 @@ public:
     // Until Quit, which a handler calls.
     void Run();
     void Quit() { FQuit = true; }
+    // From a handler, a loop within the loop: true once Done says so, false
+    // where Quit came first (the loop it runs in then ends too).
+    bool RunUntil(const std::function<bool()>& Done);
 
 private:
     struct TWatch {

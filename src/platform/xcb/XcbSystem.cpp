@@ -15,6 +15,7 @@
 #undef explicit
 #include <xkbcommon/xkbcommon-x11.h>
 
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -478,13 +479,29 @@ void TXcbSystem::ShowErrorBox(const UnicodeString& Caption, const UnicodeString&
             std::_Exit(1);
         std::unique_ptr<Backend::TWindowSystem> system = toolkit->Create();
         system->StartApplication(FArgc, FArgv);
+        // Told to close (CloseErrorBox), the box goes with its process.
+        std::signal(SIGTERM, [](int) { std::_Exit(0); });
         system->ShowErrorBox(Caption, Text);
         // Nothing of the parent's (its connection among it) is let go here.
         std::_Exit(0);
     }
     if (child < 0)
         return;
+    // Modal as a toolkit's box is: the program's events go on (its timers, a
+    // close signal, which closes the box) until the box's process has ended.
     FReport = child;
+    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    bool closed = false;
+    bool stopped = false;
+    if (ended >= 0) {
+        const TEventLoop::TId watch = FLoop.WatchReadable(ended, [&closed] { closed = true; });
+        stopped = !FLoop.RunUntil([&closed] { return closed; });
+        FLoop.Unwatch(watch);
+        ::close(ended);
+    }
+    // Quit for the whole program first: the box goes with it.
+    if (stopped)
+        ::kill(child, SIGTERM);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     FReport = 0;
