@@ -48,9 +48,9 @@ int main(int argc, char** argv)
     InitCommandLine(argc, argv);
     const bool hostStarted = ApplyHostCommandLine();
     // Without a display there is nothing to show; say so instead of aborting.
-    // Full screen shows only the saver's pictures.
-    if (!PrepareDisplay("Kestrune.scr", SaverModeFromCommandLine() == smPreview,
-                        SaverModeFromCommandLine() == smFullScreen))
+    // Full screen and the preview show only the saver's pictures.
+    const TSaverMode mode = SaverModeFromCommandLine();
+    if (!PrepareDisplay("Kestrune.scr", mode == smPreview, mode == smFullScreen || mode == smPreview))
         return 1;
     // The saver fills the screen, or its host's window, pixel for pixel,
     // whatever scale the desktop gives its windows; the settings dialog lays

@@ -64,6 +64,22 @@ TEST(EventLoop, ALoopWithinTheLoopEndsWhenDoneOrTheWholeLoopQuits)
     EXPECT_EQ(order, "dq");
 }
 
+TEST(EventLoop, WhatComesBeforeTheWaitIsDoneBeforeItAndWaitsForNothing)
+{
+    TEventLoop loop;
+    Watchdog(loop);
+    int befores = 0;
+    // Events read already, as a connection's queue holds them: handled before
+    // the loop sleeps, and what they post runs without a wait.
+    loop.BeforeWaiting([&] {
+        if (++befores == 1)
+            loop.Post([&] { loop.Quit(); });
+    });
+    const auto start = TEventLoop::TClock::now();
+    loop.Run();
+    EXPECT_LT(TEventLoop::TClock::now() - start, 5s) << "the loop slept before running what was posted";
+}
+
 TEST(EventLoop, ACallThatPostsItselfAgainLetsTimersIn)
 {
     TEventLoop loop;

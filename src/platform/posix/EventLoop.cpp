@@ -137,6 +137,11 @@ bool TEventLoop::RunUntil(const std::function<bool()>& Done)
         RunPosted();
         if (FQuit)
             break;
+        // What must happen before the wait may post calls or start timers.
+        if (FBeforeWaiting)
+            FBeforeWaiting();
+        if (FQuit)
+            break;
         int timeout = -1;
         if (!FPosted.empty()) {
             timeout = 0;
@@ -147,8 +152,6 @@ bool TEventLoop::RunUntil(const std::function<bool()>& Done)
             const auto wait = std::chrono::ceil<std::chrono::milliseconds>(first - TClock::now()).count();
             timeout = static_cast<int>(std::clamp<long long>(wait, 0, 24 * 60 * 60 * 1000));
         }
-        if (FBeforeWaiting)
-            FBeforeWaiting();
         fds.clear();
         ids.clear();
         for (const auto& [id, watch] : FWatches) {

@@ -24,7 +24,8 @@ public:
     // side: the handler then stops watching it).
     TId WatchReadable(int Fd, std::function<void()> OnReadable);
     void Unwatch(TId Id);
-    // Called before each wait: what must reach the server first (a flush).
+    // Called before each wait: what must reach the server first (a flush),
+    // and the events already read that no file will tell of again.
     void BeforeWaiting(std::function<void()> Flush) { FBeforeWaiting = std::move(Flush); }
 
     // Calls OnTimer every Interval from now on; a late loop skips the calls

@@ -102,12 +102,12 @@ std::string DisplayWithoutScreen()
 
 bool TXcbSystem::CanStart(const char* /*Program*/, bool InsideOtherWindow)
 {
-    // Inside another window a toolkit's view serves; where another platform
-    // is asked for, or Wayland is there, that one.
+    // Where another platform is asked for, or Wayland is there (unless the
+    // window to show inside is an X window), that one.
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const bool x11Asked = platform && std::strcmp(platform, "xcb") == 0;
-    if (InsideOtherWindow || (platform && *platform && !x11Asked) || (wayland && *wayland && !x11Asked))
+    if ((platform && *platform && !x11Asked) || (wayland && *wayland && !x11Asked && !InsideOtherWindow))
         return false;
     const char* display = std::getenv("DISPLAY");
     // Held until the application has its own connection (OpenDisplayProbe).
@@ -123,7 +123,7 @@ TXcbSystem::~TXcbSystem()
 
 Backend::TCapabilities TXcbSystem::Capabilities()
 {
-    return {.ForeignParent = false, .ForeignWindows = true, .SaverFlag = false};
+    return {.ForeignParent = true, .ForeignWindows = true, .SaverFlag = false};
 }
 
 xcb_atom_t TXcbSystem::Atom(const char* Name)
@@ -184,8 +184,13 @@ void TXcbSystem::StartApplication(int& argc, char** argv)
     // A close signal is a request to stop, from the loop.
     static constexpr int closeSignals[] = {SIGTERM, SIGINT, SIGHUP};
     FLoop.WatchSignals(closeSignals, [](int) { Events::StopRequested(); });
-    FLoop.WatchReadable(xcb_get_file_descriptor(FConnection), [this] { ReadEvents(); });
-    FLoop.BeforeWaiting([this] { xcb_flush(FConnection); });
+    FLoop.WatchReadable(xcb_get_file_descriptor(FConnection), [this] { ReadEvents(xcb_poll_for_event); });
+    // Events that xcb read while waiting for a reply lie in its queue, where
+    // no wake-up of the connection's file tells of them.
+    FLoop.BeforeWaiting([this] {
+        ReadEvents(xcb_poll_for_queued_event);
+        xcb_flush(FConnection);
+    });
 }
 
 void TXcbSystem::StopApplication()
@@ -335,9 +340,9 @@ void TXcbSystem::QuitMessageLoop()
     FLoop.Quit();
 }
 
-void TXcbSystem::ReadEvents()
+void TXcbSystem::ReadEvents(xcb_generic_event_t* (*Next)(xcb_connection_t*))
 {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(FConnection)) {
+    while (xcb_generic_event_t* event = Next(FConnection)) {
         Dispatch(event);
         std::free(event);
     }

@@ -89,7 +89,8 @@ public:
     TShiftState Shift(std::uint16_t State) const;
 
 private:
-    void ReadEvents();
+    // Every event Next gives (read from the connection, or only those read already).
+    void ReadEvents(xcb_generic_event_t* (*Next)(xcb_connection_t*));
     void Dispatch(const xcb_generic_event_t* Event);
     void ReadMonitors();
     void KeyPressed(const xcb_key_press_event_t& Event);

@@ -73,8 +73,20 @@ TForm& TXcbWindow::Form() const
 
 void TXcbWindow::CreateFormWindow()
 {
+    const auto host = static_cast<xcb_window_t>(Form().ParentWindow());
+    if (FId && host && !FHost) {
+        // Given a host once made: its window moves into the host, made anew there.
+        X11::DestroyView(FId);
+        FSystem.Unregister(FId);
+        FId = 0;
+        FMapped = false;
+    }
     if (FId)
         return;
+    if (host) {
+        CreateView(host);
+        return;
+    }
     xcb_connection_t* c = FSystem.Connection();
     const xcb_screen_t& screen = FSystem.Screen();
     FId = xcb_generate_id(c);
@@ -106,6 +118,34 @@ void TXcbWindow::CreateFormWindow()
     });
 }
 
+void TXcbWindow::CreateView(xcb_window_t Host)
+{
+    // A window of ours inside the host's, which asks for no input (the host
+    // gets it) and follows the host's size and end.
+    FHost = Host;
+    FBounds = {0, 0, FBounds.Width(), FBounds.Height()};
+    FId = X11::CreateView(Host, FBounds);
+    if (!FId)
+        return;
+    FSystem.Register(FId, this);
+    SetFormCaption(FCaption);
+    X11::WatchSight(FId, [this, alive = FAlive] {
+        if (*alive && FShown)
+            Events::SightChanged(Form());
+    });
+    X11::WatchResize(Host, [this, alive = FAlive] {
+        if (*alive)
+            Events::HostResized(Form());
+    });
+    // Once the X11 glue's report of it is done with: the form closes the normal way.
+    X11::WatchDestroy(Host, [this, alive = FAlive] {
+        FSystem.Loop().Post([this, alive] {
+            if (*alive)
+                Events::HostGone(Form());
+        });
+    });
+}
+
 TWindowHandle TXcbWindow::FormHandle()
 {
     CreateFormWindow();
@@ -114,7 +154,8 @@ TWindowHandle TXcbWindow::FormHandle()
 
 void TXcbWindow::UpdateFormStyle()
 {
-    if (!FId)
+    // Inside a host the window manager never sees it.
+    if (!FId || FHost)
         return;
     xcb_connection_t* c = FSystem.Connection();
     // Without a frame: Motif's hints, which window managers read for it.
@@ -177,6 +218,8 @@ void TXcbWindow::SetControlBounds(const TRect& Bounds)
 void TXcbWindow::SetFormFullScreen()
 {
     CreateFormWindow();
+    if (!FId || FHost)
+        return;
     FFullScreen = true;
     if (!FMapped) {
         SetStates();
@@ -199,8 +242,11 @@ void TXcbWindow::SetFormFullScreen()
 void TXcbWindow::ShowForm(bool Activate)
 {
     CreateFormWindow();
+    if (!FId)
+        return;
     FShown = true;
-    FFocusWhenMapped = Activate;
+    // Inside a host: where it is, without taking the activation.
+    FFocusWhenMapped = Activate && !FHost;
     xcb_map_window(FSystem.Connection(), FId);
     xcb_flush(FSystem.Connection());
     Events::SightChanged(Form());
@@ -216,7 +262,7 @@ void TXcbWindow::HideForm()
 
 void TXcbWindow::ActivateForm()
 {
-    if (!FId)
+    if (!FId || FHost)
         return;
     if (!FMapped) {
         FFocusWhenMapped = true;

@@ -1,5 +1,6 @@
-// A form's window on the X server: pictures only, painted straight from our
-// memory; its input, exposures and sight told to the core.
+// A form's window on the X server, on its own or inside a host's window:
+// pictures only, painted straight from our memory; its input, exposures and
+// sight told to the core.
 #pragma once
 
 #include "XcbSystem.h"
@@ -62,12 +63,14 @@ public:
 
 private:
     TForm& Form() const;
+    void CreateView(xcb_window_t Host);
     void SetStates();
     void Paint(const TRect& Rect);
 
     TXcbSystem& FSystem;
     TWinControl& FControl;
     xcb_window_t FId = 0;
+    xcb_window_t FHost = 0;   // the other program's window it lives in, if any
     UnicodeString FCaption;
     TRect FBounds;
     TCursor FCursor = crDefault;
