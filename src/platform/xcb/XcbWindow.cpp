@@ -124,6 +124,14 @@ void TXcbWindow::CreateView(xcb_window_t Host)
     // gets it) and follows the host's size and end.
     FHost = Host;
     FBounds = {0, 0, FBounds.Width(), FBounds.Height()};
+    // Once the X11 glue's report of it is done with: the form closes the
+    // normal way, also where the host was gone before the view could be made.
+    X11::WatchDestroy(Host, [this, alive = FAlive] {
+        FSystem.Loop().Post([this, alive] {
+            if (*alive)
+                Events::HostGone(Form());
+        });
+    });
     FId = X11::CreateView(Host, FBounds);
     if (!FId)
         return;
@@ -136,13 +144,6 @@ void TXcbWindow::CreateView(xcb_window_t Host)
     X11::WatchResize(Host, [this, alive = FAlive] {
         if (*alive)
             Events::HostResized(Form());
-    });
-    // Once the X11 glue's report of it is done with: the form closes the normal way.
-    X11::WatchDestroy(Host, [this, alive = FAlive] {
-        FSystem.Loop().Post([this, alive] {
-            if (*alive)
-                Events::HostGone(Form());
-        });
     });
 }
 
