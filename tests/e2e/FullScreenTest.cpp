@@ -1,6 +1,7 @@
 // The full-screen saver, started as a screen-saver host would, in a real X server.
 #include "XSession.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryFile>
@@ -132,6 +133,40 @@ TEST_F(FullScreen, CoversTheScreenInTheStoredColoursAndClosesOnEscapeOnly)
 
     X.Key(QStringLiteral("Escape"));
     EXPECT_EQ(Saver.WaitForExit(), 0);
+}
+
+// Full screen and in a host's window it shows its pictures on windows of its
+// own: one thread, and no toolkit's platform loaded (Qt's would be libqxcb).
+TEST_F(FullScreen, FullScreenAndThePreviewStartNoToolkit)
+{
+    const auto toolkitFree = [](qint64 Pid) {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(Pid));
+        const bool read = maps.open(QIODevice::ReadOnly);
+        const QByteArray text = maps.readAll();
+        const int threads =
+            QDir(QStringLiteral("/proc/%1/task").arg(Pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+        return read && !text.isEmpty() && !text.contains("libqxcb") && !text.contains("libQt6XcbQpa") && threads == 1;
+    };
+    ASSERT_FALSE(StartWith(SettingsRecord(qRgb(0, 0, 128), qRgb(192, 192, 192), false, false, false, false),
+                           QStringLiteral("/s"))
+                     .isEmpty());
+    ASSERT_TRUE(WaitForColours(qRgb(0, 0, 128), qRgb(192, 192, 192), QStringLiteral("started")));
+    EXPECT_TRUE(toolkitFree(Saver.Pid())) << "full screen started a toolkit";
+    X.Key(QStringLiteral("Escape"));
+    EXPECT_EQ(Saver.WaitForExit(), 0);
+
+    const QString root = X.Run(QStringLiteral("xwininfo"), {QStringLiteral("-root")})
+                             .value_or(QString())
+                             .section(QStringLiteral("Window id: "), 1)
+                             .section(u' ', 0, 0);
+    ASSERT_FALSE(root.isEmpty());
+    SaverProcess preview(X);
+    preview.WriteSettings(SettingsRecord(qRgb(0, 0, 128), qRgb(192, 192, 192), false, false, false, false));
+    preview.Start({QStringLiteral("/p"), root});
+    ASSERT_TRUE(WaitForColours(qRgb(0, 0, 128), qRgb(192, 192, 192), QStringLiteral("preview")));
+    EXPECT_TRUE(toolkitFree(preview.Pid())) << "the preview started a toolkit";
+    preview.Signal(SIGTERM);
+    EXPECT_EQ(preview.WaitForExit(), 0);
 }
 
 // One saver at a time on a display: a second start while one runs ends at
