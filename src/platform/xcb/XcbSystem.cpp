@@ -473,8 +473,10 @@ void TXcbSystem::ShowErrorBox(const UnicodeString& Caption, const UnicodeString&
     // that the saver itself never starts it; modal, as the caller waits.
     const Backend::TWindowSystemEntry* toolkit = nullptr;
     for (const Backend::TWindowSystemEntry& entry : Backend::WindowSystems())
-        if (!entry.PicturesOnly)
+        if (!entry.PicturesOnly) {
             toolkit = &entry;
+            break;
+        }
     if (!toolkit)
         return;
     xcb_flush(FConnection);
