@@ -35,9 +35,6 @@ public:
     void SaverEnded();
     void LockEnded();
 
-    bool SaverRunning() const { return FSaver; }
-    bool LockRunning() const { return FLock; }
-
     // How long a saver asked to end may take before the lock comes anyway.
     static constexpr int EndGraceSeconds = 3;
 

@@ -14,11 +14,10 @@ struct TIdleHandlers {
     std::function<void()> Gone;   // the compositor or session went away
 };
 
+// What keeps the watch: the watch ends with it.
 class TIdleSource {
 public:
     virtual ~TIdleSource() = default;
-    // What it listens to, for the log.
-    virtual std::string Name() const = 0;
 };
 
 // Each watches on GLib's main loop. Null, with Why set, where the session

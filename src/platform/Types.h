@@ -1,6 +1,7 @@
 // Points, rectangles, window messages and handles.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 struct TPoint {
@@ -23,6 +24,27 @@ struct TRect {
 inline TRect Rect(int Left, int Top, int Right, int Bottom)
 {
     return {Left, Top, Right, Bottom};
+}
+
+inline bool IsEmpty(const TRect& R)
+{
+    return R.Right <= R.Left || R.Bottom <= R.Top;
+}
+
+// The part both cover; empty where they do not meet.
+inline TRect Intersection(const TRect& A, const TRect& B)
+{
+    return {std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right), std::min(A.Bottom, B.Bottom)};
+}
+
+// The smallest rectangle that holds both; an empty one adds nothing.
+inline TRect Union(const TRect& A, const TRect& B)
+{
+    if (IsEmpty(A))
+        return B;
+    if (IsEmpty(B))
+        return A;
+    return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right), std::max(A.Bottom, B.Bottom)};
 }
 
 // A pointer's shape: crDefault and the others of Controls.h.

@@ -27,8 +27,6 @@ public:
         g_object_unref(FBus);
     }
 
-    std::string Name() const override { return Service; }
-
     bool Start(int Seconds, std::string& Why)
     {
         FSignal = g_dbus_connection_signal_subscribe(FBus, Service, Interface, "WatchFired", Path, nullptr,

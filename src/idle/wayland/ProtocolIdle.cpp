@@ -39,8 +39,6 @@ public:
         wl_display_disconnect(FDisplay);
     }
 
-    std::string Name() const override { return FNotifier ? "ext-idle-notify-v1" : "org_kde_kwin_idle"; }
-
     bool Start(int Seconds, std::string& Why)
     {
         FRegistry = wl_display_get_registry(FDisplay);

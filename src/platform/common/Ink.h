@@ -11,6 +11,19 @@
 #include <cstdint>
 #include <vector>
 
+// Color over Dst where ink covers Cover of each channel (255: all), as grey
+// coverage drawn on black reads it.
+inline std::uint32_t MixCover(std::uint32_t Dst, std::uint32_t Color, std::uint32_t Cover)
+{
+    const auto channel = [Dst, Color, Cover](int Shift) {
+        const int d = static_cast<int>((Dst >> Shift) & 0xFF);
+        const int c = static_cast<int>((Color >> Shift) & 0xFF);
+        const int k = static_cast<int>((Cover >> Shift) & 0xFF);
+        return static_cast<std::uint32_t>(c + (d - c) * (255 - k) / 255) << Shift;
+    };
+    return channel(16) | channel(8) | channel(0);
+}
+
 class TInk {
 public:
     // Takes the ink of a picture of Width x Height pixels: the pixels whose

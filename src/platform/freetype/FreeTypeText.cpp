@@ -1,6 +1,9 @@
 // Text through fontconfig, HarfBuzz and FreeType.
 #include "FreeTypeText.h"
 
+#include "platform/common/Ink.h"
+#include "platform/common/Recent.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -131,29 +134,57 @@ struct TFace::TImpl {
         return Primary();
     }
 
-    // The last lines shaped, newest last: a ticker draws the same line frame
-    // after frame, and measures it before each drawing.
+    // The last lines shaped, and the ink of those drawn: a ticker draws the
+    // same line frame after frame, and measures it before each drawing.
     struct TLine {
         std::u16string Text;
         std::vector<TPlaced> Placed;
         hb_position_t Advance = 0;
+        bool Inked = false;
+        TInk Ink;   // from the start of the baseline
     };
-    std::vector<TLine> Lines;
-    static constexpr std::size_t MaxLines = 8;
+    TRecent<TLine, 8> Lines;
 
-    const TLine& Line(std::u16string_view Text)
+    TLine& Line(std::u16string_view Text)
     {
-        for (auto it = Lines.begin(); it != Lines.end(); ++it)
-            if (it->Text == Text) {
-                std::rotate(it, it + 1, Lines.end());
-                return Lines.back();
-            }
-        if (Lines.size() == MaxLines)
-            Lines.erase(Lines.begin());
-        TLine line{std::u16string(Text), {}, 0};
+        if (TLine* line = Lines.Find([Text](const TLine& Line) { return Line.Text == Text; }))
+            return *line;
+        TLine& line = Lines.Next();
+        line.Text = Text;
         line.Placed = Shape(Text, line.Advance);
-        Lines.push_back(std::move(line));
-        return Lines.back();
+        line.Inked = false;
+        return line;
+    }
+
+    // The line's glyphs drawn once, grey on black, and kept as ink.
+    void Ink(TLine& Line)
+    {
+        Line.Inked = true;
+        TRect box{};
+        for (const TPlaced& p : Line.Placed) {
+            const TGlyph& glyph = p.Face->Glyph(p.Index);
+            const int left = static_cast<int>(std::lround(p.X / 64.0)) + glyph.Left;
+            const int top = -static_cast<int>(std::lround(p.Y / 64.0)) - glyph.Top;
+            box = Union(box, {left, top, left + glyph.Width, top + glyph.Height});
+        }
+        if (IsEmpty(box)) {
+            Line.Ink = TInk();
+            return;
+        }
+        std::vector<std::uint32_t> cover(static_cast<std::size_t>(box.Width()) * box.Height());
+        for (const TPlaced& p : Line.Placed) {
+            const TGlyph& glyph = p.Face->Glyph(p.Index);
+            const int left = static_cast<int>(std::lround(p.X / 64.0)) + glyph.Left - box.Left;
+            const int top = -static_cast<int>(std::lround(p.Y / 64.0)) - glyph.Top - box.Top;
+            for (int y = 0; y < glyph.Height; ++y)
+                for (int x = 0; x < glyph.Width; ++x) {
+                    // Where glyphs overlap, the more covered wins.
+                    const std::uint32_t a = glyph.Coverage[static_cast<std::size_t>(y) * glyph.Width + x];
+                    std::uint32_t& pixel = cover[static_cast<std::size_t>(top + y) * box.Width() + left + x];
+                    pixel = std::max(pixel, a << 16 | a << 8 | a);
+                }
+        }
+        Line.Ink.Collect(cover.data(), box.Width(), box.Width(), box.Height(), -box.Left, -box.Top, 0xFFFFFF, 0xFFFFFF);
     }
 
     std::vector<TPlaced> Shape(std::u16string_view Text, hb_position_t& Advance)
@@ -271,43 +302,12 @@ int TFace::Width(std::u16string_view Text)
 TRect TFace::Draw(std::uint32_t* Pixels, std::ptrdiff_t PixelsPerLine, int Width, int Height, int X, int Y,
                   std::uint32_t Rgb, std::u16string_view Text)
 {
-    const std::vector<TPlaced>& placed = FImpl->Line(Text).Placed;
-    TRect drawn{0, 0, 0, 0};
-    bool any = false;
-    const int red = (Rgb >> 16) & 0xFF, green = (Rgb >> 8) & 0xFF, blue = Rgb & 0xFF;
-    for (const TPlaced& p : placed) {
-        const TGlyph& glyph = p.Face->Glyph(p.Index);
-        const int left = X + static_cast<int>(std::lround(p.X / 64.0)) + glyph.Left;
-        const int top = Y - static_cast<int>(std::lround(p.Y / 64.0)) - glyph.Top;
-        const int x0 = std::max(left, 0), x1 = std::min(left + glyph.Width, Width);
-        const int y0 = std::max(top, 0), y1 = std::min(top + glyph.Height, Height);
-        if (x0 >= x1 || y0 >= y1)
-            continue;
-        for (int y = y0; y < y1; ++y) {
-            const std::uint8_t* coverage = glyph.Coverage.data() + static_cast<std::ptrdiff_t>(y - top) * glyph.Width;
-            std::uint32_t* line = Pixels + y * PixelsPerLine;
-            for (int x = x0; x < x1; ++x) {
-                const int a = coverage[x - left];
-                if (a == 0)
-                    continue;
-                if (a == 255) {
-                    line[x] = Rgb & 0xFFFFFF;
-                    continue;
-                }
-                const std::uint32_t old = line[x];
-                const auto mix = [a](int From, int To) { return From + ((To - From) * a + 127) / 255; };
-                line[x] = static_cast<std::uint32_t>(mix((old >> 16) & 0xFF, red)) << 16
-                    | static_cast<std::uint32_t>(mix((old >> 8) & 0xFF, green)) << 8
-                    | static_cast<std::uint32_t>(mix(old & 0xFF, blue));
-            }
-        }
-        const TRect rect{x0, y0, x1, y1};
-        drawn = any ? TRect{std::min(drawn.Left, rect.Left), std::min(drawn.Top, rect.Top),
-                            std::max(drawn.Right, rect.Right), std::max(drawn.Bottom, rect.Bottom)}
-                    : rect;
-        any = true;
-    }
-    return drawn;
+    TImpl::TLine& line = FImpl->Line(Text);
+    if (!line.Inked)
+        FImpl->Ink(line);
+    const std::uint32_t color = Rgb & 0xFFFFFF;
+    return line.Ink.Paint(X, Y, color, Pixels, PixelsPerLine, Width, Height,
+                          [color](std::uint32_t Dst, std::uint32_t Cover) { return MixCover(Dst, color, Cover); });
 }
 
 }   // namespace FreeType

@@ -41,13 +41,9 @@ public:
             parts.append(FromQRect(r.translated(-X, -Y)));
         if (image.isNull() || parts.isEmpty())
             return;
-        const auto* pixels = reinterpret_cast<const std::uint32_t*>(image.constBits());
-        if (X11::PutSharedPixels(FWindow, pixels, image.width(), image.height(),
-                                 {parts.constData(), static_cast<std::size_t>(parts.size())}, TPoint{X, Y}))
-            return;
-        for (const TRect& part : parts)
-            X11::PutPixels(FWindow, pixels, image.bytesPerLine() / 4, image.width(), image.height(), part,
-                           TPoint{part.Left + X, part.Top + Y});
+        X11::PutParts(FWindow, reinterpret_cast<const std::uint32_t*>(image.constBits()), image.bytesPerLine() / 4,
+                      image.width(), image.height(), {parts.constData(), static_cast<std::size_t>(parts.size())},
+                      TPoint{X, Y});
     }
     // Such a window holds image controls only.
     void DrawTransparent(int, int, const TBitmap&) override {}
@@ -112,15 +108,8 @@ public:
         X11::StopUsingConnection();
     }
 
-    // Host and display number, without the screen (":0.0" is ":0").
-    QString Name() const override
-    {
-        QString display = qEnvironmentVariable("DISPLAY");
-        const qsizetype colon = display.lastIndexOf(QLatin1Char(':'));
-        if (const qsizetype dot = display.indexOf(QLatin1Char('.'), colon); colon >= 0 && dot > colon)
-            display.truncate(dot);
-        return QStringLiteral("x11:") + display;
-    }
+    // Host and display number, without the screen, as the X11 glue names it.
+    QString Name() const override { return QString::fromStdString(X11::DisplayName()); }
     bool ForeignParents() const override { return true; }
     bool PaintsWindows() const override { return X11::SharedPixelsUsable(); }
     std::unique_ptr<TBitmapHandle> CreateScreenPixels(int Width, int Height) override

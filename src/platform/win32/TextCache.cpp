@@ -8,21 +8,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// A channel of Color over Dst where the text covers Cover of it (255: all),
-// as GDI blends the grey coverage it drew on black (under Wine the very same
-// pixels, for white text and coloured).
-inline std::uint32_t Mix(std::uint32_t Dst, std::uint32_t Color, std::uint32_t Cover, int Shift)
-{
-    const int d = static_cast<int>((Dst >> Shift) & 0xFF);
-    const int c = static_cast<int>((Color >> Shift) & 0xFF);
-    const int k = static_cast<int>((Cover >> Shift) & 0xFF);
-    return static_cast<std::uint32_t>(c + (d - c) * (255 - k) / 255) << Shift;
-}
-
-}   // namespace
-
 const TTextCache::TLine& TTextCache::Line(const TFont& Font, const UnicodeString& Text)
 {
     if (const TLine* known = FLines.Find([&](const TLine& l) {
@@ -118,8 +103,8 @@ TRect TTextCache::Blend(const TLine& Line, std::uint32_t Color, int Left, int To
                         std::ptrdiff_t PixelsPerLine, int Width, int Height)
 {
     Color &= 0xFFFFFF;
+    // As GDI blends the grey coverage it drew on black (under Wine the very
+    // same pixels, for white text and coloured).
     return Line.Ink.Paint(Left, Top, Color, Bits, PixelsPerLine, Width, Height,
-                          [Color](std::uint32_t Dst, std::uint32_t Cover) {
-                              return Mix(Dst, Color, Cover, 16) | Mix(Dst, Color, Cover, 8) | Mix(Dst, Color, Cover, 0);
-                          });
+                          [Color](std::uint32_t Dst, std::uint32_t Cover) { return MixCover(Dst, Color, Cover); });
 }

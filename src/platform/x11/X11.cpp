@@ -253,6 +253,15 @@ void ReleaseDisplayProbe()
         xcb_disconnect(std::exchange(g_probe, nullptr));
 }
 
+std::string DisplayName()
+{
+    std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    const std::size_t colon = display.rfind(':');
+    if (const std::size_t dot = display.find('.', colon); colon != std::string::npos && dot != std::string::npos)
+        display.resize(dot);
+    return "x11:" + display;
+}
+
 bool OpenDisplayProbe(const char* Display)
 {
     xcb_connection_t* c = xcb_connect(Display, nullptr);

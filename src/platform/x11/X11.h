@@ -10,9 +10,11 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include <xcb/xcb.h>
@@ -20,6 +22,19 @@
 namespace X11 {
 
 using Window = std::uint32_t;
+
+// A reply of the server's, freed with its owner.
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <class T>
+Reply<T> Take(T* reply)
+{
+    return Reply<T>(reply, &std::free);
+}
+
+// The display as the program names it to hold one saver a display:
+// "x11:" and $DISPLAY without its screen (":0.0" is ":0").
+std::string DisplayName();
 
 // The connection the calls use, from the window system's start to its stop,
 // and how it runs a call later from its event loop. It hands every event it
@@ -98,6 +113,10 @@ void PutPixels(Window W, const std::uint32_t* Pixels, std::ptrdiff_t PixelsPerLi
 // other pixels.
 bool PutSharedPixels(Window W, const std::uint32_t* Pixels, int Width, int Height, std::span<const TRect> Sources,
                      TPoint Offset);
+// Parts of any pixels into W the quickest way there is: straight from shared
+// memory where they are such, else through the connection.
+void PutParts(Window W, const std::uint32_t* Pixels, std::ptrdiff_t PixelsPerLine, int Width, int Height,
+              std::span<const TRect> Parts, TPoint Offset);
 // Returns once the server has read what was last put from the pixels: they
 // may then change.
 void WaitForSharedPixels(const std::uint32_t* Pixels);

@@ -168,9 +168,8 @@ bool PutSharedPixels(Window W, const std::uint32_t* Pixels, int Width, int Heigh
     const xcb_gcontext_t gc = Gc(c, W);
     bool put = false;
     for (const TRect& part : Sources) {
-        const TRect source{std::max(part.Left, 0), std::max(part.Top, 0), std::min(part.Right, Width),
-                           std::min(part.Bottom, Height)};
-        if (source.Left >= source.Right || source.Top >= source.Bottom)
+        const TRect source = Intersection(part, {0, 0, Width, Height});
+        if (IsEmpty(source))
             continue;
         xcb_shm_put_image(c, W, gc, static_cast<std::uint16_t>(Width), static_cast<std::uint16_t>(Height),
                           static_cast<std::uint16_t>(source.Left), static_cast<std::uint16_t>(source.Top),
@@ -215,9 +214,8 @@ void PutPixels(Window W, const std::uint32_t* Pixels, std::ptrdiff_t PixelsPerLi
                const TRect& Source, TPoint Target)
 {
     xcb_connection_t* c = Connection();
-    const TRect source{std::max(Source.Left, 0), std::max(Source.Top, 0), std::min(Source.Right, Width),
-                       std::min(Source.Bottom, Height)};
-    if (!c || source.Left >= source.Right || source.Top >= source.Bottom)
+    const TRect source = Intersection(Source, {0, 0, Width, Height});
+    if (!c || IsEmpty(source))
         return;
     const xcb_gcontext_t gc = Gc(c, W);
     // In bands of rows that fit a request.
@@ -236,6 +234,15 @@ void PutPixels(Window W, const std::uint32_t* Pixels, std::ptrdiff_t PixelsPerLi
                       static_cast<std::uint32_t>(band.size()), band.data());
     }
     xcb_flush(c);
+}
+
+void PutParts(Window W, const std::uint32_t* Pixels, std::ptrdiff_t PixelsPerLine, int Width, int Height,
+              std::span<const TRect> Parts, TPoint Offset)
+{
+    if (PutSharedPixels(W, Pixels, Width, Height, Parts, Offset))
+        return;
+    for (const TRect& part : Parts)
+        PutPixels(W, Pixels, PixelsPerLine, Width, Height, part, TPoint{part.Left + Offset.x, part.Top + Offset.y});
 }
 
 void WaitForSharedPixels(const std::uint32_t* Pixels)

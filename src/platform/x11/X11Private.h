@@ -22,15 +22,6 @@ inline xcb_window_t Root(xcb_connection_t* c)
     return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 }
 
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <class T>
-Reply<T> Take(T* reply)
-{
-    return Reply<T>(reply, &std::free);
-}
-
 // Whether each of our windows takes pictures of our depth, asked once per
 // window and forgotten when the window goes: X reuses the ids.
 std::map<Window, bool>& KnownDepths();

@@ -29,14 +29,6 @@
 
 namespace {
 
-template <class T>
-using TReply = std::unique_ptr<T, decltype(&std::free)>;
-template <class T>
-TReply<T> Take(T* Reply)
-{
-    return TReply<T>(Reply, &std::free);
-}
-
 // Pixels of ours, which know their size (text is clipped to it).
 class TXcbPixels : public TBitmapHandle {
 public:
@@ -88,16 +80,6 @@ FreeType::TFace* FaceOf(const TFont& Font)
     return static_cast<TFreeTypeFont&>(Font.Handle()).Face.get();
 }
 
-// The display without its screen (":0.0" is ":0"), as the Qt backend names it too.
-std::string DisplayWithoutScreen()
-{
-    std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-    const std::size_t colon = display.rfind(':');
-    if (const std::size_t dot = display.find('.', colon); colon != std::string::npos && dot != std::string::npos)
-        display.resize(dot);
-    return display;
-}
-
 }   // namespace
 
 bool TXcbSystem::CanStart(const char* /*Program*/, bool InsideOtherWindow)
@@ -130,7 +112,7 @@ xcb_atom_t TXcbSystem::Atom(const char* Name)
 {
     if (const auto it = FAtoms.find(Name); it != FAtoms.end())
         return it->second;
-    const auto reply = Take(xcb_intern_atom_reply(
+    const auto reply = X11::Take(xcb_intern_atom_reply(
         FConnection, xcb_intern_atom(FConnection, 0, static_cast<std::uint16_t>(std::strlen(Name)), Name), nullptr));
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     FAtoms[Name] = atom;
@@ -144,7 +126,8 @@ void TXcbSystem::StartApplication(int& argc, char** argv)
     int screenNumber = 0;
     FConnection = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(FConnection) != 0) {
-        std::fprintf(stderr, "Kestrune.scr: cannot open the X display \"%s\"\n", DisplayWithoutScreen().c_str());
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "Kestrune.scr: cannot open the X display \"%s\"\n", display ? display : "");
         std::exit(1);
     }
     auto screens = xcb_setup_roots_iterator(xcb_get_setup(FConnection));
@@ -247,7 +230,7 @@ void TXcbSystem::ReadMonitors()
 {
     std::vector<TRect> monitors;
     if (FRandrEvent) {
-        const auto reply = Take(
+        const auto reply = X11::Take(
             xcb_randr_get_monitors_reply(FConnection, xcb_randr_get_monitors(FConnection, FScreen->root, 1), nullptr));
         if (reply)
             for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
@@ -266,7 +249,7 @@ Backend::TMonitor TXcbSystem::PrimaryMonitor()
     const TRect bounds = FMonitors.empty() ? TRect{} : FMonitors.front();
     // What panels leave free, as the window manager tells it.
     TRect work = bounds;
-    const auto reply = Take(xcb_get_property_reply(
+    const auto reply = X11::Take(xcb_get_property_reply(
         FConnection, xcb_get_property(FConnection, 0, FScreen->root, Atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 0, 4),
         nullptr));
     if (reply && xcb_get_property_value_length(reply.get()) >= 16) {
@@ -299,7 +282,7 @@ int TXcbSystem::ScreenPixelsPerInch()
 
 UnicodeString TXcbSystem::DisplayName()
 {
-    return UnicodeString::FromUtf8("x11:" + DisplayWithoutScreen());
+    return UnicodeString::FromUtf8(X11::DisplayName());
 }
 
 TWindowHandle TXcbSystem::ApplicationWindow(const UnicodeString&)
@@ -618,27 +601,16 @@ TRect TXcbSystem::DrawText(TCanvasHandle&, TBitmapHandle& Pixels, const TFont& F
     const int width = face->Width(Text.View());
     const int cell = face->Ascent() + face->Descent();
     const TPoint at = TextTopLeft(Placement, X, Y, width, face->Ascent(), cell);
-    const TRect whole{0, 0, pixels->Width(), pixels->Height()};
-    auto clipped = [&whole](const TRect& R) {
-        return TRect{std::max(R.Left, whole.Left), std::max(R.Top, whole.Top), std::min(R.Right, whole.Right),
-                     std::min(R.Bottom, whole.Bottom)};
-    };
-    auto empty = [](const TRect& R) { return R.Left >= R.Right || R.Top >= R.Bottom; };
     TRect drawn{};
     if (Placement.Opaque) {
-        drawn = clipped({at.x, at.y, at.x + width, at.y + cell});
+        drawn = Intersection({at.x, at.y, at.x + width, at.y + cell}, {0, 0, pixels->Width(), pixels->Height()});
         const std::uint32_t fill = ColorToPixel(Background) & 0xFFFFFF;
-        for (int y = drawn.Top; y < drawn.Bottom; ++y)
-            std::fill_n(pixels->Bits() + y * pixels->PixelsPerLine() + drawn.Left, std::max(0, drawn.Width()), fill);
+        for (int y = drawn.Top; !IsEmpty(drawn) && y < drawn.Bottom; ++y)
+            std::fill_n(pixels->Bits() + y * pixels->PixelsPerLine() + drawn.Left, drawn.Width(), fill);
     }
     const TRect ink = face->Draw(pixels->Bits(), pixels->PixelsPerLine(), pixels->Width(), pixels->Height(), at.x,
                                  at.y + face->Ascent(), ColorToPixel(Font.Color()) & 0xFFFFFF, Text.View());
-    if (empty(drawn))
-        return ink;
-    if (empty(ink))
-        return drawn;
-    return {std::min(drawn.Left, ink.Left), std::min(drawn.Top, ink.Top), std::max(drawn.Right, ink.Right),
-            std::max(drawn.Bottom, ink.Bottom)};
+    return Union(drawn, ink);
 }
 
 void TXcbSystem::SetTimer(TTimer& Timer, unsigned Interval)

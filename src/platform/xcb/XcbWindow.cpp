@@ -20,7 +20,7 @@ public:
 
     void FillRect(const TRect& Rect, TColor Color) override
     {
-        X11::FillRect(FWindow, Clipped(Rect), ColorToPixel(Color));
+        X11::FillRect(FWindow, Intersection(Rect, FClip), ColorToPixel(Color));
     }
     void Draw(int X, int Y, const TBitmap& Bitmap, int Width, int Height) override
     {
@@ -30,25 +30,18 @@ public:
         TBitmapHandle* pixels = Bitmap.Handle();
         if (!pixels)
             return;
-        const TRect place = Clipped(TRect{X, Y, X + Width, Y + Height});
-        if (place.Left >= place.Right || place.Top >= place.Bottom)
+        const TRect place = Intersection({X, Y, X + Width, Y + Height}, FClip);
+        if (IsEmpty(place))
             return;
         const TRect part{place.Left - X, place.Top - Y, place.Right - X, place.Bottom - Y};
-        if (X11::PutSharedPixels(FWindow, pixels->Bits(), Bitmap.Width(), Bitmap.Height(), {&part, 1}, TPoint{X, Y}))
-            return;
-        X11::PutPixels(FWindow, pixels->Bits(), pixels->PixelsPerLine(), Bitmap.Width(), Bitmap.Height(), part,
-                       TPoint{place.Left, place.Top});
+        X11::PutParts(FWindow, pixels->Bits(), pixels->PixelsPerLine(), Bitmap.Width(), Bitmap.Height(), {&part, 1},
+                      TPoint{X, Y});
     }
     // A form of pictures holds image controls only.
     void DrawTransparent(int, int, const TBitmap&) override {}
     void TextRect(const TRect&, const UnicodeString&) override {}
 
 private:
-    TRect Clipped(const TRect& Rect) const
-    {
-        return {std::max(Rect.Left, FClip.Left), std::max(Rect.Top, FClip.Top), std::min(Rect.Right, FClip.Right),
-                std::min(Rect.Bottom, FClip.Bottom)};
-    }
     xcb_window_t FWindow;
     TRect FClip;
 };
@@ -314,12 +307,8 @@ bool TXcbWindow::PresentBitmap(const TRect& Place, const TBitmap& Bitmap, std::s
     TBitmapHandle* pixels = Bitmap.Handle();
     if (!FId || !FMapped || !pixels)
         return false;
-    if (X11::PutSharedPixels(FId, pixels->Bits(), Bitmap.Width(), Bitmap.Height(), Parts,
-                             TPoint{Place.Left, Place.Top}))
-        return true;
-    for (const TRect& part : Parts)
-        X11::PutPixels(FId, pixels->Bits(), pixels->PixelsPerLine(), Bitmap.Width(), Bitmap.Height(), part,
-                       TPoint{Place.Left + part.Left, Place.Top + part.Top});
+    X11::PutParts(FId, pixels->Bits(), pixels->PixelsPerLine(), Bitmap.Width(), Bitmap.Height(), Parts,
+                  TPoint{Place.Left, Place.Top});
     return true;
 }
 
