@@ -37,6 +37,9 @@ for pair in "$@"; do
   mkdir "$work/$name" "$work/$name-defaults"
   cp "$(readlink -f "${pair#*=}")" "$work/$name/Kestrune.scr"
   cp "$(readlink -f "${pair#*=}")" "$work/$name-defaults/Kestrune.scr"
+  # With its Qt module, where the build has one (the saver's path loads none).
+  module=$(dirname "$(readlink -f "${pair#*=}")")/kestrune-qt.so
+  if [ -f "$module" ]; then cp "$module" "$work/$name/"; cp "$module" "$work/$name-defaults/"; fi
   printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$work/$name/Kestrune.ini"
   names+=("$name" "$name-defaults")
   command[$name]="$work/$name/Kestrune.scr /s"

@@ -3,12 +3,19 @@ add_executable(kestrune_scr src/app/main.cpp)
 set_target_properties(kestrune_scr PROPERTIES OUTPUT_NAME Kestrune.scr SUFFIX ""
                                               RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_libraries(kestrune_scr PRIVATE kestrune_app)
+# The Qt module calls the layer in the program: the program exports it, whole.
+set_target_properties(kestrune_scr PROPERTIES ENABLE_EXPORTS ON)
+target_link_options(kestrune_scr PRIVATE LINKER:--whole-archive $<TARGET_FILE:kestrune_core> $<TARGET_FILE:kestrune_system>
+                                         $<TARGET_FILE:kestrune_platform> LINKER:--no-whole-archive)
+add_dependencies(kestrune_scr kestrune_qt)
 target_compile_definitions(kestrune_scr PRIVATE KESTRUNE_VERSION="${PROJECT_VERSION}")
 kestrune_target_options(kestrune_scr)
 if(NOT KESTRUNE_SANITIZE AND NOT KESTRUNE_FUZZ)
   # The start files' compiler banners too: nothing in the program that it does not use.
   add_custom_command(TARGET kestrune_scr POST_BUILD
                      COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:kestrune_scr>)
+  add_custom_command(TARGET kestrune_qt POST_BUILD
+                     COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:kestrune_qt>)
 endif()
 include(cmake/IdleProgram.cmake)
 
@@ -16,10 +23,10 @@ include(cmake/IdleProgram.cmake)
 # libexec/xscreensaver (where XScreenSaver and MATE's screen saver look), a link
 # in bin, XScreenSaver's description, MATE's theme, XSecureLock's saver, the
 # settings' desktop entry and icon, and the manual pages.
-include(GNUInstallDirs)
 set(CMAKE_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/kestrune)
 set(KESTRUNE_SAVER_DIR ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 install(TARGETS kestrune_scr RUNTIME DESTINATION ${KESTRUNE_SAVER_DIR})
+install(TARGETS kestrune_qt LIBRARY DESTINATION ${KESTRUNE_MODULE_DIR})
 install(FILES packaging/kestrune.scr.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 install(FILES src/res/kestrune.xpm DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps)
 # The sizes the icon theme lists (hicolor's index.theme), drawn each at its own

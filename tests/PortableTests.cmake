@@ -29,6 +29,9 @@ add_executable(kestrune_portable_tests
   ${tests_dir}/engine/TickerTest.cpp
   ${tests_dir}/app/CommandLineTest.cpp)
 target_link_libraries(kestrune_portable_tests PRIVATE kestrune_app ${KESTRUNE_GTEST})
+if(NOT WIN32)
+  target_link_libraries(kestrune_portable_tests PRIVATE kestrune_qt_backend)
+endif()
 target_include_directories(kestrune_portable_tests PRIVATE ${tests_dir})
 kestrune_target_options(kestrune_portable_tests)
 
@@ -67,7 +70,7 @@ add_executable(kestrune_form_tests
   ${KESTRUNE_FORM_DRIVER})
 target_link_libraries(kestrune_form_tests PRIVATE kestrune_app ${KESTRUNE_GTEST})
 if(NOT WIN32)
-  target_link_libraries(kestrune_form_tests PRIVATE Qt6::Widgets Qt6::Test)
+  target_link_libraries(kestrune_form_tests PRIVATE kestrune_qt_backend Qt6::Test)
 endif()
 target_include_directories(kestrune_form_tests PRIVATE ${tests_dir})
 kestrune_target_options(kestrune_form_tests)

@@ -136,7 +136,7 @@ TEST_F(FullScreen, CoversTheScreenInTheStoredColoursAndClosesOnEscapeOnly)
 }
 
 // Full screen and in a host's window it shows its pictures on windows of its
-// own: one thread, and no toolkit's platform loaded (Qt's would be libqxcb).
+// own: one thread, and no toolkit loaded (no Qt library, nor the Qt module).
 TEST_F(FullScreen, FullScreenAndThePreviewStartNoToolkit)
 {
     const auto toolkitFree = [](qint64 Pid) {
@@ -145,7 +145,7 @@ TEST_F(FullScreen, FullScreenAndThePreviewStartNoToolkit)
         const QByteArray text = maps.readAll();
         const int threads =
             QDir(QStringLiteral("/proc/%1/task").arg(Pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
-        return read && !text.isEmpty() && !text.contains("libqxcb") && !text.contains("libQt6XcbQpa") && threads == 1;
+        return read && !text.isEmpty() && !text.contains("libQt6") && !text.contains("kestrune-qt.so") && threads == 1;
     };
     ASSERT_FALSE(StartWith(SettingsRecord(qRgb(0, 0, 128), qRgb(192, 192, 192), false, false, false, false),
                            QStringLiteral("/s"))

@@ -49,6 +49,7 @@ protected:
         QDir().mkpath(Home + QStringLiteral("/run"));
         QDir().mkpath(Base.filePath(QStringLiteral("bin")));
         QFile::copy(QStringLiteral(KESTRUNE_SCR), Binary);
+        QFile::copy(QStringLiteral(KESTRUNE_QT_MODULE), Base.filePath(QStringLiteral("bin/kestrune-qt.so")));
         for (const QString& dir : {Base.path(), Base.filePath(QStringLiteral("bin"))})
             QFile::setPermissions(dir,
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup

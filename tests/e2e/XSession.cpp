@@ -212,6 +212,8 @@ SaverProcess::SaverProcess(XSession& session) : FSession(session)
     const QString exe = FDir.filePath(QStringLiteral("Kestrune.scr"));
     QFile::copy(QStringLiteral(KESTRUNE_SCR), exe);
     QFile::setPermissions(exe, QFile::permissions(QStringLiteral(KESTRUNE_SCR)));
+    // With the Qt module it loads for its dialog and reports.
+    QFile::copy(QStringLiteral(KESTRUNE_QT_MODULE), FDir.filePath(QStringLiteral("kestrune-qt.so")));
 }
 
 SaverProcess::~SaverProcess()

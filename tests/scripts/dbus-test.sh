@@ -31,6 +31,8 @@ on_bus() {
 }
 
 cp "$saver" "$work/Kestrune.scr"
+# With the Qt module it loads for its dialog and reports.
+cp "$(dirname "$saver")/kestrune-qt.so" "$work/"
 printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$work/Kestrune.ini"
 covered() { import -window root "$work/shot.png" 2>/dev/null && navy_and_silver_only "$work/shot.png"; }
 

@@ -22,6 +22,8 @@ source "$(dirname "$0")/wayland-session.sh"
 # beside it. The test's folder is the user's home.
 mkdir -p "$work/bin" "$work/run"
 cp "$saver" "$work/bin/Kestrune.scr"
+# With the Qt module it loads for its dialog and reports.
+cp "$(dirname "$saver")/kestrune-qt.so" "$work/bin/"
 cp "$idle" "$work/bin/kestrune-idle"
 printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$work/bin/Kestrune.ini"   # stored colours
 chmod 755 "$work"

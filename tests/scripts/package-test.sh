@@ -97,6 +97,16 @@ during=$(dbus_processes | wc -l)
 kill -TERM $saver
 wait $saver || fail "the packaged program did not end with 0"
 [ "$during" = 0 ] || fail "D-Bus processes for this screen during the run: $during"
+# The settings through the link in /usr/bin: the program finds the Qt module
+# where the package puts it, hardened as the program is.
+env -u DBUS_SESSION_BUS_ADDRESS "$root/usr/bin/Kestrune.scr" /c &
+settings=$!
+wait_for 30 xdotool search --name '^About Kestrune XE$' >/dev/null 2>&1 ||
+    fail "no settings dialog from the package's tree (its Qt module not found)"
+kill -TERM $settings
+wait $settings || fail "the packaged settings did not end with 0"
+readelf -lSdW "$root"/usr/lib/*/kestrune/kestrune-qt.so >"$work/module-elf"
+grep -q 'BIND_NOW' "$work/module-elf" && grep -q GNU_RELRO "$work/module-elf" || fail "the Qt module has no RELRO or BIND_NOW"
 
 # Adding to ~/.xscreensaver: once, everything else kept byte for byte.
 export HOME="$work/home"

@@ -21,6 +21,8 @@ read -r -t 30 -u "$fd" inner
 export DISPLAY=":$inner"
 
 cp "$saver" "$work/Kestrune.scr"
+# With the Qt module it loads for its dialog and reports.
+cp "$(dirname "$saver")/kestrune-qt.so" "$work/"
 # Navy and silver, no colour wheel, no ticker: the picture holds those two colours only.
 printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x00\x00\x00\x00' >"$work/Kestrune.ini"
 "$work/Kestrune.scr" /s &

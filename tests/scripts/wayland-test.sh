@@ -20,6 +20,8 @@ source "$(dirname "$0")/wayland-session.sh"
 # compositor's runtime folder, all the user's.
 mkdir -p "$work/bin" "$work/run"
 cp "$saver" "$work/bin/Kestrune.scr"
+# With the Qt module it loads for its dialog and reports.
+cp "$(dirname "$saver")/kestrune-qt.so" "$work/bin/"
 cp "$pointer" "$work/bin/pointer"
 chmod 755 "$work"
 chmod 700 "$work/run"

@@ -73,11 +73,6 @@ QSocketNotifier* InstallSignalHandlers()
 
 }   // namespace
 
-bool Backend::TerminalOptions()
-{
-    return true;
-}
-
 namespace {
 
 // A monitor that comes, goes or changes is told once its signals are all

@@ -1,4 +1,5 @@
-// The X11 screen-saver hosts' way of starting a saver, rewritten into /s or /p.
+// The X11 screen-saver hosts' way of starting a saver, rewritten into /s or /p;
+// and a Linux program answers --help and --version.
 #include "platform/Forms.h"
 
 namespace {
@@ -33,5 +34,10 @@ bool Backend::ApplyHostCommandLine()
         SetCommandLine({ParamStr(0), u"/p", window});
     else
         SetCommandLine({ParamStr(0), u"/s"});
+    return true;
+}
+
+bool Backend::TerminalOptions()
+{
     return true;
 }
