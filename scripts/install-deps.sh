@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-private-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxext-dev libxcb1-dev libxcb-shm0-dev libxcb-dpms0-dev libwayland-dev qt6-wayland
-  libglib2.0-dev wayland-protocols plasma-wayland-protocols libfreetype-dev libfontconfig-dev libharfbuzz-dev libxkbcommon-dev libxkbcommon-x11-dev libxcb-randr0-dev libxcb-xkb-dev
+  libglib2.0-dev wayland-protocols plasma-wayland-protocols libfreetype-dev libfontconfig-dev libharfbuzz-dev libicu-dev libxkbcommon-dev libxkbcommon-x11-dev libxcb-randr0-dev libxcb-xkb-dev
   xvfb xdotool x11-utils x11-xserver-utils imagemagick openbox xscreensaver xsecurelock
   mate-screensaver dbus-daemon libglib2.0-bin procps xserver-xephyr dpkg-dev debhelper lintian file clang-format
   fontconfig fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei hicolor-icon-theme
