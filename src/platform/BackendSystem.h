@@ -55,6 +55,9 @@ std::vector<UnicodeString> SystemConfigDirs(const UnicodeString& Name);
 // or ~/.config/Name when that is unset or not absolute (%APPDATA%\Name on Windows).
 UnicodeString UserConfigDir(const UnicodeString& Name);
 
+// The size of the processor's largest cache in bytes, 0 where unknown.
+std::size_t LargestCacheBytes();
+
 // The locale's names and separators by its name ("de_DE"; "C" for English).
 TFormatSettings LocaleFormats(const UnicodeString& LocaleName);
 // The name of the user's locale for dates and times.

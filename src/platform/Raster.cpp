@@ -6,13 +6,16 @@
 // outline lights the pixel holding that point of the line, end points included.
 #include "Raster.h"
 
+#include "BackendSystem.h"
 #include "Damage.h"
 #include "Graphics.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 
 namespace {
@@ -45,6 +48,112 @@ inline void FillRun(std::uint32_t* p, std::ptrdiff_t n, std::uint32_t pixel)
     for (std::ptrdiff_t i = 0; i < n; ++i)
         p[i] = pixel;
 }
+
+std::size_t g_stagedFrom = 0;   // bytes; 0 until asked
+
+// Whether a picture is too large for the largest cache to keep it.
+bool PastTheCaches(std::ptrdiff_t PixelsPerLine, int Height)
+{
+    if (g_stagedFrom == 0) {
+        const std::size_t cache = Backend::LargestCacheBytes();
+        // The cache holds what the frame reads too, and the program showing it.
+        g_stagedFrom = cache ? cache / 2 : SIZE_MAX;
+    }
+    return static_cast<std::size_t>(PixelsPerLine) * static_cast<std::size_t>(Height) * 4 >= g_stagedFrom;
+}
+
+// Writes a picture's rows from the top, each from left to right, segment
+// after segment. Where the picture is larger than the caches (Staged), a band
+// of rows is made in a buffer that stays in the processor's own cache and
+// copied out as one string move: the processor then writes the picture's
+// lines without reading each first, as the runs' many shorter stores make it.
+class TRowsWriter {
+public:
+    TRowsWriter(std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine, int Width, bool Staged)
+        : FBits(Bits), FPixelsPerLine(PixelsPerLine), FWidth(Width), FStaged(Staged && Width > 0)
+    {
+        if (FStaged) {
+            FBand = std::max<int>(1, static_cast<int>(kStageBytes / 4 / static_cast<std::size_t>(Width)));
+            if (Stage().size() < static_cast<std::size_t>(FBand) * static_cast<std::size_t>(Width))
+                Stage().resize(static_cast<std::size_t>(FBand) * static_cast<std::size_t>(Width));
+        }
+    }
+    TRowsWriter(const TRowsWriter&) = delete;
+    TRowsWriter& operator=(const TRowsWriter&) = delete;
+    ~TRowsWriter() { CopyOut(); }
+
+    // Begins row Y, the one after the last begun.
+    void Row(int Y)
+    {
+        FX = 0;
+        if (!FStaged) {
+            FRow = FBits + static_cast<std::ptrdiff_t>(Y) * FPixelsPerLine;
+            return;
+        }
+        if (Y - FBandTop == FBand)
+            CopyOut();
+        if (FRows == 0)
+            FBandTop = Y;
+        FRow = Stage().data() + static_cast<std::ptrdiff_t>(Y - FBandTop) * FWidth;
+        FRows = Y - FBandTop + 1;
+    }
+    // Pixels from the first not yet written up to End.
+    void To(int End, std::uint32_t Pixel)
+    {
+        if (End > FX)
+            FillRun(FRow + FX, End - FX, Pixel);
+        FX = std::max(FX, End);
+    }
+    // The background up to Lo if asked, then pixels Lo to Hi.
+    void Run(int Lo, int Hi, std::uint32_t Pixel, const std::uint32_t* Background)
+    {
+        if (Background)
+            To(Lo, *Background);
+        FX = std::max(FX, Lo);
+        To(Hi + 1, Pixel);
+    }
+
+private:
+    static constexpr std::size_t kStageBytes = 256 * 1024;   // in the nearest caches but one
+
+    static std::vector<std::uint32_t>& Stage()
+    {
+        static thread_local std::vector<std::uint32_t> stage;
+        return stage;
+    }
+    static void Move(std::uint32_t* To, const std::uint32_t* From, std::size_t Pixels)
+    {
+#if defined(__GNUC__) && defined(__x86_64__)
+        std::size_t bytes = Pixels * 4;
+        __asm__ volatile("rep movsb" : "+D"(To), "+S"(From), "+c"(bytes) : : "memory");
+#else
+        std::memcpy(To, From, Pixels * 4);
+#endif
+    }
+    void CopyOut()
+    {
+        if (!FStaged || FRows == 0)
+            return;
+        std::uint32_t* to = FBits + static_cast<std::ptrdiff_t>(FBandTop) * FPixelsPerLine;
+        const auto width = static_cast<std::size_t>(FWidth);
+        if (FPixelsPerLine == FWidth)
+            Move(to, Stage().data(), width * static_cast<std::size_t>(FRows));
+        else
+            for (int r = 0; r < FRows; ++r)
+                Move(to + static_cast<std::ptrdiff_t>(r) * FPixelsPerLine, Stage().data() + r * width, width);
+        FRows = 0;
+    }
+
+    std::uint32_t* FBits;
+    std::ptrdiff_t FPixelsPerLine;
+    int FWidth;
+    bool FStaged;
+    int FBand = 0;   // rows in a band
+    int FBandTop = 0;   // the band's first row
+    int FRows = 0;   // rows of the band begun
+    std::uint32_t* FRow = nullptr;
+    int FX = 0;   // the first pixel of the row not yet written
+};
 
 // Writes pixels x to Hi of a row: the background up to Lo if asked, then the
 // run itself. Returns the first pixel not yet written.
@@ -101,20 +210,25 @@ void TPolygonMask::Clear()
     FRows.reset();
 }
 
+void SetStagedFrom(std::size_t Bytes)
+{
+    g_stagedFrom = Bytes;
+}
+
 void TPolygonMask::Fill(std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine, std::uint32_t Pixel,
                         const std::uint32_t* Background) const
 {
     if (!FValid)
         return;
-    const TRows& rows = *FRows;
+    const TRows& all = *FRows;
+    TRowsWriter rows(Bits, PixelsPerLine, all.Width, Background && PastTheCaches(PixelsPerLine, all.Height));
     std::size_t i = 0;
-    for (int y = 0; y < rows.Height; ++y) {
-        std::uint32_t* row = Bits + static_cast<std::ptrdiff_t>(y) * PixelsPerLine;
-        int x = 0;
-        for (const std::size_t end = i + rows.Count[static_cast<std::size_t>(y)]; i < end; ++i)
-            x = PaintRun(row, x, rows.Spans[i].Lo, rows.Spans[i].Hi, Pixel, Background);
-        if (Background && x < rows.Width)
-            FillRun(row + x, rows.Width - x, *Background);
+    for (int y = 0; y < all.Height; ++y) {
+        rows.Row(y);
+        for (const std::size_t end = i + all.Count[static_cast<std::size_t>(y)]; i < end; ++i)
+            rows.Run(all.Spans[i].Lo, all.Spans[i].Hi, Pixel, Background);
+        if (Background)
+            rows.To(all.Width, *Background);
     }
 }
 

@@ -12,6 +12,11 @@ class TDamage;
 struct TPoint;
 struct TRect;
 
+// Pictures of at least this many bytes, painted whole, are made a band of
+// rows at a time in a buffer and copied out: half the largest cache's size,
+// as the system tells it, unless set here (by tests; 0 goes back to that).
+void SetStagedFrom(std::size_t Bytes);
+
 // The pixels one filled run of polygons covered, row by row, so that the same
 // shape can be painted again, in any colour, without its polygons. Kept as
 // 16-bit columns: X11 surfaces are never wider than 32,767 pixels. Copies

@@ -39,3 +39,43 @@ TEST(PolygonFill, ClipsToTheSurfaceAndLeavesNoSeams)
         }
     }
 }
+
+// A recorded shape painted whole over a picture too large for the caches,
+// where bands of rows are made apart and copied out, gives the same pixels as
+// painted straight in, and leaves the pixels past each row's end alone; with
+// rows that follow each other and with a gap between them.
+TEST(PolygonFill, APictureMadeInBandsHasTheSamePixels)
+{
+    constexpr int kWidth = 1000, kHeight = 200;   // several bands, the last one short
+    for (const int pixelsPerLine : {kWidth, kWidth + 3}) {
+        const auto size = static_cast<std::size_t>(pixelsPerLine) * kHeight;
+        TPolygonRaster raster;
+        raster.Reset(kWidth, kHeight);
+        raster.Add(std::vector<TPoint>{{-20, 3}, {700, 40}, {300, 199}});
+        raster.Add(std::vector<TPoint>{{500, -5}, {1010, 90}, {990, 180}, {620, 120}});
+        std::vector<std::uint32_t> recorded(size, 0);
+        TPolygonMask mask;
+        raster.Fill(recorded.data(), pixelsPerLine, kSilver, &kNavy, &mask);
+        ASSERT_TRUE(mask.Valid());
+
+        auto painted = [&](std::size_t stagedFrom) {
+            std::vector<std::uint32_t> image(size);
+            for (std::size_t i = 0; i < size; ++i)
+                image[i] = static_cast<std::uint32_t>(i * 2654435761u);
+            SetStagedFrom(stagedFrom);
+            mask.Fill(image.data(), pixelsPerLine, kSilver, &kNavy);
+            SetStagedFrom(0);
+            return image;
+        };
+        const std::vector<std::uint32_t> straight = painted(SIZE_MAX), banded = painted(1);
+        EXPECT_EQ(banded, straight) << pixelsPerLine;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < pixelsPerLine; ++x) {
+                const auto i = static_cast<std::size_t>(y * pixelsPerLine + x);
+                if (x < kWidth)
+                    ASSERT_EQ(banded[i], recorded[i]) << x << "," << y << " of " << pixelsPerLine;
+                else
+                    ASSERT_EQ(banded[i], static_cast<std::uint32_t>(i * 2654435761u)) << x << "," << y;
+            }
+    }
+}

@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -238,4 +240,29 @@ bool Backend::HoldName(const UnicodeString& Name)
     const bool held = errno == EWOULDBLOCK;
     ::close(fd);
     return !held;
+}
+
+std::size_t Backend::LargestCacheBytes()
+{
+    // The caches of the processor this runs on, as the kernel describes each
+    // ("32768K"): one instance's size, which the C library's figure for a
+    // processor of several may add up.
+    const int cpu = std::max(sched_getcpu(), 0);
+    std::size_t largest = 0;
+    for (int index = 0; index < 8; ++index) {
+        const std::string path =
+            "/sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/cache/index" + std::to_string(index) + "/size";
+        FILE* file = std::fopen(path.c_str(), "re");
+        if (!file)
+            break;
+        unsigned long size = 0;
+        char unit = 0;
+        if (std::fscanf(file, "%lu%c", &size, &unit) >= 1)
+            largest = std::max<std::size_t>(largest, size << (unit == 'K' ? 10 : unit == 'M' ? 20 : 0));
+        std::fclose(file);
+    }
+    if (largest == 0)
+        if (const long bytes = sysconf(_SC_LEVEL3_CACHE_SIZE); bytes > 0)
+            largest = static_cast<std::size_t>(bytes);
+    return largest;
 }

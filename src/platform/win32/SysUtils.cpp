@@ -6,8 +6,10 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 const char16_t Backend::PathDelim = u'\\';
 
@@ -169,4 +171,18 @@ bool Backend::HoldName(const UnicodeString& Name)
         return false;
     }
     return true;
+}
+
+std::size_t Backend::LargestCacheBytes()
+{
+    DWORD bytes = 0;
+    GetLogicalProcessorInformation(nullptr, &bytes);
+    std::vector<SYSTEM_LOGICAL_PROCESSOR_INFORMATION> parts(bytes / sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION));
+    if (parts.empty() || !GetLogicalProcessorInformation(parts.data(), &bytes))
+        return 0;
+    std::size_t largest = 0;
+    for (const SYSTEM_LOGICAL_PROCESSOR_INFORMATION& part : parts)
+        if (part.Relationship == RelationCache)
+            largest = std::max<std::size_t>(largest, part.Cache.Size);
+    return largest;
 }
