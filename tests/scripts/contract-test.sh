@@ -10,7 +10,7 @@ for object in "$@"; do
     case $object in
     */src/platform/posix/* | */src/platform/qt/* | */src/platform/x11/* | */src/platform/wayland/* | \
         */src/platform/win32/* | */src/platform/xcb/* | */src/platform/linux/* | */src/platform/freetype/* | \
-        */src/platform/xkb/* | */src/platform/icu/*)
+        */src/platform/xkb/* | */src/platform/icu/* | */src/platform/own/* | */src/platform/wlclient/*)
         backend+=("$object") ;;
     *) portable+=("$object") ;;
     esac
@@ -27,6 +27,6 @@ src=$(cd "$(dirname "$0")/../../src/platform" && pwd)
 classes=$(sed -n 's/^\(class\|struct\) \(T[A-Za-z0-9]*\)\( final\)\?\( :.*\)\? {.*/\2/p' "$src"/*.h | sort -u)
 members=$(grep -nE "^[^ /#].*\b($(echo "$classes" | paste -sd '|'))::~?[A-Za-z]+ ?(\(| \{|$)" \
           "$src"/posix/* "$src"/qt/* "$src"/x11/* "$src"/wayland/* "$src"/win32/* "$src"/xcb/* "$src"/linux/* \
-          "$src"/freetype/* "$src"/xkb/* "$src"/icu/* || true)
+          "$src"/freetype/* "$src"/xkb/* "$src"/icu/* "$src"/own/* "$src"/wlclient/* || true)
 [ -z "$members" ] || { echo "FAIL: a backend defines members of portable classes:" >&2; echo "$members" >&2; exit 1; }
 echo "contract OK: $(comm -12 <(echo "$needed") <(echo "$defined") | wc -l) functions of Backend"

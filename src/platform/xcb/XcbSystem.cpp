@@ -3,8 +3,6 @@
 
 #include "XcbWindow.h"
 #include "platform/Events.h"
-#include "platform/ExtCtrls.h"
-#include "platform/freetype/FreeTypeText.h"
 #include "platform/x11/X11.h"
 #include "platform/xkb/KeySyms.h"
 
@@ -15,13 +13,9 @@
 #undef explicit
 #include <xkbcommon/xkbcommon-x11.h>
 
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -29,35 +23,11 @@
 
 namespace {
 
-// Pixels of ours, which know their size (text is clipped to it).
-class TXcbPixels : public TBitmapHandle {
-public:
-    TXcbPixels(int Width, int Height) : FWidth(Width), FHeight(Height) {}
-    int Width() const { return FWidth; }
-    int Height() const { return FHeight; }
-    std::ptrdiff_t PixelsPerLine() const override { return FWidth; }
-
-private:
-    int FWidth, FHeight;
-};
-
-// Pixels in ordinary memory.
-class TPlainPixels final : public TXcbPixels {
-public:
-    TPlainPixels(int Width, int Height)
-        : TXcbPixels(Width, Height), FPixels(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height))
-    {}
-    std::uint32_t* Bits() override { return FPixels.data(); }
-
-private:
-    std::vector<std::uint32_t> FPixels;
-};
-
 // Pixels the X server reads straight from our memory.
-class TSharedPixels final : public TXcbPixels {
+class TSharedPixels final : public TOwnPixels {
 public:
     TSharedPixels(std::shared_ptr<std::uint32_t[]> Pixels, int Width, int Height)
-        : TXcbPixels(Width, Height), FPixels(std::move(Pixels))
+        : TOwnPixels(Width, Height), FPixels(std::move(Pixels))
     {}
     std::uint32_t* Bits() override { return FPixels.get(); }
     void Changing() override { X11::WaitForSharedPixels(FPixels.get()); }
@@ -65,20 +35,6 @@ public:
 private:
     std::shared_ptr<std::uint32_t[]> FPixels;
 };
-
-// A font: its face as fontconfig resolves it, drawn by FreeType.
-class TFreeTypeFont final : public TFontHandle {
-public:
-    explicit TFreeTypeFont(std::shared_ptr<FreeType::TFace> Made) : Face(std::move(Made)) {}
-    std::shared_ptr<FreeType::TFace> Face;
-};
-
-class TXcbCanvasState final : public TCanvasHandle {};
-
-FreeType::TFace* FaceOf(const TFont& Font)
-{
-    return static_cast<TFreeTypeFont&>(Font.Handle()).Face.get();
-}
 
 }   // namespace
 
@@ -121,8 +77,7 @@ xcb_atom_t TXcbSystem::Atom(const char* Name)
 
 void TXcbSystem::StartApplication(int& argc, char** argv)
 {
-    FArgc = argc;
-    FArgv = argv;
+    Starting(argc, argv);
     int screenNumber = 0;
     FConnection = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(FConnection) != 0) {
@@ -164,9 +119,6 @@ void TXcbSystem::StartApplication(int& argc, char** argv)
         ReadKeymap();
     }
 
-    // A close signal is a request to stop, from the loop.
-    static constexpr int closeSignals[] = {SIGTERM, SIGINT, SIGHUP};
-    FLoop.WatchSignals(closeSignals, [](int) { Events::StopRequested(); });
     FLoop.WatchReadable(xcb_get_file_descriptor(FConnection), [this] { ReadEvents(xcb_poll_for_event); });
     // Events that xcb read while waiting for a reply lie in its queue, where
     // no wake-up of the connection's file tells of them.
@@ -275,20 +227,9 @@ std::unique_ptr<TWinControlHandle> TXcbSystem::CreateControlWindow(TWinControl& 
     return std::make_unique<TXcbWindow>(*this, Control);
 }
 
-int TXcbSystem::ScreenPixelsPerInch()
-{
-    return 96;
-}
-
 UnicodeString TXcbSystem::DisplayName()
 {
     return UnicodeString::FromUtf8(X11::DisplayName());
-}
-
-TWindowHandle TXcbSystem::ApplicationWindow(const UnicodeString&)
-{
-    // It only carries the title, and is never shown: no window on the display.
-    return 0;
 }
 
 void TXcbSystem::Register(xcb_window_t Id, TXcbWindow* Window)
@@ -311,16 +252,6 @@ xcb_cursor_t TXcbSystem::NoCursor()
         xcb_free_pixmap(FConnection, pixmap);
     }
     return FNoCursor;
-}
-
-void TXcbSystem::RunMessageLoop()
-{
-    FLoop.Run();
-}
-
-void TXcbSystem::QuitMessageLoop()
-{
-    FLoop.Quit();
 }
 
 void TXcbSystem::ReadEvents(xcb_generic_event_t* (*Next)(xcb_connection_t*))
@@ -450,59 +381,6 @@ void TXcbSystem::Dispatch(const xcb_generic_event_t* Event)
     }
 }
 
-void TXcbSystem::ShowErrorBox(const UnicodeString& Caption, const UnicodeString& Text)
-{
-    // Shown by the toolkit the program carries, in a process of its own, so
-    // that the saver itself never starts it; modal, as the caller waits.
-    const Backend::TWindowSystemEntry* toolkit = nullptr;
-    for (const Backend::TWindowSystemEntry& entry : Backend::WindowSystems())
-        if (!entry.PicturesOnly) {
-            toolkit = &entry;
-            break;
-        }
-    if (!toolkit)
-        return;
-    xcb_flush(FConnection);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (!toolkit->CanStart("Kestrune.scr", false))
-            std::_Exit(1);
-        std::unique_ptr<Backend::TWindowSystem> system = toolkit->Create();
-        system->StartApplication(FArgc, FArgv);
-        // Told to close (CloseErrorBox), the box goes with its process.
-        std::signal(SIGTERM, [](int) { std::_Exit(0); });
-        system->ShowErrorBox(Caption, Text);
-        // Nothing of the parent's (its connection among it) is let go here.
-        std::_Exit(0);
-    }
-    if (child < 0)
-        return;
-    // Modal as a toolkit's box is: the program's events go on (its timers, a
-    // close signal, which closes the box) until the box's process has ended.
-    FReport = child;
-    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
-    bool closed = false;
-    bool stopped = false;
-    if (ended >= 0) {
-        const TEventLoop::TId watch = FLoop.WatchReadable(ended, [&closed] { closed = true; });
-        stopped = !FLoop.RunUntil([&closed] { return closed; });
-        FLoop.Unwatch(watch);
-        ::close(ended);
-    }
-    // Quit for the whole program first: the box goes with it.
-    if (stopped)
-        ::kill(child, SIGTERM);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-    FReport = 0;
-}
-
-void TXcbSystem::CloseErrorBox()
-{
-    if (FReport > 0)
-        ::kill(FReport, SIGTERM);
-}
-
 bool TXcbSystem::ShowWindow(TWindowHandle Window, bool Show)
 {
     const auto it = FWindows.find(static_cast<xcb_window_t>(Window));
@@ -532,19 +410,9 @@ bool TXcbSystem::GetWindowRect(TWindowHandle Window, TRect& Rect)
     return X11::GetWindowRect(static_cast<X11::Window>(Window), Rect);
 }
 
-LRESULT TXcbSystem::SendMessage(TWindowHandle, const TMessage&)
-{
-    return 0;
-}
-
 TWindowHandle TXcbSystem::ForegroundWindow()
 {
     return static_cast<TWindowHandle>(X11::ActiveWindow());
-}
-
-bool TXcbSystem::EnableWindow(TWindowHandle, bool)
-{
-    return false;
 }
 
 bool TXcbSystem::SetForegroundWindow(TWindowHandle Window)
@@ -555,98 +423,8 @@ bool TXcbSystem::SetForegroundWindow(TWindowHandle Window)
     return true;
 }
 
-std::unique_ptr<TBitmapHandle> TXcbSystem::CreateBitmapPixels(int Width, int Height)
-{
-    return std::make_unique<TPlainPixels>(Width, Height);
-}
-
 std::unique_ptr<TBitmapHandle> TXcbSystem::CreateScreenPixels(int Width, int Height)
 {
     std::shared_ptr<std::uint32_t[]> shared = X11::CreateSharedPixels(Width, Height);
     return shared ? std::make_unique<TSharedPixels>(std::move(shared), Width, Height) : nullptr;
-}
-
-std::shared_ptr<TFontHandle> TXcbSystem::CreateFontHandle(const TFont& Font)
-{
-    // The dialog font's nearest installed kin; other names go to fontconfig as they are.
-    std::string name = Font.Name().ToUtf8();
-    if (name == "MS Sans Serif")
-        name = "Liberation Sans";
-    const int height = Font.Height() != 0 ? Font.Height() : TFont::DefaultHeight;
-    std::shared_ptr<FreeType::TFace> face =
-        FreeType::TFace::Open(name, Font.Style() & fsBold, Font.Style() & fsItalic, height);
-    if (!face)
-        face = FreeType::TFace::Open("sans-serif", false, false, height);
-    return std::make_shared<TFreeTypeFont>(std::move(face));
-}
-
-std::shared_ptr<TCanvasHandle> TXcbSystem::CreateCanvasHandle()
-{
-    return std::make_shared<TXcbCanvasState>();
-}
-
-int TXcbSystem::TextWidth(TCanvasHandle&, const TFont& Font, const UnicodeString& Text)
-{
-    FreeType::TFace* face = FaceOf(Font);
-    return face ? face->Width(Text.View()) : 0;
-}
-
-TRect TXcbSystem::DrawText(TCanvasHandle&, TBitmapHandle& Pixels, const TFont& Font, TColor Background,
-                           const TTextPlacement& Placement, int X, int Y, const UnicodeString& Text)
-{
-    FreeType::TFace* face = FaceOf(Font);
-    auto* pixels = dynamic_cast<TXcbPixels*>(&Pixels);
-    if (!face || !pixels)
-        return {};
-    const int width = face->Width(Text.View());
-    const int cell = face->Ascent() + face->Descent();
-    const TPoint at = TextTopLeft(Placement, X, Y, width, face->Ascent(), cell);
-    TRect drawn{};
-    if (Placement.Opaque) {
-        drawn = Intersection({at.x, at.y, at.x + width, at.y + cell}, {0, 0, pixels->Width(), pixels->Height()});
-        const std::uint32_t fill = ColorToPixel(Background) & 0xFFFFFF;
-        for (int y = drawn.Top; !IsEmpty(drawn) && y < drawn.Bottom; ++y)
-            std::fill_n(pixels->Bits() + y * pixels->PixelsPerLine() + drawn.Left, drawn.Width(), fill);
-    }
-    const TRect ink = face->Draw(pixels->Bits(), pixels->PixelsPerLine(), pixels->Width(), pixels->Height(), at.x,
-                                 at.y + face->Ascent(), ColorToPixel(Font.Color()) & 0xFFFFFF, Text.View());
-    return Union(drawn, ink);
-}
-
-void TXcbSystem::SetTimer(TTimer& Timer, unsigned Interval)
-{
-    if (const auto it = FTimers.find(&Timer); it != FTimers.end()) {
-        FLoop.StopTimer(it->second);
-        FTimers.erase(it);
-    }
-    if (Interval == 0)
-        return;
-    FTimers[&Timer] = FLoop.StartTimer(std::chrono::milliseconds(Interval), [&Timer] { Events::TimerFired(Timer); });
-}
-
-void TXcbSystem::ReleaseTimer(TTimer& Timer)
-{
-    SetTimer(Timer, 0);
-}
-
-void TXcbSystem::PresentSoon(TImage& Image)
-{
-    if (!FPresentsDue.insert(&Image).second)
-        return;
-    FLoop.Post([this, image = &Image] {
-        if (FPresentsDue.erase(image))
-            Events::PresentDue(*image);
-    });
-}
-
-void TXcbSystem::ReleaseImage(TImage& Image)
-{
-    FPresentsDue.erase(&Image);
-}
-
-void TXcbSystem::PickColor(TWinControl*, std::uint32_t Color, const std::array<std::uint32_t, 16>& CustomColors,
-                           TColorPicked Done)
-{
-    // The saver's windows pick no colour.
-    Done(false, Color, CustomColors);
 }
