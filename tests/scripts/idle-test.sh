@@ -61,7 +61,7 @@ output HEADLESS-2 resolution 320x240 position 640 0
 EOF
 start_sway "$work/sway.conf"
 
-savers() { as_user swaymsg -r -t get_tree | grep -oE '"name": ?"Form1"' | grep -c . || true; }
+end_savers() { local p; for p in $(saver_pids); do kill -TERM "$p" 2>/dev/null || true; done; }
 shown() { [ "$(savers)" -ge 1 ]; }
 gone() { [ "$(savers)" = 0 ]; }
 shot() { as_user grim -o "$1" - >"$work/$2.png" 2>/dev/null; }
@@ -76,7 +76,7 @@ start_watcher() {
 stop_watcher() {
     kill "$watcher"
     wait "$watcher" || true
-    as_user swaymsg '[title="^Form1$"] kill' >/dev/null 2>&1 || true
+    end_savers
     wait_for 30 gone || fail "a saver was left after the watcher ended"
 }
 # A clock of the compositor's own: swayidle's timeout fires after SECONDS idle.
@@ -158,7 +158,7 @@ sed "s#^include /etc/sway/config.d/\*#include $work/config.d/*#" /etc/sway/confi
 grep -q "^include $work/config.d/" "$work/debian-sway.conf" || fail "Debian's sway configuration includes no config.d"
 start_sway "$work/debian-sway.conf"
 wait_for 30 shown || fail "at the login, kestrune-idle did not start the saver"
-as_user swaymsg '[title="^Form1$"] kill' >/dev/null
+end_savers
 stop_sway
 # The watcher holds its display's name while it runs.
 watching() { local f; for f in "$work"/run/kestrune-idle-*.lock; do [ -e "$f" ] && ! flock -n "$f" true && return 0; done; return 1; }

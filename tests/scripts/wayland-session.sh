@@ -40,3 +40,14 @@ user_command() {
 }
 as_user() { user_command "$@"; "${command[@]}"; }
 as_user_bg() { user_command "$@"; "${command[@]}" & }
+
+# The savers of this run's program ($work/bin/Kestrune.scr) now running
+# (their surfaces are on the overlay layer, which no window list shows):
+# their ids, how many.
+saver_pids() {
+    local p
+    for p in /proc/[0-9]*; do
+        if [ "$(readlink "$p/exe" 2>/dev/null)" = "$work/bin/Kestrune.scr" ]; then echo "${p#/proc/}"; fi
+    done
+}
+savers() { saver_pids | grep -c . || true; }

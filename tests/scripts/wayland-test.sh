@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The saver natively on Wayland, in a headless sway with two outputs and no X:
-# full screen on the first output and the second black, without OpenGL, asleep
-# while out of sight, ended by a key, a click (at once on a busy machine too)
-# or the sixth pointer motion counted over both; the settings dialog asleep
-# while out of sight and saving with Enter; one saver at a time under swayidle;
-# an output that comes covered; the start-up errors of a Wayland session; and
-# full screen under weston. A compositor will not run as root: as root, the test
+# on the overlay layer of both outputs, the spiral on the first and the second
+# black, above another program's full-screen window and a bar on the top layer
+# shown before and after it starts, without OpenGL or Qt, asleep while the
+# outputs are off, ended by a key, a click (at once on a busy machine too) or
+# the sixth pointer motion counted over both; the settings dialog asleep while
+# out of sight and saving with Enter; one saver at a time under swayidle; an
+# output that comes covered; the start-up errors of a Wayland session; and
+# full screen as a window under weston, which has no layer shell. A compositor will not run as root: as root, the test
 # runs it and the saver as a user made for the run, removed after it.
 #   wayland-test.sh KESTRUNE_SCR WL_POINTER
 set -euo pipefail
@@ -57,9 +59,9 @@ both_covered() {
         shot HEADLESS-2 "$1-second" && black_only "$work/$1-second.png"
 }
 alive() { kill -0 "$saver_pid" 2>/dev/null; }
-# A window of the saver's has the keyboard: a key pressed now reaches it (sway
-# gives the focus back a while after its outputs change).
-saver_focused() { as_user swaymsg "[pid=$saver_pid con_id=__focused__] nop" >/dev/null 2>&1; }
+# A key typed until it ends the saver: the compositor may give the keyboard
+# to the saver's surfaces a moment after they change.
+key_ends_it() { as_user wtype -s 100 a; wait_for 2 eval '! alive'; }
 # Sway offers to draw windows' frames, so for the frameless full-screen window
 # Qt need not start OpenGL (Mesa's software renderer, some 50 MB) to ask
 # whether it could draw them itself.
@@ -80,27 +82,50 @@ ended() {
     [ "$rc" = 0 ]
 }
 
-# Full screen: on the first output, the second black, natively; a key ends it.
-stored_colours
-start_saver /s
-wait_for 30 native_window Form1 || fail "no full-screen window of its own on Wayland"
-wait_for 30 both_covered fullscreen || fail "the outputs do not show the spiral and black"
-without_opengl || fail "full screen loaded OpenGL"
+# Another program full screen on the first output and a bar on the top layer
+# (swaynag, as a notice is shown) before the saver starts, another bar after:
+# the saver's overlay stays above them all, with the keyboard its own.
+as_user_bg weston-flower >"$work/client.log" 2>&1
+others=($!)
+pids+=($!)
+wait_for 30 as_user swaymsg "[pid=$!] fullscreen enable" >/dev/null 2>&1 ||
+    fail "no full-screen window of another program"
+as_user_bg swaynag -m "before the saver" >/dev/null 2>&1
+others+=($!)
+pids+=($!)
 
-# Out of sight (its output shows another workspace) it sleeps: a wake-up a
-# second at most, where it woke some fifty times; back in sight it goes on.
-# Each count is over 3 s, tried again until it holds (a busy machine may
-# delay the change), for a minute at most.
+# Full screen: on the first output, the second black, natively on the overlay
+# layer; a key ends it.
+stored_colours
+saver_env=(WAYLAND_DEBUG=client)
+start_saver /s
+saver_env=()
+wait_for 30 both_covered fullscreen || fail "the outputs do not show the spiral and black over the other windows"
+grep -q 'zwlr_layer_shell_v1@[0-9]*\.get_layer_surface' "$work/saver.log" ||
+    fail "the saver shows no surface of the layer shell"
+without_opengl || fail "full screen loaded OpenGL"
+! grep -q 'libQt6' "/proc/$saver_pid/maps" || fail "full screen loaded Qt"
+as_user_bg swaynag -m "after the saver" >/dev/null 2>&1
+others+=($!)
+pids+=($!)
+sleep 1
+both_covered over-notice || fail "a bar shown after the saver started is above it"
+
+# Once the compositor asks for none of its frames it sleeps: a wake-up a
+# second at most, where it woke some fifty times; asked again it goes on. On
+# the overlay it is never hidden, and headless sway ignores turning outputs
+# off: here sway, stopped, asks for nothing. Each count is over 3 s, tried
+# again until it holds (a busy machine may delay the change), for a minute at most.
 wait_for 60 woke_at_least "$saver_pid" 45 || fail "in sight, the saver woke only $woke times in 3 s"
-as_user swaymsg 'focus output HEADLESS-1; workspace 7' >/dev/null || fail "sway did not show another workspace"
-wait_for 60 woke_at_most "$saver_pid" 6 || fail "out of sight, the saver woke $woke times in 3 s"
-as_user swaymsg 'workspace 1' >/dev/null || fail "sway did not show the saver's workspace again"
+kill -STOP "$sway_pid"
+wait_for 60 woke_at_most "$saver_pid" 6 || { kill -CONT "$sway_pid"; fail "unasked, the saver woke $woke times in 3 s"; }
+kill -CONT "$sway_pid"
 moving() { both_covered back && cp "$work/back-first.png" "$work/back-before.png" && sleep 0.3 &&
            shot HEADLESS-1 back-first && ! cmp -s "$work/back-first.png" "$work/back-before.png"; }
-wait_for 30 moving || fail "back in sight, the spiral does not go on"
-wait_for 30 saver_focused || fail "back in sight, no window of the saver has the keyboard"
-as_user wtype -s 500 a
-ended 30 || fail "a key did not end the saver"
+wait_for 30 moving || fail "asked again, the spiral does not go on"
+wait_for 30 key_ends_it || fail "a key did not end the saver"
+ended 30 || fail "the saver a key ended did not end normally"
+kill "${others[@]}"
 
 # A click ends it.
 start_saver /s
@@ -124,11 +149,8 @@ first_two_cpus() {
 read -ra cpus <<<"$(first_two_cpus)"
 [ "${#cpus[@]}" = 2 ] || cpus+=("${cpus[0]}")
 slow_reader() {
-    local reader
-    taskset -a -p -c "${cpus[1]}" "$saver_pid" >/dev/null || return 1
-    # The first of Qt's two Wayland threads reads for the main thread.
-    reader=$(grep -lx WaylandEventThr /proc/"$saver_pid"/task/*/comm | sed 's#.*/task/##; s#/comm##' | sort -n | head -1)
-    [ -n "$reader" ] && taskset -p -c "${cpus[0]}" "$reader" >/dev/null && chrt -i -p 0 "$reader"
+    # The saver reads the compositor on its one thread: that thread gets the busy processor.
+    taskset -a -p -c "${cpus[0]}" "$saver_pid" >/dev/null && chrt -a -i -p 0 "$saver_pid"
 }
 taskset -c "${cpus[0]}" bash -c 'while :; do :; done' &
 busy_pid=$!
@@ -136,7 +158,7 @@ pids+=($!)
 for try in 1 2 3; do
     start_saver /s
     wait_for 30 both_covered busy || fail "the saver did not cover the outputs on a busy machine"
-    slow_reader || fail "the saver's Wayland reader thread was not found"
+    slow_reader || fail "the saver could not be put on the busy processor"
     as_user "$work/bin/pointer" click
     ended 30 || fail "on a busy machine, a click did not end the saver (try $try)"
 done
@@ -167,9 +189,8 @@ as_user swaymsg 'output HEADLESS-2 position 800 0; output HEADLESS-1 resolution 
     fail "sway did not change the outputs"
 grown() { both_covered changed && [ "$(identify -format %wx%h "$work/changed-first.png")" = 800x600 ]; }
 wait_for 30 grown || fail "the spiral did not follow the first output to 800x600"
-wait_for 30 saver_focused || fail "after the outputs changed, no window of the saver has the keyboard"
-as_user wtype -s 500 a
-ended 30 || fail "a key did not end the saver after the outputs changed"
+wait_for 30 key_ends_it || fail "a key did not end the saver after the outputs changed"
+ended 30 || fail "the saver a key ended after the outputs changed did not end normally"
 as_user swaymsg 'output HEADLESS-1 resolution 640x480; output HEADLESS-2 position 640 0' >/dev/null
 
 # The settings dialog: Enter saves the default record, 12 bytes, as on X11.
@@ -203,19 +224,20 @@ stored_colours
 # One saver at a time: Tab is activity to swayidle but ends no saver, so the
 # next idle time starts another, which ends at once with exit code 0 and
 # leaves the first as it was.
-form1_count() { as_user swaymsg -r -t get_tree | grep -oE '"name": ?"Form1"' | grep -c .; }
 as_user_bg /usr/bin/swayidle timeout 1 "$work/bin/Kestrune.scr /s; echo \$? >>$work/run/starts.log" >"$work/swayidle.log" 2>&1
 pids+=($!)
 idle_pid=$!
-wait_for 30 native_window Form1 || fail "swayidle did not start the saver"
+wait_for 30 eval '[ "$(savers)" = 1 ]' || fail "swayidle did not start the saver"
 wait_for 30 both_covered one-saver || fail "the saver that swayidle started does not cover the outputs"
+first_saver=$(saver_pids)
 as_user wtype -s 500 -k Tab
-wait_for 30 eval '[ -s "$work/run/starts.log" ]' || fail "no second saver ended after Tab ($(form1_count) windows named Form1)"
+wait_for 30 eval '[ -s "$work/run/starts.log" ]' || fail "no second saver ended after Tab ($(savers) savers run)"
 [ "$(cat "$work/run/starts.log")" = 0 ] || fail "the second saver ended with $(cat "$work/run/starts.log")"
-[ "$(form1_count)" = 1 ] || fail "after the second start there are $(form1_count) windows named Form1"
+[ "$(savers)" = 1 ] || fail "after the second start $(savers) savers run"
 both_covered after-second || fail "after the second start the outputs do not show the spiral and black"
 kill "$idle_pid"
-as_user swaymsg '[title="^Form1$"] kill' >/dev/null
+kill -TERM "$first_saver"
+wait_for 30 eval '[ "$(savers)" = 0 ]' || fail "the saver swayidle started did not end on SIGTERM"
 
 # An output that comes while it runs is covered at once, in black. (This sway
 # cannot unplug a headless output, and keeps one it switches off: one that
@@ -223,13 +245,11 @@ as_user swaymsg '[title="^Form1$"] kill' >/dev/null
 stored_colours
 start_saver /s
 wait_for 30 both_covered third-output || fail "the saver did not cover the outputs again"
-saver_windows() { as_user swaymsg -r -t get_tree | grep -oE "\"pid\": ?$saver_pid\b" | grep -c .; }
 as_user swaymsg create_output >/dev/null || fail "sway made no third output"
 added_covered() { shot HEADLESS-3 added && black_only "$work/added.png"; }
 wait_for 30 added_covered || fail "the output that came is not covered"
-[ "$(saver_windows)" = 3 ] || fail "with three outputs the saver has $(saver_windows) windows"
 both_covered with-third || fail "with a third output the first two do not show the spiral and black"
-as_user swaymsg '[title="^Form1$"] kill' >/dev/null
+kill -TERM "$saver_pid"
 ended 30 || fail "the saver did not end with the third output"
 
 # The start-up errors: one line on standard error, exit code 1.
