@@ -189,6 +189,18 @@ as_user swaymsg 'output HEADLESS-2 position 800 0; output HEADLESS-1 resolution 
     fail "sway did not change the outputs"
 grown() { both_covered changed && [ "$(identify -format %wx%h "$work/changed-first.png")" = 800x600 ]; }
 wait_for 30 grown || fail "the spiral did not follow the first output to 800x600"
+# At twice the scale the picture is drawn at the output's own pixels: a
+# picture of half the size, enlarged by the compositor, would show every
+# pixel as a square of four.
+as_user swaymsg 'output HEADLESS-1 scale 2' >/dev/null || fail "sway did not scale the first output"
+doubled() {
+    convert "$1" -sample 50% -sample 200% "$work/resampled.png" &&
+        [ "$(compare -metric AE "$1" "$work/resampled.png" null: 2>&1)" = 0 ]
+}
+sharp() { both_covered scaled && [ "$(identify -format %wx%h "$work/scaled-first.png")" = 800x600 ] &&
+          ! doubled "$work/scaled-first.png"; }
+wait_for 30 sharp || fail "at scale 2 the spiral is not drawn at the output's pixels"
+as_user swaymsg 'output HEADLESS-1 scale 1' >/dev/null
 wait_for 30 key_ends_it || fail "a key did not end the saver after the outputs changed"
 ended 30 || fail "the saver a key ended after the outputs changed did not end normally"
 as_user swaymsg 'output HEADLESS-1 resolution 640x480; output HEADLESS-2 position 640 0' >/dev/null

@@ -305,6 +305,11 @@ void TWlWindow::Configured(int Width, int Height)
     }
     FWidth = Width;
     FHeight = Height;
+    // Every pixel opaque: what lies below need not be drawn.
+    wl_region* opaque = wl_compositor_create_region(FSystem.Compositor());
+    wl_region_add(opaque, 0, 0, Width / FScale, Height / FScale);
+    wl_surface_set_opaque_region(FSurface, opaque);
+    wl_region_destroy(opaque);
     FBounds.Right = FBounds.Left + Width;
     FBounds.Bottom = FBounds.Top + Height;
     if (!*FAlive)
