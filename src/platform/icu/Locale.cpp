@@ -1,48 +1,103 @@
 // The day and month names and the separators of a locale, from ICU's locale
 // data (the Unicode CLDR), which names more of the world's dates than the C
-// library's and needs no locale generated on the system.
+// library's and needs no locale generated on the system. ICU is loaded only
+// while the names are read, and let go after: its libraries are some 5 MiB of
+// a saver's memory that it would otherwise keep for nothing.
 #include "platform/Backend.h"
 
-#include <unicode/dtfmtsym.h>
-#include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/uchar.h>
+#include <dlfcn.h>
+#include <unicode/udat.h>
+#include <unicode/uclean.h>
+#include <unicode/uvernum.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
+
+// ICU's functions carry its version in their names (udat_open_72).
+#define KESTRUNE_ICU_NAME(name) KESTRUNE_ICU_STRING(name)
+#define KESTRUNE_ICU_STRING(name) #name
+#define KESTRUNE_ICU_LIBRARY(major) "libicui18n.so." KESTRUNE_ICU_STRING(major)
 
 namespace {
 
-UnicodeString FromIcu(const icu::UnicodeString& Text)
+// The functions of ICU's that are read, from the library loaded for it.
+struct TIcu {
+    decltype(&udat_open) Open = nullptr;
+    decltype(&udat_close) Close = nullptr;
+    decltype(&udat_getSymbols) Symbols = nullptr;
+    decltype(&udat_toPattern) Pattern = nullptr;
+    decltype(&u_cleanup) Cleanup = nullptr;
+
+    template <typename T>
+    static void Find(void* Library, T& Function, const char* Name)
+    {
+        Function = reinterpret_cast<T>(dlsym(Library, Name));
+    }
+    explicit TIcu(void* Library)
+    {
+        Find(Library, Open, KESTRUNE_ICU_NAME(udat_open));
+        Find(Library, Close, KESTRUNE_ICU_NAME(udat_close));
+        Find(Library, Symbols, KESTRUNE_ICU_NAME(udat_getSymbols));
+        Find(Library, Pattern, KESTRUNE_ICU_NAME(udat_toPattern));
+        Find(Library, Cleanup, KESTRUNE_ICU_NAME(u_cleanup));
+    }
+    bool Complete() const { return Open && Close && Symbols && Pattern && Cleanup; }
+};
+
+UnicodeString Symbol(const TIcu& Icu, const UDateFormat* Format, UDateFormatSymbolType Type, int Index)
 {
-    return std::u16string_view(Text.getBuffer(), static_cast<std::size_t>(Text.length()));
+    UChar text[64];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = Icu.Symbols(Format, Type, Index, text, 64, &status);
+    if (U_FAILURE(status) || length <= 0 || length > 64)
+        return {};
+    return std::u16string_view(text, static_cast<std::size_t>(length));
 }
 
-// The first character after the first of the letters in a pattern ("HH:mm",
-// "H.mm", "dd/MM/y", ...), where it is not a letter or a quote.
-char16_t SeparatorAfter(const icu::UnicodeString& Pattern, std::u16string_view Letters, char16_t Fallback)
+// The first character after the first of the letters in the locale's short
+// time or date pattern ("HH:mm", "H.mm", "dd/MM/y", ...), where it is not a
+// letter or a quote.
+char16_t SeparatorAfter(const TIcu& Icu, const char* Locale, bool Time, std::u16string_view Letters, char16_t Fallback)
 {
-    const std::u16string_view text(Pattern.getBuffer(), static_cast<std::size_t>(Pattern.length()));
-    std::size_t at = text.find_first_of(Letters);
-    if (at == std::u16string_view::npos)
+    UErrorCode status = U_ZERO_ERROR;
+    UDateFormat* format =
+        Icu.Open(Time ? UDAT_SHORT : UDAT_NONE, Time ? UDAT_NONE : UDAT_SHORT, Locale, nullptr, 0, nullptr, 0, &status);
+    if (U_FAILURE(status) || !format)
         return Fallback;
-    at = text.find_first_not_of(Letters, at);
+    UChar pattern[128];
+    const int32_t length = Icu.Pattern(format, false, pattern, 128, &status);
+    Icu.Close(format);
+    if (U_FAILURE(status) || length <= 0 || length > 128)
+        return Fallback;
+    const std::u16string_view text(pattern, static_cast<std::size_t>(length));
+    std::size_t at = text.find_first_of(Letters);
+    if (at != std::u16string_view::npos)
+        at = text.find_first_not_of(Letters, at);
     if (at == std::u16string_view::npos)
         return Fallback;
     const char16_t c = text[at];
-    return u_isalpha(c) || c == u'\'' ? Fallback : c;
+    const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c > 0x7F;
+    return letter || c == u'\'' ? Fallback : c;
 }
 
-icu::UnicodeString ShortPattern(const icu::Locale& Locale, bool Time)
+void Read(const TIcu& Icu, const char* Locale, TFormatSettings& Settings)
 {
-    const std::unique_ptr<icu::DateFormat> format(
-        Time ? icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, Locale)
-             : icu::DateFormat::createDateInstance(icu::DateFormat::kShort, Locale));
-    icu::UnicodeString pattern;
-    if (auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get()))
-        simple->toPattern(pattern);
-    return pattern;
+    UErrorCode status = U_ZERO_ERROR;
+    UDateFormat* format = Icu.Open(UDAT_DEFAULT, UDAT_DEFAULT, Locale, nullptr, 0, nullptr, 0, &status);
+    if (U_FAILURE(status) || !format)
+        return;
+    // ICU counts the days from 1, Sunday first, as the settings do from 0.
+    for (int i = 0; i < 7; ++i) {
+        Settings.LongDayNames[i] = Symbol(Icu, format, UDAT_STANDALONE_WEEKDAYS, i + 1);
+        Settings.ShortDayNames[i] = Symbol(Icu, format, UDAT_STANDALONE_SHORT_WEEKDAYS, i + 1);
+    }
+    for (int i = 0; i < 12; ++i) {
+        Settings.LongMonthNames[i] = Symbol(Icu, format, UDAT_STANDALONE_MONTHS, i);
+        Settings.ShortMonthNames[i] = Symbol(Icu, format, UDAT_STANDALONE_SHORT_MONTHS, i);
+    }
+    Icu.Close(format);
+    Settings.TimeSeparator = SeparatorAfter(Icu, Locale, true, u"hHkK", u':');
+    Settings.DateSeparator = SeparatorAfter(Icu, Locale, false, u"d", u'/');
 }
 
 }   // namespace
@@ -50,32 +105,25 @@ icu::UnicodeString ShortPattern(const icu::Locale& Locale, bool Time)
 TFormatSettings Backend::LocaleFormats(const UnicodeString& LocaleName)
 {
     TFormatSettings fs;
-    // "C" is the root locale's English names, as the defaults already are.
-    const std::string name = LocaleName.ToUtf8();
-    const icu::Locale locale = name == "C" ? icu::Locale::getEnglish() : icu::Locale(name.c_str());
-    UErrorCode status = U_ZERO_ERROR;
-    icu::DateFormatSymbols symbols(locale, status);
-    if (U_FAILURE(status)) {
-        status = U_ZERO_ERROR;
-        symbols = icu::DateFormatSymbols(icu::Locale::getEnglish(), status);
+    // ICU's own where the program has it already (a toolkit's): left as it is.
+    void* library = dlopen(KESTRUNE_ICU_LIBRARY(U_ICU_VERSION_MAJOR_NUM), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    const bool ours = !library;
+    if (ours)
+        library = dlopen(KESTRUNE_ICU_LIBRARY(U_ICU_VERSION_MAJOR_NUM), RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return fs;
+    const TIcu icu(library);
+    if (icu.Complete()) {
+        // "C" is English, as the defaults are; a name ICU does not know gives its root's.
+        const std::string name = LocaleName.ToUtf8();
+        Read(icu, name == "C" ? "en" : name.c_str(), fs);
+        if (fs.LongDayNames[0].IsEmpty())
+            Read(icu, "en", fs);
+        // What ICU kept of the locale's data goes with it.
+        if (ours)
+            icu.Cleanup();
     }
-    using Symbols = icu::DateFormatSymbols;
-    int32_t count = 0;
-    // ICU counts the days from 1, Sunday first, as the settings do from 0.
-    const icu::UnicodeString* days = symbols.getWeekdays(count, Symbols::STANDALONE, Symbols::WIDE);
-    for (int i = 0; i < 7 && i + 1 < count; ++i)
-        fs.LongDayNames[i] = FromIcu(days[i + 1]);
-    days = symbols.getWeekdays(count, Symbols::STANDALONE, Symbols::ABBREVIATED);
-    for (int i = 0; i < 7 && i + 1 < count; ++i)
-        fs.ShortDayNames[i] = FromIcu(days[i + 1]);
-    const icu::UnicodeString* months = symbols.getMonths(count, Symbols::STANDALONE, Symbols::WIDE);
-    for (int i = 0; i < 12 && i < count; ++i)
-        fs.LongMonthNames[i] = FromIcu(months[i]);
-    months = symbols.getMonths(count, Symbols::STANDALONE, Symbols::ABBREVIATED);
-    for (int i = 0; i < 12 && i < count; ++i)
-        fs.ShortMonthNames[i] = FromIcu(months[i]);
-    fs.TimeSeparator = SeparatorAfter(ShortPattern(locale, true), u"hHkK", u':');
-    fs.DateSeparator = SeparatorAfter(ShortPattern(locale, false), u"d", u'/');
+    dlclose(library);
     return fs;
 }
 
