@@ -189,6 +189,25 @@ void TOwnSystem::ReleaseImage(TImage& Image)
     FPresentsDue.erase(&Image);
 }
 
+bool TOwnSystem::ShowWindow(TWindowHandle Window, bool Show)
+{
+    TWinControlHandle* form = FormOf(Window);
+    if (!form)
+        return false;
+    const bool was = form->ControlVisible();
+    if (Show)
+        form->ShowForm(false);
+    else
+        form->HideForm();
+    return was;
+}
+
+bool TOwnSystem::IsWindowVisible(TWindowHandle Window)
+{
+    TWinControlHandle* form = FormOf(Window);
+    return form && form->ControlVisible();
+}
+
 void TOwnSystem::PickColor(TWinControl*, std::uint32_t Color, const std::array<std::uint32_t, 16>& CustomColors,
                            TColorPicked Done)
 {

@@ -44,6 +44,8 @@ public:
     void QuitMessageLoop() override { FLoop.Quit(); }
     void ShowErrorBox(const UnicodeString& Caption, const UnicodeString& Text) override;
     void CloseErrorBox() override;
+    bool ShowWindow(TWindowHandle Window, bool Show) override;
+    bool IsWindowVisible(TWindowHandle Window) override;
     LRESULT SendMessage(TWindowHandle, const TMessage&) override { return 0; }
     bool EnableWindow(TWindowHandle, bool) override { return false; }
     bool ScreenSaverRunning() override { return false; }
@@ -70,6 +72,8 @@ protected:
     // As the application starts: the command line a report's toolkit is
     // started with, and a close signal made a request to stop, from the loop.
     void Starting(int argc, char** argv);
+    // The form's window of the handle, if it is one of ours.
+    virtual TWinControlHandle* FormOf(TWindowHandle Window) const = 0;
     // Before a report's process is forked: what is to send is sent.
     virtual void BeforeForking() {}
 

@@ -368,23 +368,10 @@ TWlWindow* TWlSystem::WindowOf(wl_surface* Surface) const
     return nullptr;
 }
 
-bool TWlSystem::ShowWindow(TWindowHandle Window, bool Show)
+TWinControlHandle* TWlSystem::FormOf(TWindowHandle Window) const
 {
     const auto it = FWindows.find(Window);
-    if (it == FWindows.end())
-        return false;
-    const bool was = it->second->ControlVisible();
-    if (Show)
-        it->second->ShowForm(false);
-    else
-        it->second->HideForm();
-    return was;
-}
-
-bool TWlSystem::IsWindowVisible(TWindowHandle Window)
-{
-    const auto it = FWindows.find(Window);
-    return it != FWindows.end() && it->second->ControlVisible();
+    return it == FWindows.end() ? nullptr : it->second;
 }
 
 bool TWlSystem::IsWindow(TWindowHandle Window)
@@ -543,14 +530,14 @@ void TWlSystem::PointerEnter(std::uint32_t Serial, wl_surface* Surface, wl_fixed
     const int scale = FPointerOver->Scale();
     FPointerAt = {wl_fixed_to_int(X) * scale, wl_fixed_to_int(Y) * scale};
     // Entering is the pointer's first notice to the window, as a move is.
-    FPointerOver->Moved(Shift(), FPointerAt.x, FPointerAt.y);
+    FPointerOver->PointerAt(Shift(), FPointerAt.x, FPointerAt.y);
 }
 
 void TWlSystem::PointerLeave(wl_surface* Surface)
 {
     if (TWlWindow* window = WindowOf(Surface); window && window == FPointerOver) {
         FPointerOver = nullptr;
-        window->Left();
+        window->PointerLeft();
     }
 }
 
@@ -560,7 +547,7 @@ void TWlSystem::PointerMotion(wl_fixed_t X, wl_fixed_t Y)
         return;
     const int scale = FPointerOver->Scale();
     FPointerAt = {wl_fixed_to_int(X) * scale, wl_fixed_to_int(Y) * scale};
-    FPointerOver->Moved(Shift(), FPointerAt.x, FPointerAt.y);
+    FPointerOver->PointerAt(Shift(), FPointerAt.x, FPointerAt.y);
 }
 
 void TWlSystem::PointerButton(std::uint32_t Button, std::uint32_t State)

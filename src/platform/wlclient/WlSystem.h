@@ -42,8 +42,6 @@ public:
     void StartApplication(int& argc, char** argv) override;
     void StopApplication() override;
     UnicodeString DisplayName() override;
-    bool ShowWindow(TWindowHandle Window, bool Show) override;
-    bool IsWindowVisible(TWindowHandle Window) override;
     bool IsWindow(TWindowHandle Window) override;
     bool GetWindowRect(TWindowHandle Window, TRect& Rect) override;
     TWindowHandle ForegroundWindow() override;
@@ -77,6 +75,7 @@ public:
     TWlWindow* WindowOf(wl_surface* Surface) const;
 
 private:
+    TWinControlHandle* FormOf(TWindowHandle Window) const override;
     void Bind(wl_registry* Registry, std::uint32_t Name, const char* Interface, std::uint32_t Version);
     void Remove(std::uint32_t Name);
     void Describe(TOutput& Output);

@@ -113,21 +113,15 @@ private:
 
 }   // namespace
 
-TWlWindow::TWlWindow(TWlSystem& System, TWinControl& Control) : FSystem(System), FControl(Control)
+TWlWindow::TWlWindow(TWlSystem& System, TWinControl& Control) : TOwnWindow(System, Control), FSystem(System)
 {
     FId = FSystem.Register(this);
 }
 
 TWlWindow::~TWlWindow()
 {
-    *FAlive = false;
     DropSurface();
     FSystem.Unregister(FId);
-}
-
-TForm& TWlWindow::Form() const
-{
-    return static_cast<TForm&>(FControl);
 }
 
 void TWlWindow::CreateFormWindow() {}
@@ -226,12 +220,7 @@ void TWlWindow::MakeSurface()
                     window.FWidth = Width * window.FScale;
                     window.FHeight = Height * window.FScale;
                 },
-            .close =
-                [](void* Data, xdg_toplevel*) {
-                    auto& window = *static_cast<TWlWindow*>(Data);
-                    if (*window.FAlive)
-                        Events::CloseRequested(window.Form());
-                },
+            .close = [](void* Data, xdg_toplevel*) { static_cast<TWlWindow*>(Data)->CloseAsked(); },
             .configure_bounds = [](void*, xdg_toplevel*, std::int32_t, std::int32_t) {},
             .wm_capabilities = [](void*, xdg_toplevel*, wl_array*) {},
         };
@@ -276,20 +265,6 @@ void TWlWindow::HideForm()
     FShown = false;
     DropSurface();
     Events::SightChanged(Form());
-}
-
-void TWlWindow::ReleaseForm()
-{
-    *FAlive = false;
-}
-
-void TWlWindow::PostFormMessage(const TMessage& Message)
-{
-    FSystem.Loop().Post([this, alive = FAlive, Message] {
-        TMessage message = Message;
-        if (*alive)
-            Events::Message(Form(), message);
-    });
 }
 
 void TWlWindow::Configured(int Width, int Height)
@@ -537,43 +512,14 @@ void TWlWindow::ShowCursor(int X, int Y)
         wl_pointer_set_cursor(FPointer, FEntered, nullptr, 0, 0);
 }
 
-void TWlWindow::KeyPressed(Word Key, TShiftState Shift)
-{
-    if (*FAlive)
-        Events::KeyDown(Form(), Key, Shift);
-}
-
-void TWlWindow::Button(bool Pressed, TMouseButton Button, TShiftState Shift, int X, int Y)
-{
-    if (!*FAlive)
-        return;
-    if (Pressed)
-        Events::MouseDown(FControl, Button, Shift, X, Y);
-    else
-        Events::MouseUp(FControl, Button, Shift, X, Y);
-}
-
-void TWlWindow::Moved(TShiftState Shift, int X, int Y)
+void TWlWindow::PointerAt(TShiftState Shift, int X, int Y)
 {
     ShowCursor(X, Y);
-    if (*FAlive)
-        Events::MouseMove(FControl, Shift, X, Y);
+    Moved(Shift, X, Y);
 }
 
-void TWlWindow::Left()
+void TWlWindow::PointerLeft()
 {
     FPointer = nullptr;
-    if (*FAlive)
-        Events::MouseLeft(FControl);
-}
-
-void TWlWindow::Focused(bool In)
-{
-    FFocused = In;
-    if (!*FAlive)
-        return;
-    if (In)
-        Events::Activated(Form());
-    else
-        Events::Deactivated(Form());
+    Left();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "WlSystem.h"
+#include "platform/own/OwnWindow.h"
 
 #include <chrono>
 #include <cstdint>
@@ -16,7 +17,7 @@ struct xdg_surface;
 struct xdg_toplevel;
 struct zwlr_layer_surface_v1;
 
-class TWlWindow final : public TWinControlHandle {
+class TWlWindow final : public TOwnWindow {
 public:
     TWlWindow(TWlSystem& System, TWinControl& Control);
     ~TWlWindow() override;
@@ -24,12 +25,10 @@ public:
     // The compositor's events of this window, and its input, in our pixels.
     void Configured(int Width, int Height);
     void Closed();
-    void KeyPressed(Word Key, TShiftState Shift);
-    void Button(bool Pressed, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void Moved(TShiftState Shift, int X, int Y);
+    // A motion over the window, its cursor set for where the pointer is.
+    void PointerAt(TShiftState Shift, int X, int Y);
+    void PointerLeft();
     void Entered(std::uint32_t Serial, wl_pointer* Pointer);
-    void Left();
-    void Focused(bool In);
     // The outputs changed: the one shown on may have another size or scale, or be gone.
     void OutputsChanged(bool PrimaryResized);
     int Scale() const { return FScale; }
@@ -38,9 +37,7 @@ public:
     TWindowHandle FormHandle() override;
     void UpdateFormStyle() override {}
     void SetFormCaption(const UnicodeString& Caption) override;
-    UnicodeString FormCaption() override { return FCaption; }
     bool FormSeen() override;
-    TRect FormFrame() override { return FBounds; }
     void MoveForm(int X, int Y) override;
     void SetFormClientSize(int Width, int Height) override;
     void SetFormFullScreen() override { FFullScreen = true; }
@@ -48,33 +45,17 @@ public:
     void ShowForm(bool Activate) override;
     void HideForm() override;
     void ActivateForm() override {}
-    void ReleaseForm() override;
-    void PostFormMessage(const TMessage& Message) override;
 
-    void SetControlParent(TWinControl*) override {}
     void SetControlBounds(const TRect& Bounds) override;
-    TRect ControlBounds() override { return FBounds; }
-    bool ControlVisible() override { return FShown; }
-    bool ControlEnabled() override { return true; }
-    bool ControlFocused() override { return FFocused; }
     void FocusControl() override {}
-    void SetControlFont(const TFont&) override {}
     void SetControlCursor(TCursor Cursor) override;
-    void SetControlTabStop(bool) override {}
     void InvalidateControl(const TRect* Rect) override;
     bool PresentBitmap(const TRect& Place, const TBitmap& Bitmap, std::span<const TRect> Parts) override;
-
-    UnicodeString ControlText() override { return {}; }
-    void SetControlText(const UnicodeString&) override {}
-    void SetControlChecked(bool) override {}
-    void SetButtonGlyph(const TBitmap&) override {}
-    void ClickButton() override {}
 
     // One buffer in shared memory, and what of the picture it has not had yet.
     struct TBuffer;
 
 private:
-    TForm& Form() const;
     void MakeSurface();
     void DropSurface();
     void Paint();
@@ -90,17 +71,12 @@ private:
     void SetTaken(bool Taken);
 
     TWlSystem& FSystem;
-    TWinControl& FControl;
     TWindowHandle FId = 0;
-    UnicodeString FCaption;
-    TRect FBounds;
     TCursor FCursor = crDefault;
     // The pointer while over the window, and the serial of its entering.
     wl_pointer* FPointer = nullptr;
     std::uint32_t FEntered = 0;
     std::optional<TCursor> FCursorShown;
-    bool FShown = false;
-    bool FFocused = false;
     bool FFullScreen = false;
     bool FPaintDue = false;
     // The surface and its role, while shown.
@@ -120,6 +96,4 @@ private:
     wl_callback* FFrame = nullptr;
     std::chrono::steady_clock::time_point FFrameAsked;
     bool FTaken = true;
-    // Gone with the window: what was posted for it then does nothing.
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

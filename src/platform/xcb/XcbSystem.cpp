@@ -345,7 +345,7 @@ void TXcbSystem::Dispatch(const xcb_generic_event_t* Event)
     case XCB_BUTTON_RELEASE: {
         const auto* e = reinterpret_cast<const xcb_button_press_event_t*>(Event);
         if (TXcbWindow* w = window(e->event))
-            w->Button(type == XCB_BUTTON_PRESS, e->detail, Shift(e->state), e->event_x, e->event_y);
+            w->XButton(type == XCB_BUTTON_PRESS, e->detail, Shift(e->state), e->event_x, e->event_y);
         break;
     }
     case XCB_MOTION_NOTIFY: {
@@ -381,23 +381,10 @@ void TXcbSystem::Dispatch(const xcb_generic_event_t* Event)
     }
 }
 
-bool TXcbSystem::ShowWindow(TWindowHandle Window, bool Show)
+TWinControlHandle* TXcbSystem::FormOf(TWindowHandle Window) const
 {
     const auto it = FWindows.find(static_cast<xcb_window_t>(Window));
-    if (it == FWindows.end())
-        return false;
-    const bool was = it->second->ControlVisible();
-    if (Show)
-        it->second->ShowForm(false);
-    else
-        it->second->HideForm();
-    return was;
-}
-
-bool TXcbSystem::IsWindowVisible(TWindowHandle Window)
-{
-    const auto it = FWindows.find(static_cast<xcb_window_t>(Window));
-    return it != FWindows.end() && it->second->ControlVisible();
+    return it == FWindows.end() ? nullptr : it->second;
 }
 
 bool TXcbSystem::IsWindow(TWindowHandle Window)

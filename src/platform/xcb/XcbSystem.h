@@ -33,8 +33,6 @@ public:
     void StartApplication(int& argc, char** argv) override;
     void StopApplication() override;
     UnicodeString DisplayName() override;
-    bool ShowWindow(TWindowHandle Window, bool Show) override;
-    bool IsWindowVisible(TWindowHandle Window) override;
     bool IsWindow(TWindowHandle Window) override;
     bool GetWindowRect(TWindowHandle Window, TRect& Rect) override;
     TWindowHandle ForegroundWindow() override;
@@ -52,6 +50,7 @@ public:
     TShiftState Shift(std::uint16_t State) const;
 
 private:
+    TWinControlHandle* FormOf(TWindowHandle Window) const override;
     void BeforeForking() override { xcb_flush(FConnection); }
     // Every event Next gives (read from the connection, or only those read already).
     void ReadEvents(xcb_generic_event_t* (*Next)(xcb_connection_t*));

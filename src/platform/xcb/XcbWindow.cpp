@@ -48,20 +48,14 @@ private:
 
 }   // namespace
 
-TXcbWindow::TXcbWindow(TXcbSystem& System, TWinControl& Control) : FSystem(System), FControl(Control) {}
+TXcbWindow::TXcbWindow(TXcbSystem& System, TWinControl& Control) : TOwnWindow(System, Control), FSystem(System) {}
 
 TXcbWindow::~TXcbWindow()
 {
-    *FAlive = false;
     if (FId) {
         X11::DestroyView(FId);
         FSystem.Unregister(FId);
     }
-}
-
-TForm& TXcbWindow::Form() const
-{
-    return static_cast<TForm&>(FControl);
 }
 
 void TXcbWindow::CreateFormWindow()
@@ -267,20 +261,6 @@ void TXcbWindow::ActivateForm()
     xcb_flush(FSystem.Connection());
 }
 
-void TXcbWindow::ReleaseForm()
-{
-    *FAlive = false;
-}
-
-void TXcbWindow::PostFormMessage(const TMessage& Message)
-{
-    FSystem.Loop().Post([this, alive = FAlive, Message] {
-        TMessage message = Message;
-        if (*alive)
-            Events::Message(Form(), message);
-    });
-}
-
 void TXcbWindow::SetControlCursor(TCursor Cursor)
 {
     FCursor = Cursor;
@@ -343,51 +323,12 @@ void TXcbWindow::Mapped(bool Mapped)
         Events::SightChanged(Form());
 }
 
-void TXcbWindow::KeyPressed(Word Key, TShiftState Shift)
-{
-    if (*FAlive)
-        Events::KeyDown(Form(), Key, Shift);
-}
-
-void TXcbWindow::Button(bool Pressed, int Button, TShiftState Shift, int X, int Y)
+void TXcbWindow::XButton(bool Pressed, int Button, TShiftState Shift, int X, int Y)
 {
     // The wheel (buttons 4 to 7) turns; it presses nothing.
     static constexpr TMouseButton buttons[] = {mbLeft, mbMiddle, mbRight};
-    if (Button < 1 || Button > 3 || !*FAlive)
-        return;
-    if (Pressed)
-        Events::MouseDown(FControl, buttons[Button - 1], Shift, X, Y);
-    else
-        Events::MouseUp(FControl, buttons[Button - 1], Shift, X, Y);
-}
-
-void TXcbWindow::Moved(TShiftState Shift, int X, int Y)
-{
-    if (*FAlive)
-        Events::MouseMove(FControl, Shift, X, Y);
-}
-
-void TXcbWindow::Left()
-{
-    if (*FAlive)
-        Events::MouseLeft(FControl);
-}
-
-void TXcbWindow::Focused(bool In)
-{
-    FFocused = In;
-    if (!*FAlive)
-        return;
-    if (In)
-        Events::Activated(Form());
-    else
-        Events::Deactivated(Form());
-}
-
-void TXcbWindow::CloseAsked()
-{
-    if (*FAlive)
-        Events::CloseRequested(Form());
+    if (Button >= 1 && Button <= 3)
+        this->Button(Pressed, buttons[Button - 1], Shift, X, Y);
 }
 
 void TXcbWindow::PrimaryScreenChanged()

@@ -4,10 +4,11 @@
 #pragma once
 
 #include "XcbSystem.h"
+#include "platform/own/OwnWindow.h"
 
 #include <memory>
 
-class TXcbWindow final : public TWinControlHandle {
+class TXcbWindow final : public TOwnWindow {
 public:
     TXcbWindow(TXcbSystem& System, TWinControl& Control);
     ~TXcbWindow() override;
@@ -16,12 +17,8 @@ public:
     void Exposed(const TRect& Rect);
     void Configured(int X, int Y, int Width, int Height);
     void Mapped(bool Mapped);
-    void KeyPressed(Word Key, TShiftState Shift);
-    void Button(bool Pressed, int Button, TShiftState Shift, int X, int Y);
-    void Moved(TShiftState Shift, int X, int Y);
-    void Left();
-    void Focused(bool In);
-    void CloseAsked();
+    // X11's buttons by number: 1 to 3 press, the wheel turns.
+    void XButton(bool Pressed, int Button, TShiftState Shift, int X, int Y);
     void PrimaryScreenChanged();
     bool FullScreen() const { return FFullScreen; }
 
@@ -29,9 +26,7 @@ public:
     TWindowHandle FormHandle() override;
     void UpdateFormStyle() override;
     void SetFormCaption(const UnicodeString& Caption) override;
-    UnicodeString FormCaption() override { return FCaption; }
     bool FormSeen() override;
-    TRect FormFrame() override { return FBounds; }
     void MoveForm(int X, int Y) override;
     void SetFormClientSize(int Width, int Height) override;
     void SetFormFullScreen() override;
@@ -39,47 +34,24 @@ public:
     void ShowForm(bool Activate) override;
     void HideForm() override;
     void ActivateForm() override;
-    void ReleaseForm() override;
-    void PostFormMessage(const TMessage& Message) override;
 
-    void SetControlParent(TWinControl*) override {}
     void SetControlBounds(const TRect& Bounds) override;
-    TRect ControlBounds() override { return FBounds; }
-    bool ControlVisible() override { return FShown; }
-    bool ControlEnabled() override { return true; }
-    bool ControlFocused() override { return FFocused; }
     void FocusControl() override { ActivateForm(); }
-    void SetControlFont(const TFont&) override {}
     void SetControlCursor(TCursor Cursor) override;
-    void SetControlTabStop(bool) override {}
     void InvalidateControl(const TRect* Rect) override;
     bool PresentBitmap(const TRect& Place, const TBitmap& Bitmap, std::span<const TRect> Parts) override;
 
-    UnicodeString ControlText() override { return {}; }
-    void SetControlText(const UnicodeString&) override {}
-    void SetControlChecked(bool) override {}
-    void SetButtonGlyph(const TBitmap&) override {}
-    void ClickButton() override {}
-
 private:
-    TForm& Form() const;
     void CreateView(xcb_window_t Host);
     void SetStates();
     void Paint(const TRect& Rect);
 
     TXcbSystem& FSystem;
-    TWinControl& FControl;
     xcb_window_t FId = 0;
     xcb_window_t FHost = 0;   // the other program's window it lives in, if any
-    UnicodeString FCaption;
-    TRect FBounds;
     TCursor FCursor = crDefault;
-    bool FShown = false;
     bool FMapped = false;
-    bool FFocused = false;
     bool FFullScreen = false;
     bool FFocusWhenMapped = false;
     bool FPaintDue = false;
-    // Gone with the window: what was posted for it then does nothing.
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
