@@ -18,6 +18,9 @@
 # On Linux, "covered" is the saver with the defaults under a window of another
 # program that covers the whole screen: nothing of it can be seen, so it
 # sleeps and wakes once a second; its share is put beside "kestrune", seen.
+# "kaleidescope" is the lightest peer measured, XScreenSaver's hack drawing
+# lines in the server 25 times a second (-delay 40000; Debian's
+# xscreensaver-data-extra), where it is installed.
 # Frames are counted from the colour wheel: the background advances 3 steps of
 # the wheel per frame and repeats every 510 frames (20.4 s), so two screenshots
 # 17 s apart tell how many frames passed between them.
@@ -109,6 +112,8 @@ stored_floor=$(dirname "$floor")/kestrune_floor_stored
 stored_spans=$(dirname "$floor")/kestrune_stored_spans
 if [ -z "$wine" ] && [ -x "$stored_floor" ] && [ -x "$stored_spans" ]; then names+=(sfloor); fi
 [ -n "$wine" ] || names+=(covered)
+peer=/usr/libexec/xscreensaver/kaleidescope
+if [ -z "$wine" ] && [ -x "$peer" ]; then names+=(kaleidescope); fi
 
 sum() { awk -v a="$1" -v b="$2" 'BEGIN { print a + b }'; }
 row size program "cpu %" "wineserver %" "X cpu %" "total %" fps "wakes/s" "preempted/s"
@@ -126,6 +131,7 @@ for size in "${sizes[@]}"; do
         stored) line=$(measure stored "$work/stored/Kestrune.scr" /s) ;;
         sfloor) line=$(measure sfloor "$stored_floor" "$work/spans") ;;
         covered) line=$(measure covered "$work/Kestrune.scr" /s) ;;
+        kaleidescope) line=$(measure kaleidescope "$peer" -root -delay 40000) ;;
       esac
       read -r _ cpu wcpu xcpu fps wake preempt <<<"$line"
       total=$(awk -v a="$cpu" -v b="$wcpu" -v c="$xcpu" 'BEGIN { printf "%.1f", a + b + c }')
@@ -146,6 +152,10 @@ for size in "${sizes[@]}"; do
   awk -v k="${wakes[kestrune]}" -v s="${wakes[stored]}" -v f="${wakes[floor]}" -v z="$size" \
     -v pk="${preempted[kestrune]}" -v ps="${preempted[stored]}" -v pf="${preempted[floor]}" \
     'BEGIN { printf "%-10s wake-ups / floor: kestrune %.2f, stored colours %.2f; preempted: kestrune %.1f, stored colours %.1f, floor %.1f a second\n", z, k / f, s / f, pk / 2, ps / 2, pf / 2 }'
+  if [ -n "${totals[kaleidescope]:-}" ]; then
+    awk -v s="${totals[kestrune]}" -v t="${totals[stored]}" -v k="${totals[kaleidescope]}" -v z="$size" \
+      'BEGIN { printf "%-10s kestrune / kaleidescope: %.2f, stored colours / kaleidescope: %.2f\n", z, s / k, t / k }'
+  fi
   if [ -n "${totals[covered]:-}" ]; then
     awk -v u="${totals[covered]}" -v s="${totals[kestrune]}" -v wu="${wakes[covered]}" -v z="$size" \
       'BEGIN { printf "%-10s unseen / seen (covered, saver + X server): %.3f; wake-ups a second unseen: %.1f\n", z, u / s, wu / 2 }'

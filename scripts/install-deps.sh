@@ -16,6 +16,8 @@ packages=(
   sway swayidle swaylock grim wtype weston mutter kwin-wayland
   # The Windows build: MinGW-w64, GoogleTest's source, and Wine to run it.
   g++-mingw-w64-x86-64-posix mingw-w64-tools googletest wine wine64 fonts-wine
+  # The lightest peer the live bench measures against (kaleidescope).
+  xscreensaver-data-extra
   # The Windows downloads: the installer, the zip, and their signatures.
   nsis zip unzip osslsigncode openssl
 )
