@@ -102,6 +102,8 @@ void TWlSystem::StartApplication(int& argc, char** argv)
     wl_display_roundtrip(FDisplay);
     wl_display_roundtrip(FDisplay);
     FMonitorsDue = false;
+    const std::vector<TRect> monitors = MonitorRects();
+    FPrimary = monitors.empty() ? TRect{} : monitors.front();
     if (!FCompositor || !FShm || (!FLayerShell && !FWmBase)) {
         std::fprintf(stderr, "Kestrune.scr: the Wayland compositor \"%s\" has no shared-memory buffers or shell\n",
                      FSocket.c_str());
@@ -132,8 +134,12 @@ void TWlSystem::Dispatch()
         std::_Exit(1);
     }
     if (std::exchange(FMonitorsDue, false)) {
+        const std::vector<TRect> monitors = MonitorRects();
+        const TRect primary = monitors.empty() ? TRect{} : monitors.front();
+        const bool resized = primary.Width() != FPrimary.Width() || primary.Height() != FPrimary.Height();
+        FPrimary = primary;
         for (const auto& [id, window] : std::map<TWindowHandle, TWlWindow*>(FWindows))
-            window->OutputsChanged(true);
+            window->OutputsChanged(resized);
         Events::MonitorsChanged();
         wl_display_dispatch_pending(FDisplay);
     }

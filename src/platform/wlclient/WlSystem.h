@@ -108,6 +108,7 @@ private:
     zxdg_output_manager_v1* FOutputManager = nullptr;
     std::vector<std::unique_ptr<TOutput>> FOutputs;
     bool FMonitorsDue = false;
+    TRect FPrimary;   // the primary monitor as last told
     std::string FSocket;
     std::map<TWindowHandle, TWlWindow*> FWindows;
     TWindowHandle FNextId = 1;
