@@ -270,7 +270,11 @@ void TCanvas::FlushPolygons()
     BreakRecording();
     if (FRaster.Empty() && !FHasBackground)
         return;
-    FBitmap.Changing();
+    // A held background is written over every pixel.
+    if (FHasBackground)
+        FBitmap.Rewriting();
+    else
+        FBitmap.Changing();
     FRaster.Fill(Bits(), PixelsPerLine(), FRasterPixel, TakeBackground());
 }
 
@@ -305,7 +309,10 @@ void TCanvas::EndMask()
     // Held-back background and polygons are written now, and recorded.
     if (FRaster.Empty())
         FRaster.Reset(FBitmap.FWidth, FBitmap.FHeight);
-    FBitmap.Changing();
+    if (FHasBackground)
+        FBitmap.Rewriting();
+    else
+        FBitmap.Changing();
     const std::uint32_t* background = TakeBackground();
     FRaster.Fill(Bits(), PixelsPerLine(), FRasterPixel, background, mask);
     Shows(*mask, FRasterPixel, background);
@@ -322,11 +329,16 @@ bool TCanvas::FillMask(const TPolygonMask& Mask)
         FlushPolygons();
     const std::uint32_t pixel = ColorToPixel(FBrush.Color());
     const std::uint32_t* background = TakeBackground();
-    FBitmap.ChangingPart();
     if (background && FShown.Valid() && FShownPixel == pixel && FShownBackground == *background
         && FShown.Width() == Mask.Width() && FShown.Height() == Mask.Height()) {
+        FBitmap.ChangingPart();
         Mask.Repaint(FShown, FStray, Bits(), PixelsPerLine(), pixel, *background, FBitmap.FDamage);
     } else {
+        // With a background every pixel is written.
+        if (background)
+            FBitmap.RewritingPart();
+        else
+            FBitmap.ChangingPart();
         Mask.Fill(Bits(), PixelsPerLine(), pixel, background);
         FBitmap.FDamage.AddAll();
     }

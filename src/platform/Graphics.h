@@ -297,6 +297,10 @@ public:
     // Before the pixels change: waits until what reads them straight from
     // this memory (the screen) has done.
     virtual void Changing() {}
+    // Before every pixel is written anew: what the memory holds need not be
+    // kept (pixels that take turns in several buffers need not bring the next
+    // one up to date).
+    virtual void Rewriting() { Changing(); }
 };
 
 // An off-screen RGB picture. Resizing keeps the old picture in the top-left
@@ -374,8 +378,16 @@ private:
     {
         FCanvas.FlushPolygons();
         FCanvas.EndPaint();
-        Changing();
+        Rewriting();
         return *Pixels();
+    }
+    // Before a change that writes every pixel: Changing, where the memory's
+    // old picture need not be kept.
+    void Rewriting()
+    {
+        FDamage.AddAll();
+        FCanvas.ForgetShown();
+        RewritingPart();
     }
     // Before a change whose pixels the caller adds to FDamage itself.
     void ChangingPart()
@@ -384,6 +396,13 @@ private:
         TBitmapHandle* pixels = Pixels();
         if (pixels)
             pixels->Changing();
+    }
+    // Before a change that writes every pixel, which the caller adds to FDamage itself.
+    void RewritingPart()
+    {
+        FBlank = false;
+        if (TBitmapHandle* pixels = Pixels())
+            pixels->Rewriting();
     }
     void Changed()
     {

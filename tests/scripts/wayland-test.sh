@@ -6,13 +6,17 @@
 # outputs are off, ended by a key, a click (at once on a busy machine too) or
 # the sixth pointer motion counted over both; the settings dialog asleep while
 # out of sight and saving with Enter; one saver at a time under swayidle; an
-# output that comes covered; the start-up errors of a Wayland session; and
+# output that comes covered; the pictures pixel for pixel as the engine draws
+# them, on the colour wheel and in stored colours (drawn into the buffers the
+# compositor reads, in turns); the start-up errors of a Wayland session; and
 # full screen as a window under weston, which has no layer shell. A compositor will not run as root: as root, the test
 # runs it and the saver as a user made for the run, removed after it.
-#   wayland-test.sh KESTRUNE_SCR WL_POINTER
+#   wayland-test.sh KESTRUNE_SCR WL_POINTER FRAME_SHOT
 set -euo pipefail
 saver=$(realpath "$1")
 pointer=$(realpath "$2")
+frame_shot=$(realpath "$3")
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 pids=()
 shots=${KESTRUNE_ARTIFACTS:-$(dirname "$saver")/e2e-artifacts}/Wayland
@@ -126,6 +130,52 @@ wait_for 30 moving || fail "asked again, the spiral does not go on"
 wait_for 30 key_ends_it || fail "a key did not end the saver"
 ended 30 || fail "the saver a key ended did not end normally"
 kill "${others[@]}"
+
+# The picture pixel for pixel as this build's engine draws the same frame
+# afresh: on the colour wheel, inverted, whose background tells the frame
+# modulo 510 (the start angle repeats every 60 frames, so it is one of two),
+# every pixel drawn anew in the buffer the compositor let go of; and in stored
+# colours, where each frame is painted over the one before in a buffer brought
+# up to date first, each screenshot one of the turn's 60 frames.
+same_frame_as_engine() {
+    local frame f
+    shot HEADLESS-1 wheel || return 1
+    read -r _ frame < <(bash "$here/../../scripts/wheel-frame.sh" --read "$work/wheel.png") || return 1
+    for f in "$frame" $((frame + 510)); do
+        "$frame_shot" "$work/bin" 640 480 "$f" "$work/engine-$f.ppm" 2>/dev/null || return 1
+        [ "$(compare -metric AE "$work/wheel.png" "$work/engine-$f.ppm" null: 2>&1)" = 0 ] && return 0
+    done
+    return 1
+}
+printf '\x00\x00\x80\x00\xc0\xc0\xc0\x00\x01\x00\x01\x00' >"$work/bin/Kestrune.ini"
+start_saver /s
+wait_for 30 same_frame_as_engine || fail "on the colour wheel the picture is not the engine's picture of its frame"
+kill -TERM "$saver_pid"
+ended 30 || fail "the saver did not end on SIGTERM"
+printf '\x00\x5a\x3c\x00\xf0\xf0\xc8\x00\x00\x00\x00\x00' >"$work/bin/Kestrune.ini"
+"$frame_shot" "$work/bin" 640 480 0 "$work/turn.ppm" 60 2>/dev/null || fail "the engine drew no frames"
+frame_bytes=$(( 640 * 480 * 3 ))
+for i in $(seq 0 59); do
+    dd if="$work/turn.ppm" bs=1M iflag=skip_bytes,count_bytes skip=$(( i * (frame_bytes + 15) + 15 )) \
+       count="$frame_bytes" status=none | md5sum | cut -d' ' -f1
+done >"$work/turn.md5"
+rm "$work/turn.ppm"
+start_saver /s
+started=$SECONDS
+whole=0
+whole_frames() {
+    shot HEADLESS-1 stored || return 1
+    # From the second turn (2.4 s) on, each frame is painted over the one before.
+    if (( SECONDS - started > 4 )) &&
+       convert "$work/stored.png" -depth 8 rgb:- | md5sum | cut -d' ' -f1 | grep -qxFf "$work/turn.md5"; then
+        whole=$(( whole + 1 ))
+    fi
+    [ "$whole" -ge 5 ]
+}
+wait_for 60 whole_frames || fail "in stored colours $whole screenshots were whole frames of the turn"
+kill -TERM "$saver_pid"
+ended 30 || fail "the saver did not end on SIGTERM"
+stored_colours
 
 # A click ends it.
 start_saver /s

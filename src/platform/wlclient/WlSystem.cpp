@@ -1,6 +1,7 @@
 // The saver's own window system on a Wayland compositor.
 #include "WlSystem.h"
 
+#include "WlPixels.h"
 #include "WlWindow.h"
 #include "platform/Events.h"
 #include "platform/xkb/KeySyms.h"
@@ -23,18 +24,6 @@
 #include <cstring>
 
 namespace {
-
-// Pixels in ordinary memory: the compositor gets copies in its buffers.
-class TWlPixels final : public TOwnPixels {
-public:
-    TWlPixels(int Width, int Height)
-        : TOwnPixels(Width, Height), FPixels(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height))
-    {}
-    std::uint32_t* Bits() override { return FPixels.data(); }
-
-private:
-    std::vector<std::uint32_t> FPixels;
-};
 
 template <typename T>
 T* Bound(wl_registry* Registry, std::uint32_t Name, const wl_interface& Interface, std::uint32_t Offered,
@@ -159,7 +148,8 @@ void TWlSystem::StopApplication()
         xkb_keymap_unref(std::exchange(FKeymap, nullptr));
     if (FXkb)
         xkb_context_unref(std::exchange(FXkb, nullptr));
-    // The compositor drops what the connection held.
+    // The compositor drops what the connection held; pictures kept longer let go of their memory only.
+    *FConnected = false;
     wl_display_disconnect(std::exchange(FDisplay, nullptr));
 }
 
@@ -409,7 +399,7 @@ bool TWlSystem::SetForegroundWindow(TWindowHandle Window)
 
 std::unique_ptr<TBitmapHandle> TWlSystem::CreateScreenPixels(int Width, int Height)
 {
-    return std::make_unique<TWlPixels>(Width, Height);
+    return std::make_unique<TWlPixels>(FShm, FConnected, Width, Height);
 }
 
 // The seat's keyboard and pointer.

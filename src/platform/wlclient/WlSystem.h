@@ -73,6 +73,8 @@ public:
     TWindowHandle Register(TWlWindow* Window);
     void Unregister(TWindowHandle Id);
     TWlWindow* WindowOf(wl_surface* Surface) const;
+    // False once the connection is gone.
+    std::shared_ptr<bool> Connected() const { return FConnected; }
 
 private:
     TWinControlHandle* FormOf(TWindowHandle Window) const override;
@@ -97,6 +99,7 @@ private:
     void PointerButton(std::uint32_t Button, std::uint32_t State);
 
     wl_display* FDisplay = nullptr;
+    std::shared_ptr<bool> FConnected = std::make_shared<bool>(true);
     wl_registry* FRegistry = nullptr;
     wl_compositor* FCompositor = nullptr;
     wl_shm* FShm = nullptr;

@@ -3,6 +3,8 @@
 
 #include "platform/Events.h"
 #include "platform/Forms.h"
+#include "ShmBuffer.h"
+#include "WlPixels.h"
 
 // An argument of the layer shell's is named as a C++ keyword.
 #define namespace name_space
@@ -17,80 +19,12 @@
 #include <cstring>
 #include <limits>
 
-struct TWlWindow::TBuffer {
-    wl_buffer* Buffer = nullptr;
-    std::uint32_t* Pixels = nullptr;
-    std::size_t Size = 0;
-    int Width = 0;
-    bool Busy = false;
-    std::uint64_t Used = 0;   // the frame it was last attached in
-    std::vector<TRect> Missed;
-
-    ~TBuffer()
-    {
-        if (Buffer)
-            wl_buffer_destroy(Buffer);
-        if (Pixels)
-            ::munmap(Pixels, Size);
-    }
-};
-
 namespace {
 
 // A frame the compositor has not asked for within this time is not shown.
 constexpr std::chrono::milliseconds kFrameUnasked{250};
 // Two buffers take turns; a third where the compositor holds both a while.
 constexpr std::size_t kMostBuffers = 3;
-// Beyond so many parts, what is still to copy is one rectangle around them.
-constexpr std::size_t kMostParts = 64;
-
-void AddPart(std::vector<TRect>& Parts, const TRect& Part)
-{
-    if (IsEmpty(Part))
-        return;
-    if (Parts.size() < kMostParts) {
-        Parts.push_back(Part);
-        return;
-    }
-    TRect all = Part;
-    for (const TRect& r : Parts)
-        all = Union(all, r);
-    Parts.assign(1, all);
-}
-
-std::unique_ptr<TWlWindow::TBuffer> CreateBuffer(wl_shm* Shm, int Width, int Height)
-{
-    const std::size_t bytes = static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height) * 4;
-    if (bytes == 0 || bytes > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-        return nullptr;
-    const int fd = ::memfd_create("kestrune-frame", MFD_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    void* pixels = MAP_FAILED;
-    if (::ftruncate(fd, static_cast<off_t>(bytes)) == 0)
-        pixels = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (pixels == MAP_FAILED) {
-        ::close(fd);
-        return nullptr;
-    }
-    auto buffer = std::make_unique<TWlWindow::TBuffer>();
-    buffer->Pixels = static_cast<std::uint32_t*>(pixels);
-    buffer->Size = bytes;
-    buffer->Width = Width;
-    wl_shm_pool* pool = wl_shm_create_pool(Shm, fd, static_cast<std::int32_t>(bytes));
-    buffer->Buffer = wl_shm_pool_create_buffer(pool, 0, Width, Height, Width * 4, WL_SHM_FORMAT_XRGB8888);
-    // The buffer keeps the memory; the compositor has its own mapping.
-    wl_shm_pool_destroy(pool);
-    ::close(fd);
-    static const wl_buffer_listener listener = {
-        .release = [](void* Data, wl_buffer*) { static_cast<TWlWindow::TBuffer*>(Data)->Busy = false; },
-    };
-    wl_buffer_add_listener(buffer->Buffer, &listener, buffer.get());
-    // Everything, the first time it is used.
-    buffer->Missed.push_back({0, 0, Width, Height});
-    return buffer;
-}
-
 // Finds the picture that fills the window, if a control paints one.
 class TWlCanvas final : public TControlCanvas {
 public:
@@ -249,6 +183,7 @@ void TWlWindow::DropSurface()
     FConfigured = false;
     FUnsent.clear();
     FFilled.reset();
+    FSharedShown = false;
     FTaken = true;
 }
 
@@ -349,7 +284,7 @@ void TWlWindow::Paint()
     if (canvas.Picture) {
         TBitmapHandle* pixels = canvas.Picture->Handle();
         const TRect whole{0, 0, FWidth, FHeight};
-        if (pixels && Present(pixels->Bits(), pixels->PixelsPerLine(), {&whole, 1}))
+        if (pixels && Show(*pixels, {&whole, 1}))
             return;
     }
     Fill(ColorToPixel(FControl.Color()));
@@ -362,10 +297,45 @@ bool TWlWindow::PresentBitmap(const TRect& Place, const TBitmap& Bitmap, std::sp
     if (!Ready() || !pixels || Place.Left != 0 || Place.Top != 0 || Bitmap.Width() != FWidth
         || Bitmap.Height() != FHeight)
         return false;
-    return Present(pixels->Bits(), pixels->PixelsPerLine(), Parts);
+    return Show(*pixels, Parts);
 }
 
-TWlWindow::TBuffer* TWlWindow::FreeBuffer()
+bool TWlWindow::Show(TBitmapHandle& Pixels, std::span<const TRect> Parts)
+{
+    auto* shared = dynamic_cast<TWlPixels*>(&Pixels);
+    if (!shared)
+        return Present(Pixels.Bits(), Pixels.PixelsPerLine(), Parts);
+    // The compositor reads the picture's own buffer: nothing is copied.
+    wl_buffer* buffer = shared->Attach(Parts);
+    if (!buffer)
+        return false;
+    // Buffers of the window's own would no longer know what they miss.
+    FBuffers.clear();
+    FUnsent.clear();
+    FFilled.reset();
+    wl_surface_attach(FSurface, buffer, 0, 0);
+    const TRect whole{0, 0, FWidth, FHeight};
+    Damage(FSharedShown ? Parts : std::span<const TRect>(&whole, 1));
+    FSharedShown = true;
+    ++FFrames;
+    AskForFrame();
+    wl_surface_commit(FSurface);
+    return true;
+}
+
+void TWlWindow::Damage(std::span<const TRect> Parts)
+{
+    const bool byBuffer = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(FSurface)) >= 4;
+    for (const TRect& r : Parts) {
+        if (byBuffer)
+            wl_surface_damage_buffer(FSurface, r.Left, r.Top, r.Width(), r.Height());
+        else
+            wl_surface_damage(FSurface, r.Left / FScale, r.Top / FScale, (r.Width() + FScale - 1) / FScale + 1,
+                              (r.Height() + FScale - 1) / FScale + 1);
+    }
+}
+
+TShmBuffer* TWlWindow::FreeBuffer()
 {
     // A third buffer, made while the compositor was slow, goes once unused a while.
     if (FBuffers.size() > 2)
@@ -375,22 +345,20 @@ TWlWindow::TBuffer* TWlWindow::FreeBuffer()
             return buffer.get();
     if (FBuffers.size() >= kMostBuffers)
         return nullptr;
-    std::unique_ptr<TBuffer> buffer = CreateBuffer(FSystem.Shm(), FWidth, FHeight);
-    return buffer ? FBuffers.emplace_back(std::move(buffer)).get() : nullptr;
+    std::unique_ptr<TShmBuffer> buffer = TShmBuffer::Create(FSystem.Shm(), FWidth, FHeight);
+    if (!buffer)
+        return nullptr;
+    buffer->Connected = FSystem.Connected();
+    return FBuffers.emplace_back(std::move(buffer)).get();
 }
 
-void TWlWindow::Commit(TBuffer& Buffer)
+void TWlWindow::Commit(TShmBuffer& Buffer)
 {
     FFilled.reset();
     wl_surface_attach(FSurface, Buffer.Buffer, 0, 0);
-    const bool byBuffer = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(FSurface)) >= 4;
-    for (const TRect& r : FUnsent) {
-        if (byBuffer)
-            wl_surface_damage_buffer(FSurface, r.Left, r.Top, r.Width(), r.Height());
-        else
-            wl_surface_damage(FSurface, r.Left / FScale, r.Top / FScale, (r.Width() + FScale - 1) / FScale + 1,
-                              (r.Height() + FScale - 1) / FScale + 1);
-    }
+    const TRect whole{0, 0, FWidth, FHeight};
+    Damage(FSharedShown ? std::span<const TRect>(&whole, 1) : std::span<const TRect>(FUnsent));
+    FSharedShown = false;
     FUnsent.clear();
     Buffer.Busy = true;
     Buffer.Used = ++FFrames;
@@ -407,7 +375,7 @@ bool TWlWindow::Present(const std::uint32_t* Pixels, std::ptrdiff_t PixelsPerLin
             AddPart(buffer->Missed, r);
         AddPart(FUnsent, r);
     }
-    TBuffer* buffer = FreeBuffer();
+    TShmBuffer* buffer = FreeBuffer();
     // Every buffer still held: the next frame sends this one's changes too.
     // A compositor that holds them all asks for no frames either.
     if (!buffer) {
@@ -420,13 +388,7 @@ bool TWlWindow::Present(const std::uint32_t* Pixels, std::ptrdiff_t PixelsPerLin
         }
         return true;
     }
-    for (const TRect& r : buffer->Missed) {
-        const std::size_t bytes = static_cast<std::size_t>(r.Width()) * 4;
-        for (int y = r.Top; y < r.Bottom; ++y)
-            std::memcpy(buffer->Pixels + static_cast<std::ptrdiff_t>(y) * buffer->Width + r.Left,
-                        Pixels + y * PixelsPerLine + r.Left, bytes);
-    }
-    buffer->Missed.clear();
+    buffer->CatchUp(Pixels, PixelsPerLine);
     Commit(*buffer);
     return true;
 }
@@ -436,7 +398,7 @@ bool TWlWindow::Fill(std::uint32_t Pixel)
     // The compositor keeps what it was last given.
     if (FFilled == Pixel && FUnsent.empty())
         return true;
-    TBuffer* buffer = FreeBuffer();
+    TShmBuffer* buffer = FreeBuffer();
     if (!buffer)
         return false;
     std::fill_n(buffer->Pixels, buffer->Size / 4, Pixel);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+struct TShmBuffer;
 struct xdg_surface;
 struct xdg_toplevel;
 struct zwlr_layer_surface_v1;
@@ -52,19 +53,19 @@ public:
     void InvalidateControl(const TRect* Rect) override;
     bool PresentBitmap(const TRect& Place, const TBitmap& Bitmap, std::span<const TRect> Parts) override;
 
-    // One buffer in shared memory, and what of the picture it has not had yet.
-    struct TBuffer;
-
 private:
     void MakeSurface();
     void DropSurface();
     void Paint();
     // Whether a buffer may be shown now: configured, at its size.
     bool Ready() const { return FSurface && FConfigured && FWidth > 0 && FHeight > 0; }
-    TBuffer* FreeBuffer();
-    void Commit(TBuffer& Buffer);
+    TShmBuffer* FreeBuffer();
+    void Commit(TShmBuffer& Buffer);
     bool Present(const std::uint32_t* Pixels, std::ptrdiff_t PixelsPerLine, std::span<const TRect> Parts);
     bool Fill(std::uint32_t Pixel);
+    // Shows the picture: from its own buffer where the compositor reads it, else copied.
+    bool Show(TBitmapHandle& Pixels, std::span<const TRect> Parts);
+    void Damage(std::span<const TRect> Parts);
     // Asks the compositor to tell when it wants the next frame, if it was not asked a moment ago.
     void AskForFrame(bool Now = false);
     void ShowCursor(int X, int Y);
@@ -88,11 +89,13 @@ private:
     bool FConfigured = false;
     int FScale = 1;
     int FWidth = 0, FHeight = 0;   // in pixels
-    std::vector<std::unique_ptr<TBuffer>> FBuffers;
+    std::vector<std::unique_ptr<TShmBuffer>> FBuffers;
     std::uint64_t FFrames = 0;
     // Changed since the last commit, in frames that found no free buffer.
     std::vector<TRect> FUnsent;
     std::optional<std::uint32_t> FFilled;
+    // The surface shows a picture's own buffer (not one of the window's).
+    bool FSharedShown = false;
     wl_callback* FFrame = nullptr;
     std::chrono::steady_clock::time_point FFrameAsked;
     bool FTaken = true;
