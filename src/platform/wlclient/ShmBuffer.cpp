@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr std::size_t kMostParts = 64;
+// A frame in stored colours changes some 180 tiles' runs; a buffer misses one or two frames.
+constexpr std::size_t kMostParts = 1024;
 
 }   // namespace
 
