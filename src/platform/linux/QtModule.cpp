@@ -27,22 +27,25 @@ const Backend::TWindowSystemEntry* Load(const char* Program)
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
     std::string why = "no such file";
+    // Only from the program's own folder, never from wherever it was started.
+    const bool known = !error && folder.is_absolute();
+    if (!known)
+        why = "the program's folder is unknown";
     for (const std::filesystem::path& path :
          {folder / "kestrune-qt.so", folder / KESTRUNE_QT_MODULE_DIR / "kestrune-qt.so"}) {
-        if (access(path.c_str(), F_OK) != 0)
+        if (!known || access(path.c_str(), F_OK) != 0)
             continue;
         // Kept for the process's life: the windows it makes live as long.
         void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         using TGetEntry = const Backend::TWindowSystemEntry* (*)();
         if (auto* get = module ? reinterpret_cast<TGetEntry>(dlsym(module, "KestruneQtWindowSystem")) : nullptr)
             return entry = get();
-        why = dlerror();
+        const char* failed = dlerror();
+        why = failed ? failed : "no entry point";
         break;
     }
-    std::fprintf(
-        stderr,
-        "%s: cannot load the Qt module kestrune-qt.so (%s); it shows the settings, reports and windows on Wayland\n",
-        Program, why.c_str());
+    std::fprintf(stderr, "%s: cannot load the Qt module kestrune-qt.so (%s); it shows the settings and reports\n",
+                 Program, why.c_str());
     return nullptr;
 }
 
