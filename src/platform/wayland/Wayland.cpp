@@ -5,7 +5,6 @@
 #include "Wayland.h"
 
 #include <QGuiApplication>
-#include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 
 #include <poll.h>
@@ -19,12 +18,10 @@ namespace Wayland {
 
 namespace {
 
-void* Resource(const char* Name, QWindow* Window = nullptr)
+void* Resource(const char* Name)
 {
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    if (!native)
-        return nullptr;
-    return Window ? native->nativeResourceForWindow(Name, Window) : native->nativeResourceForIntegration(Name);
+    return native ? native->nativeResourceForIntegration(Name) : nullptr;
 }
 
 // Qt's connection, and whether the compositor offers to draw windows'

@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -76,7 +77,7 @@ void TWlSystem::StartApplication(int& argc, char** argv)
         std::fprintf(stderr, "Kestrune.scr: cannot reach the Wayland compositor \"%s\"\n", FSocket.c_str());
         std::exit(1);
     }
-    FXkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    FKeys = std::make_unique<TXkbKeyboard>();
     FRegistry = wl_display_get_registry(FDisplay);
     static const wl_registry_listener registryListener = {
         .global =
@@ -142,12 +143,7 @@ void TWlSystem::StopApplication()
     if (!FDisplay)
         return;
     wl_display_cancel_read(FDisplay);
-    if (FKeys)
-        xkb_state_unref(std::exchange(FKeys, nullptr));
-    if (FKeymap)
-        xkb_keymap_unref(std::exchange(FKeymap, nullptr));
-    if (FXkb)
-        xkb_context_unref(std::exchange(FXkb, nullptr));
+    FKeys.reset();
     // The compositor drops what the connection held; pictures kept longer let go of their memory only.
     *FConnected = false;
     wl_display_disconnect(std::exchange(FDisplay, nullptr));
@@ -450,7 +446,7 @@ void TWlSystem::SeatCapabilities(std::uint32_t Capabilities)
 
 void TWlSystem::Keymap(std::uint32_t Format, int Fd, std::uint32_t Size)
 {
-    if (Format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || !FXkb) {
+    if (Format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || !FKeys || !FKeys->Context()) {
         ::close(Fd);
         return;
     }
@@ -458,40 +454,28 @@ void TWlSystem::Keymap(std::uint32_t Format, int Fd, std::uint32_t Size)
     ::close(Fd);
     if (text == MAP_FAILED)
         return;
-    xkb_keymap* keymap =
-        xkb_keymap_new_from_buffer(FXkb, static_cast<const char*>(text), std::strlen(static_cast<const char*>(text)),
-                                   XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    xkb_keymap* keymap = xkb_keymap_new_from_buffer(FKeys->Context(), static_cast<const char*>(text),
+                                                    std::strlen(static_cast<const char*>(text)),
+                                                    XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
     ::munmap(text, Size);
-    if (!keymap)
-        return;
-    xkb_state* state = xkb_state_new(keymap);
-    if (!state) {
-        xkb_keymap_unref(keymap);
-        return;
-    }
-    if (FKeys)
-        xkb_state_unref(FKeys);
-    if (FKeymap)
-        xkb_keymap_unref(FKeymap);
-    FKeymap = keymap;
-    FKeys = state;
+    FKeys->Take(keymap, keymap ? xkb_state_new(keymap) : nullptr);
 }
 
 void TWlSystem::Modifiers(std::uint32_t Depressed, std::uint32_t Latched, std::uint32_t Locked, std::uint32_t Group)
 {
-    if (FKeys)
-        xkb_state_update_mask(FKeys, Depressed, Latched, Locked, 0, 0, Group);
+    if (FKeys && FKeys->State())
+        xkb_state_update_mask(FKeys->State(), Depressed, Latched, Locked, 0, 0, Group);
 }
 
 TShiftState TWlSystem::Shift() const
 {
     TShiftState shift = FButtons;
-    if (FKeys) {
-        if (xkb_state_mod_name_is_active(FKeys, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0)
+    if (FKeys && FKeys->State()) {
+        if (xkb_state_mod_name_is_active(FKeys->State(), XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0)
             shift |= ssShift;
-        if (xkb_state_mod_name_is_active(FKeys, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0)
+        if (xkb_state_mod_name_is_active(FKeys->State(), XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0)
             shift |= ssCtrl;
-        if (xkb_state_mod_name_is_active(FKeys, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0)
+        if (xkb_state_mod_name_is_active(FKeys->State(), XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0)
             shift |= ssAlt;
     }
     return shift;
@@ -499,11 +483,10 @@ TShiftState TWlSystem::Shift() const
 
 void TWlSystem::Key(std::uint32_t Key, std::uint32_t State)
 {
-    if (State != WL_KEYBOARD_KEY_STATE_PRESSED || !FKeyFocus)
+    if (State != WL_KEYBOARD_KEY_STATE_PRESSED || !FKeyFocus || !FKeys)
         return;
     // Evdev's codes are XKB's less eight.
-    const xkb_keysym_t keysym = FKeys ? xkb_state_key_get_one_sym(FKeys, Key + 8) : XKB_KEY_NoSymbol;
-    FKeyFocus->KeyPressed(VirtualKeyOfKeySym(keysym), Shift());
+    FKeyFocus->KeyPressed(FKeys->KeyOf(Key + 8), Shift());
 }
 
 void TWlSystem::KeyboardFocus(wl_surface* Surface, bool In)

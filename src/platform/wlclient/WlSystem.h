@@ -8,9 +8,9 @@
 #pragma once
 
 #include "platform/own/OwnSystem.h"
+#include "platform/xkb/KeySyms.h"
 
 #include <wayland-client.h>
-#include <xkbcommon/xkbcommon.h>
 
 #include <cstdint>
 #include <map>
@@ -116,9 +116,7 @@ private:
     std::map<TWindowHandle, TWlWindow*> FWindows;
     TWindowHandle FNextId = 1;
     // The keyboard as the compositor maps it.
-    xkb_context* FXkb = nullptr;
-    xkb_keymap* FKeymap = nullptr;
-    xkb_state* FKeys = nullptr;
+    std::unique_ptr<TXkbKeyboard> FKeys;
     TWlWindow* FKeyFocus = nullptr;
     // The pointer: the window under it, where, its buttons.
     TWlWindow* FPointerOver = nullptr;

@@ -105,9 +105,9 @@ void TXcbSystem::StartApplication(int& argc, char** argv)
     ReadMonitors();
 
     // The keyboard, and its map whenever it changes.
-    FXkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    FKeys = std::make_unique<TXkbKeyboard>();
     std::uint8_t xkbEvent = 0;
-    if (FXkb
+    if (FKeys->Context()
         && xkb_x11_setup_xkb_extension(FConnection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
                                        XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &xkbEvent, nullptr)) {
         FXkbEvent = xkbEvent;
@@ -133,31 +133,15 @@ void TXcbSystem::StopApplication()
     if (!FConnection)
         return;
     X11::StopUsingConnection();
-    if (FKeys)
-        xkb_state_unref(std::exchange(FKeys, nullptr));
-    if (FKeymap)
-        xkb_keymap_unref(std::exchange(FKeymap, nullptr));
-    if (FXkb)
-        xkb_context_unref(std::exchange(FXkb, nullptr));
+    FKeys.reset();
     xcb_disconnect(std::exchange(FConnection, nullptr));
 }
 
 void TXcbSystem::ReadKeymap()
 {
-    xkb_keymap* keymap = xkb_x11_keymap_new_from_device(FXkb, FConnection, FKeyboard, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    if (!keymap)
-        return;
-    xkb_state* state = xkb_x11_state_new_from_device(keymap, FConnection, FKeyboard);
-    if (!state) {
-        xkb_keymap_unref(keymap);
-        return;
-    }
-    if (FKeys)
-        xkb_state_unref(FKeys);
-    if (FKeymap)
-        xkb_keymap_unref(FKeymap);
-    FKeymap = keymap;
-    FKeys = state;
+    xkb_keymap* keymap =
+        xkb_x11_keymap_new_from_device(FKeys->Context(), FConnection, FKeyboard, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    FKeys->Take(keymap, keymap ? xkb_x11_state_new_from_device(keymap, FConnection, FKeyboard) : nullptr);
 }
 
 TShiftState TXcbSystem::Shift(std::uint16_t State) const
@@ -282,8 +266,7 @@ void TXcbSystem::KeyPressed(const xcb_key_press_event_t& Event)
     const auto it = FWindows.find(Event.event);
     if (it == FWindows.end())
         return;
-    const xkb_keysym_t keysym = FKeys ? xkb_state_key_get_one_sym(FKeys, Event.detail) : XKB_KEY_NoSymbol;
-    it->second->KeyPressed(VirtualKeyOfKeySym(keysym), Shift(Event.state));
+    it->second->KeyPressed(FKeys->KeyOf(Event.detail), Shift(Event.state));
 }
 
 void TXcbSystem::Dispatch(const xcb_generic_event_t* Event)
@@ -301,10 +284,10 @@ void TXcbSystem::Dispatch(const xcb_generic_event_t* Event)
         const std::uint8_t xkbType = reinterpret_cast<const std::uint8_t*>(Event)[1];
         if (xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkbType == XCB_XKB_MAP_NOTIFY) {
             ReadKeymap();
-        } else if (xkbType == XCB_XKB_STATE_NOTIFY && FKeys) {
+        } else if (xkbType == XCB_XKB_STATE_NOTIFY && FKeys->State()) {
             const auto* e = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(Event);
-            xkb_state_update_mask(FKeys, e->baseMods, e->latchedMods, e->lockedMods, e->baseGroup, e->latchedGroup,
-                                  e->lockedGroup);
+            xkb_state_update_mask(FKeys->State(), e->baseMods, e->latchedMods, e->lockedMods, e->baseGroup,
+                                  e->latchedGroup, e->lockedGroup);
         }
         return;
     }

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "platform/own/OwnSystem.h"
+#include "platform/xkb/KeySyms.h"
 
 #include <xcb/xcb.h>
-#include <xkbcommon/xkbcommon.h>
 
 #include <sys/types.h>
 
@@ -68,9 +68,7 @@ private:
     std::uint8_t FRandrEvent = 0;
     bool FMonitorsDue = false;
     // The keyboard as the server maps it.
-    xkb_context* FXkb = nullptr;
-    xkb_keymap* FKeymap = nullptr;
-    xkb_state* FKeys = nullptr;
+    std::unique_ptr<TXkbKeyboard> FKeys;
     std::uint8_t FXkbEvent = 0;
     std::int32_t FKeyboard = -1;
     void ReadKeymap();

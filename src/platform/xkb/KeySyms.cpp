@@ -3,7 +3,7 @@
 
 #include "platform/Keys.h"
 
-#include <xkbcommon/xkbcommon-keysyms.h>
+#include <xkbcommon/xkbcommon.h>
 
 Word VirtualKeyOfKeySym(std::uint32_t KeySym)
 {
@@ -62,4 +62,38 @@ Word VirtualKeyOfKeySym(std::uint32_t KeySym)
     case XKB_KEY_Menu: return Keys::Apps;
     default: return Keys::Unknown;
     }
+}
+
+TXkbKeyboard::TXkbKeyboard() : FContext(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {}
+
+TXkbKeyboard::~TXkbKeyboard()
+{
+    if (FState)
+        xkb_state_unref(FState);
+    if (FKeymap)
+        xkb_keymap_unref(FKeymap);
+    if (FContext)
+        xkb_context_unref(FContext);
+}
+
+void TXkbKeyboard::Take(xkb_keymap* Keymap, xkb_state* State)
+{
+    if (!Keymap || !State) {
+        if (State)
+            xkb_state_unref(State);
+        if (Keymap)
+            xkb_keymap_unref(Keymap);
+        return;
+    }
+    if (FState)
+        xkb_state_unref(FState);
+    if (FKeymap)
+        xkb_keymap_unref(FKeymap);
+    FKeymap = Keymap;
+    FState = State;
+}
+
+Word TXkbKeyboard::KeyOf(std::uint32_t KeyCode) const
+{
+    return VirtualKeyOfKeySym(FState ? xkb_state_key_get_one_sym(FState, KeyCode) : XKB_KEY_NoSymbol);
 }
