@@ -27,6 +27,9 @@ void TInk::Collect(const std::uint32_t* Bits, std::ptrdiff_t PixelsPerLine, int 
             y1 = y + 1;
         }
     }
+    // Kept for as long as the text is drawn: no room to spare.
+    FRuns.shrink_to_fit();
+    FValues.shrink_to_fit();
     FBounds = x1 < 0 ? TRect{} : Rect(x0 - OriginX, y0 - OriginY, x1 - OriginX, y1 - OriginY);
 }
 

@@ -135,7 +135,8 @@ struct TFace::TImpl {
     }
 
     // The last lines shaped, and the ink of those drawn: a ticker draws the
-    // same line frame after frame, and measures it before each drawing.
+    // same line frame after frame, and measures it before each drawing. Two
+    // are kept: the ink of a line across a large screen takes hundreds of KiB.
     struct TLine {
         std::u16string Text;
         std::vector<TPlaced> Placed;
@@ -143,7 +144,7 @@ struct TFace::TImpl {
         bool Inked = false;
         TInk Ink;   // from the start of the baseline
     };
-    TRecent<TLine, 8> Lines;
+    TRecent<TLine, 2> Lines;
 
     TLine& Line(std::u16string_view Text)
     {

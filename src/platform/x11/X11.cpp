@@ -208,7 +208,8 @@ EventFilter* Filter()
     return &filter;
 }
 
-xcb_connection_t* g_probe = nullptr;   // PrepareDisplay's connection
+xcb_connection_t* g_probe = nullptr;   // OpenDisplayProbe's connection
+int g_probeScreen = 0;
 xcb_connection_t* g_connection = nullptr;
 std::function<void(std::function<void()>)> g_later;
 
@@ -253,6 +254,12 @@ void ReleaseDisplayProbe()
         xcb_disconnect(std::exchange(g_probe, nullptr));
 }
 
+xcb_connection_t* TakeDisplayProbe(int& Screen)
+{
+    Screen = g_probeScreen;
+    return std::exchange(g_probe, nullptr);
+}
+
 std::string DisplayName()
 {
     std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
@@ -264,7 +271,8 @@ std::string DisplayName()
 
 bool OpenDisplayProbe(const char* Display)
 {
-    xcb_connection_t* c = xcb_connect(Display, nullptr);
+    int screen = 0;
+    xcb_connection_t* c = xcb_connect(Display, &screen);
     if (xcb_connection_has_error(c) != 0) {
         xcb_disconnect(c);
         return false;
@@ -273,6 +281,7 @@ bool OpenDisplayProbe(const char* Display)
     // when its last client leaves would refuse that one while it resets.
     ReleaseDisplayProbe();
     g_probe = c;
+    g_probeScreen = screen;
     return true;
 }
 

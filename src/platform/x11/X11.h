@@ -49,6 +49,9 @@ bool HandleEvent(const xcb_generic_event_t* Event);
 bool OpenDisplayProbe(const char* Display);
 // Lets go of the connection OpenDisplayProbe opened.
 void ReleaseDisplayProbe();
+// Hands that connection over to whoever keeps it from now on, with the number
+// of the display's screen it was opened for; null where none is open.
+xcb_connection_t* TakeDisplayProbe(int& Screen);
 
 bool WindowExists(Window W);
 // The window's outer rectangle in root coordinates, its border included.

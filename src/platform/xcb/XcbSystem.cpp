@@ -78,8 +78,11 @@ xcb_atom_t TXcbSystem::Atom(const char* Name)
 void TXcbSystem::StartApplication(int& argc, char** argv)
 {
     Starting(argc, argv);
+    // The connection that found the display open is the application's own.
     int screenNumber = 0;
-    FConnection = xcb_connect(nullptr, &screenNumber);
+    FConnection = X11::TakeDisplayProbe(screenNumber);
+    if (!FConnection)
+        FConnection = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(FConnection) != 0) {
         const char* display = std::getenv("DISPLAY");
         std::fprintf(stderr, "Kestrune.scr: cannot open the X display \"%s\"\n", display ? display : "");
@@ -89,7 +92,6 @@ void TXcbSystem::StartApplication(int& argc, char** argv)
     for (int i = 0; i < screenNumber && screens.rem; ++i)
         xcb_screen_next(&screens);
     FScreen = screens.data;
-    X11::ReleaseDisplayProbe();
     X11::UseConnection(FConnection, [this](std::function<void()> Call) { FLoop.Post(std::move(Call)); });
 
     // The monitors, told again whenever they change.
