@@ -21,7 +21,7 @@ function(kestrune_target_options target)
                                             -fno-omit-frame-pointer)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
-  if(NOT WIN32 AND NOT KESTRUNE_SANITIZE AND NOT KESTRUNE_FUZZ)
+  if(NOT WIN32 AND NOT EMSCRIPTEN AND NOT KESTRUNE_SANITIZE AND NOT KESTRUNE_FUZZ)
     # The distribution's hardening (dpkg-buildflags with hardening=+all):
     # stack protector, checked string and memory calls, read-only relocations
     # bound at start; and no compiler banner in the program.

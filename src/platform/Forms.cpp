@@ -216,11 +216,12 @@ bool TForm::ShowsOnlyPictures(bool OneFillingPicture) const
     if (FBorderStyle != bsNone)
         return false;
     const auto& controls = Controls();
-    if (!std::ranges::all_of(controls, [](const TControl* c) { return dynamic_cast<const TImage*>(c) != nullptr; }))
+    if (!std::all_of(controls.begin(), controls.end(),
+                     [](const TControl* c) { return dynamic_cast<const TImage*>(c) != nullptr; }))
         return false;
-    return !OneFillingPicture || (controls.size() <= 1 && std::ranges::all_of(controls, [](const TControl* c) {
-                                      return c->Align() == alClient;
-                                  }));
+    return !OneFillingPicture
+        || (controls.size() <= 1
+            && std::all_of(controls.begin(), controls.end(), [](const TControl* c) { return c->Align() == alClient; }));
 }
 
 void TForm::HostGone()

@@ -222,7 +222,7 @@ void TCanvas::FillRect(const TRect& Rect)
     // Only the rectangle is sent again; what was drawn under it is forgotten.
     ForgetShown();
     FBitmap.ChangingPart();
-    FBitmap.FDamage.Add(TRect(left, top, right, bottom));
+    FBitmap.FDamage.Add(TRect{left, top, right, bottom});
     const std::uint32_t pixel = ColorToPixel(FBrush.Color());
     for (int y = top; y < bottom; ++y)
         std::fill_n(Bits() + y * PixelsPerLine() + left, right - left, pixel);

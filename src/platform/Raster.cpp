@@ -20,10 +20,12 @@
 
 namespace {
 
+#if defined(__GNUC__) && defined(__x86_64__)
 // A whole picture past the caches is written fastest as one string store: the
 // processor then writes lines without reading them first, which vector stores
 // cannot (a clear at 3840x2160 takes three quarters of the time of wmemset).
 constexpr std::ptrdiff_t kStringStoreFrom = 1 << 16;
+#endif
 
 // Long runs go to the C library's vectorised fill where its wide characters
 // are 32 bits (glibc); elsewhere the compiler vectorises the loop.

@@ -1,0 +1,132 @@
+// The runtime library's calls in the browser: the page's address as the
+// command line, its storage as the one folder of files, the clock and the
+// browser's language.
+#include "platform/BackendSystem.h"
+#include "platform/SysUtils.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+extern "C" {
+void kestrune_web_language(char* Out, int Size);
+}
+
+namespace {
+
+int g_lastError = 0;
+
+}   // namespace
+
+const char16_t Backend::PathDelim = u'/';
+
+UnicodeString Backend::SysErrorMessage(int ErrorCode)
+{
+    return UnicodeString::FromUtf8(std::strerror(ErrorCode));
+}
+
+// The page's storage is one folder, "/", which the program's own folder is:
+// every file is a key of it (FileStream.cpp).
+bool Backend::DirectoryWritable(const UnicodeString& Dir)
+{
+    return Dir == u"/" || Dir.IsEmpty();
+}
+
+bool Backend::FileWritable(const UnicodeString& FileName)
+{
+    return DirectoryWritable(ExtractFileDir(FileName));
+}
+
+bool Backend::ForceDirectories(const UnicodeString& Dir)
+{
+    if (DirectoryWritable(Dir))
+        return true;
+    g_lastError = EACCES;
+    return false;
+}
+
+int Backend::GetLastOSError()
+{
+    return g_lastError;
+}
+
+bool Backend::InSystemFolder(const UnicodeString&)
+{
+    return false;
+}
+
+void Backend::SetSystemFolders(std::vector<UnicodeString>) {}
+
+std::vector<UnicodeString> Backend::SystemConfigDirs(const UnicodeString&)
+{
+    return {};
+}
+
+UnicodeString Backend::UserConfigDir(const UnicodeString&)
+{
+    return u"/";
+}
+
+UnicodeString GetEnvironmentVariable(const UnicodeString&)
+{
+    return {};
+}
+
+std::size_t Backend::LargestCacheBytes()
+{
+    return 0;
+}
+
+UnicodeString Backend::UserLocaleName()
+{
+    char language[64];
+    kestrune_web_language(language, sizeof language);
+    return UnicodeString::FromUtf8(language);
+}
+
+void Backend::InitCommandLine(int argc, char** argv)
+{
+    // The program "beside" its settings, in the page's one folder.
+    std::vector<UnicodeString> args{u"/Kestrune.scr"};
+    for (int i = 1; i < argc; ++i)
+        args.push_back(UnicodeString::FromUtf8(argv[i]));
+    SetCommandLine(args);
+}
+
+TDateTime Backend::SystemNow()
+{
+    // The browser's clock in its time zone (the C library asks the page's Date).
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    ::localtime_r(&now.tv_sec, &local);
+    return {local.tm_year + 1900,
+            local.tm_mon + 1,
+            local.tm_mday,
+            local.tm_hour,
+            local.tm_min,
+            local.tm_sec,
+            static_cast<int>(now.tv_nsec / 1000000),
+            static_cast<int>(local.tm_gmtoff)};
+}
+
+// One page shows one saver.
+bool Backend::HoldName(const UnicodeString&)
+{
+    return true;
+}
+
+bool Backend::ApplyHostCommandLine()
+{
+    // "?/p" alone previews inside the page, as a host's window would hold it.
+    if (ParamCount() == 1 && LowerCase(ParamStr(1)) == u"/p")
+        SetCommandLine({ParamStr(0), ParamStr(1), u"1"});
+    return false;
+}
+
+bool Backend::TerminalOptions()
+{
+    return false;
+}

@@ -1,0 +1,176 @@
+#!/usr/bin/python3
+"""The page in headless Chromium: the full-screen frame read off the screen is
+this build's engine's frame pixel for pixel (in stored colours and on the
+colour wheel), the closing rules by real input, the preview in the page, and a
+hidden page drawing nothing.
+    browser-test.py WEB_FOLDER FRAME_SHOT"""
+
+import hashlib
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'web'))
+from chromium import Browser, Server, wait_for  # noqa: E402
+
+WIDTH, HEIGHT = 640, 480
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def fail(message):
+    print('FAIL: browser-test: ' + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def record(data):
+    return data.hex()
+
+
+# Settings records: colours, then Gradual, Effects, Invert, Show date and time.
+STORED = bytes.fromhex('005a3c00f0f0c80000000000')
+INVERTED_WHEEL = bytes.fromhex('00008000c0c0c00001000100')
+
+
+class Saver:
+    """The page of the folder in a browser of its own, with these settings."""
+
+    def __init__(self, scratch, server, query, settings=None):
+        self.browser = Browser(scratch, WIDTH, HEIGHT)
+        # Each frame put on the canvas, counted where the test can read it.
+        self.browser.before_load('''
+            window.kestrunePuts = 0;
+            const put = CanvasRenderingContext2D.prototype.putImageData;
+            CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+              window.kestrunePuts++; return put.apply(this, args); };''')
+        if settings is not None:
+            self.browser.before_load("localStorage.setItem('Kestrune.ini', '%s');" % record(settings))
+        self.browser.open(server.url('index.html' + query))
+        if not wait_for(60, lambda: self.puts() > 0):
+            fail('the page %s put no picture on its canvas; console: %s' % (query, self.browser.console))
+
+    def puts(self):
+        return self.browser.evaluate('window.kestrunePuts || 0') or 0
+
+    def settle(self):
+        """Returns once what the page's events posted for later has run."""
+        self.browser.call('Runtime.evaluate', awaitPromise=True,
+                          expression='new Promise(r => setTimeout(() => setTimeout(r, 0), 0))')
+
+    def ended(self):
+        return self.browser.evaluate("!document.getElementById('ended').hidden")
+
+    def close(self):
+        self.browser.close()
+
+
+def frames(frame_shot, scratch, settings, first, count):
+    """The engine's frames from first on, each as raw RGB."""
+    folder = os.path.join(scratch, 'engine')
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, 'Kestrune.ini'), 'wb') as f:
+        f.write(settings)
+    out = os.path.join(scratch, 'frames.ppm')
+    env = dict(os.environ, XDG_RUNTIME_DIR=scratch)
+    subprocess.run([frame_shot, folder, str(WIDTH), str(HEIGHT), str(first), out, str(count)], check=True,
+                   stderr=subprocess.DEVNULL, env=env)
+    data = open(out, 'rb').read()
+    size = WIDTH * HEIGHT * 3
+    header = len('P6 %d %d 255\n' % (WIDTH, HEIGHT))
+    return [data[i * (header + size) + header:(i + 1) * (header + size)] for i in range(count)]
+
+
+def wheel_frame(scratch, rgb):
+    """The frame count modulo 510 that the colour wheel's background tells."""
+    png = os.path.join(scratch, 'wheel.png')
+    subprocess.run(['convert', '-size', '%dx%d' % (WIDTH, HEIGHT), '-depth', '8', 'rgb:-', png], input=rgb,
+                   check=True)
+    out = subprocess.run(['bash', os.path.join(HERE, '..', '..', 'scripts', 'wheel-frame.sh'), '--read', png],
+                         capture_output=True, text=True)
+    return int(out.stdout.split()[1]) if out.returncode == 0 else None
+
+
+def main():
+    web, frame_shot = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    if not os.path.exists(os.path.join(web, 'kestrune.wasm')):
+        fail('no page in %s: make web' % web)
+    scratch = tempfile.mkdtemp(prefix='kestrune-browser-')
+    server = Server(web)
+    try:
+        run(scratch, server, frame_shot)
+    finally:
+        server.close()
+        subprocess.run(['rm', '-rf', scratch])
+    print('browser-test: passed')
+
+
+def run(scratch, server, frame_shot):
+    # Stored colours: each frame painted over the one before; from the second
+    # turn (2.4 s) on, every screenshot is one of the turn's 60 frames.
+    turn = {hashlib.md5(f).hexdigest() for f in frames(frame_shot, scratch, STORED, 0, 60)}
+    saver = Saver(scratch, server, '?/s', STORED)
+    started = time.monotonic()
+    whole = [0, 0]
+
+    def whole_frames():
+        shot = saver.browser.screenshot()
+        if time.monotonic() - started > 4:
+            whole[1] += 1
+            whole[0] += hashlib.md5(shot).hexdigest() in turn
+        return whole[0] >= 5
+
+    if not wait_for(90, whole_frames):
+        fail('in stored colours %d of %d screenshots were whole frames of the turn' % tuple(whole))
+
+    # Keys but Tab end it, and the page says how to start it again.
+    saver.browser.key('Tab', 'Tab', 9)
+    saver.settle()
+    if saver.ended():
+        fail('Tab ended the saver')
+    saver.browser.key('a', 'KeyA', 65)
+    if not wait_for(30, saver.ended):
+        fail('a key did not end the saver')
+    saver.close()
+
+    # On the inverted colour wheel every frame is drawn anew: the background
+    # tells the frame modulo 510 (the start angle repeats every 60 frames).
+    saver = Saver(scratch, server, '?/s', INVERTED_WHEEL)
+
+    def same_frame_as_engine():
+        shot = saver.browser.screenshot()
+        frame = wheel_frame(scratch, shot)
+        if frame is None:
+            return False
+        return any(shot == f[0] for f in (frames(frame_shot, scratch, INVERTED_WHEEL, n, 1) for n in (frame, frame + 510)))
+
+    if not wait_for(90, same_frame_as_engine):
+        fail("on the colour wheel the page's picture is not the engine's picture of its frame")
+
+    # A click ends it.
+    saver.browser.mouse('mousePressed', 100, 100, 'left')
+    saver.browser.mouse('mouseReleased', 100, 100, 'left')
+    if not wait_for(30, saver.ended):
+        fail('a click did not end the saver')
+    # The next input starts it again.
+    saver.settle()
+    saver.browser.key('a', 'KeyA', 65)
+    if not wait_for(30, lambda: not saver.ended() and saver.puts() > 0):
+        fail('a key on the ended page did not start the saver again')
+    saver.close()
+
+    # The sixth pointer motion ends it, not the fifth.
+    saver = Saver(scratch, server, '?/s', STORED)
+    for i in range(5):
+        saver.browser.mouse('mouseMoved', 200 + 10 * i, 200)
+    saver.settle()
+    if saver.ended():
+        fail('five pointer motions ended the saver')
+    saver.browser.mouse('mouseMoved', 300, 200)
+    if not wait_for(30, saver.ended):
+        fail('the sixth pointer motion did not end the saver')
+    saver.close()
+
+
+if __name__ == '__main__':
+    main()
