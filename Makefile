@@ -3,11 +3,12 @@
 BUILD      ?= build
 BUILD_SAN  ?= build-san
 BUILD_WIN  ?= build-win
+BUILD_WEB  ?= build-web
 JOBS       ?= 2
 ARGS       ?= /s
 PREFIX     ?= $(HOME)/.local
 
-.PHONY: help deps build program run test test-san test-windows windows bench bench-live fuzz soak install uninstall deb release release-check screenshots clean
+.PHONY: help deps build program run test test-san test-windows test-web windows web bench bench-live fuzz soak install uninstall deb release release-check screenshots clean
 
 help:
 	@echo "make run           build the program and run it full screen (ARGS=/s; /c, /p <id>, ...)"
@@ -18,6 +19,8 @@ help:
 	@echo "make windows       $(BUILD_WIN)/Kestrune.scr, cross-built with MinGW-w64"
 	@echo "make test-san      the unit and ui tests under the sanitizers, in $(BUILD_SAN)/"
 	@echo "make test-windows  the Windows build's tests under Wine"
+	@echo "make web           $(BUILD_WEB)/: the page (index.html, kestrune.js, kestrune.wasm), built with emscripten"
+	@echo "make test-web      the page's tests in headless Chromium"
 	@echo "make bench         a frame against a bare clear and against QPainter"
 	@echo "make bench-live    the whole saver against the floor programs, on Linux and under Wine"
 	@echo "make fuzz          the settings reader and the command line under libFuzzer"
@@ -62,6 +65,7 @@ test: deps $(BUILD)/CMakeCache.txt
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 600
 	$(MAKE) test-san
 	$(MAKE) test-windows
+	$(MAKE) test-web
 
 $(BUILD_SAN)/CMakeCache.txt: | deps
 	cmake --preset sanitizers -B $(BUILD_SAN)
@@ -87,6 +91,23 @@ test-windows: deps $(BUILD)/CMakeCache.txt $(BUILD_WIN)/CMakeCache.txt
 	cmake --build $(BUILD_WIN) -j$(JOBS)
 	cd $(BUILD_WIN) && KESTRUNE_FRAME_SHOT=$(abspath $(BUILD))/tests/kestrune_frame_shot \
 	  ctest --output-on-failure -j$(JOBS) --timeout 600
+
+# build-web/: the page, its script and its WebAssembly. emcc's optimiser
+# finds Debian's JavaScript modules (acorn) only through NODE_PATH.
+$(BUILD_WEB)/CMakeCache.txt: | deps
+	cmake --preset web -B $(BUILD_WEB) $(STRICT)
+
+web: deps $(BUILD_WEB)/CMakeCache.txt
+	NODE_PATH=/usr/share/nodejs cmake --build $(BUILD_WEB) -j$(JOBS)
+
+# The page in headless Chromium, its pictures compared with those of the Linux
+# build's one-frame renderer.
+test-web: STRICT = -DKESTRUNE_WERROR=ON
+test-web: deps $(BUILD)/CMakeCache.txt $(BUILD_WEB)/CMakeCache.txt
+	@bash scripts/warnings-note.sh $(BUILD_WEB)
+	cmake --build $(BUILD) -j$(JOBS) --target kestrune_frame_shot
+	NODE_PATH=/usr/share/nodejs cmake --build $(BUILD_WEB) -j$(JOBS)
+	/usr/bin/python3 tests/scripts/browser-test.py $(BUILD_WEB) $(BUILD)/tests/kestrune_frame_shot
 
 # A frame against a bare clear and against QPainter drawing the same polygons;
 # prints each ratio at the end.
@@ -176,4 +197,4 @@ screenshots: build
 	  convert $(BUILD)/xscreensaver-settings.png -trim +repage -resize 75% docs/xscreensaver-settings.png
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_WIN) build-fuzz build-release build-release-win dist
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_WIN) $(BUILD_WEB) build-fuzz build-release build-release-win dist

@@ -20,6 +20,8 @@ packages=(
   xscreensaver-data-extra
   # The Windows downloads: the installer, the zip, and their signatures.
   nsis zip unzip osslsigncode openssl
+  # The page: emscripten to build it, Chromium and a DevTools client to test it.
+  emscripten chromium python3-websocket
 )
 
 # `install-deps.sh fuzz` adds clang and libFuzzer.

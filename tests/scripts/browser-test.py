@@ -38,8 +38,16 @@ class Saver:
 
     def __init__(self, scratch, server, query, settings=None):
         self.browser = Browser(scratch, WIDTH, HEIGHT)
-        # Each frame put on the canvas, counted where the test can read it.
+        # Each frame put on the canvas and each timer's wake-up, counted where
+        # the test can read them.
         self.browser.before_load('''
+            window.kestruneWakes = 0;
+            for (const name of ['setTimeout', 'setInterval']) {
+              const original = window[name];
+              window[name] = function (call, ...rest) {
+                return original.call(window, function (...args) { window.kestruneWakes++; return call(...args); }, ...rest);
+              };
+            }
             window.kestrunePuts = 0;
             const put = CanvasRenderingContext2D.prototype.putImageData;
             CanvasRenderingContext2D.prototype.putImageData = function (...args) {
@@ -123,6 +131,26 @@ def run(scratch, server, frame_shot):
     if not wait_for(90, whole_frames):
         fail('in stored colours %d of %d screenshots were whole frames of the turn' % tuple(whole))
 
+    # Hidden behind another tab, it draws nothing; shown again, it goes on.
+    other = saver.browser.call('Target.createTarget', url='about:blank')['targetId']
+    if not wait_for(30, lambda: saver.browser.evaluate('document.hidden')):
+        fail('another tab in front did not hide the page')
+    saver.settle()
+    before = saver.puts()
+    wakes_before = saver.browser.evaluate('window.kestruneWakes')
+    wait_for(3, lambda: False)
+    drawn = saver.puts() - before
+    wakes = saver.browser.evaluate('window.kestruneWakes') - wakes_before
+    if drawn != 0:
+        fail('hidden, the page drew %d frames in 3 s' % drawn)
+    if wakes > 4:
+        fail("hidden, the page's timers woke %d times in 3 s" % wakes)
+    saver.browser.call('Target.activateTarget', targetId=saver.browser.page_id)
+    saver.browser.call('Target.closeTarget', targetId=other)
+    shown = saver.puts()
+    if not wait_for(30, lambda: saver.puts() > shown + 10):
+        fail('shown again, the page did not go on drawing')
+
     # Keys but Tab end it, and the page says how to start it again.
     saver.browser.key('Tab', 'Tab', 9)
     saver.settle()
@@ -157,6 +185,14 @@ def run(scratch, server, frame_shot):
     saver.browser.key('a', 'KeyA', 65)
     if not wait_for(30, lambda: not saver.ended() and saver.puts() > 0):
         fail('a key on the ended page did not start the saver again')
+    saver.close()
+
+    # The preview fills the page, as a host's little screen shows it.
+    saver = Saver(scratch, server, '?/p', STORED)
+    started = time.monotonic()
+    whole = [0, 0]
+    if not wait_for(90, whole_frames):
+        fail('in the preview %d of %d screenshots were whole frames of the turn' % tuple(whole))
     saver.close()
 
     # The sixth pointer motion ends it, not the fifth.
