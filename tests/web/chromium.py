@@ -10,6 +10,7 @@ import json
 import os
 import shutil
 import subprocess
+import tempfile
 import threading
 import time
 import urllib.request
@@ -55,8 +56,9 @@ class Browser:
     """One headless Chromium, ended by its process id."""
 
     def __init__(self, scratch, width, height):
-        self.profile = os.path.join(scratch, 'profile')
-        os.makedirs(self.profile)
+        # A profile of its own each: a browser's helpers may still be writing
+        # to the last one's as they end.
+        self.profile = tempfile.mkdtemp(prefix='profile-', dir=scratch)
         # As root the sandbox cannot start; the test runs only our own page.
         self.process = subprocess.Popen(
             ['chromium', '--headless=new', '--no-sandbox', '--remote-debugging-port=0',

@@ -3,56 +3,270 @@
 // local storage, the locale's names from Intl, and what the page shows once
 // the saver has ended. Each function is called from WebAssembly.
 mergeInto(LibraryManager.library, {
-  // The picture's canvas, made once and laid over the whole page.
-  $KestruneCanvas: function () {
-    if (!Module.kestruneCanvas) {
-      var canvas = document.createElement('canvas');
-      canvas.id = 'kestrune';
-      canvas.tabIndex = 0;
-      canvas.style.cssText = 'position:fixed;left:0;top:0;width:100vw;height:100vh;display:none;' +
-                             'image-rendering:pixelated;outline:none';
-      document.body.appendChild(canvas);
-      Module.kestruneCanvas = canvas;
-      Module.kestruneContext = canvas.getContext('2d', {alpha: false});
+  // The windows: an element each, by number, inside its parent's; each shows
+  // a canvas of the window's own pixels under the windows inside it.
+  $KestruneWindows: {list: {}, next: 2},
+
+  // Kind: 0 a plain control, 1 a form, 2 a check box, 3 a button.
+  kestrune_web_window_new__deps: ['$KestruneWindows'],
+  kestrune_web_window_new: function (kind) {
+    var id = KestruneWindows.next++;
+    var w = {kind: kind};
+    var event = function (type, a, b, c, d) { return Module['_kestrune_web_event'](id, type, a || 0, b || 0, c || 0, d || 0); };
+    var shift = function (e) { return (e.shiftKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.ctrlKey ? 4 : 0); };
+    var ratio = function () { return window.devicePixelRatio || 1; };
+    if (kind === 2) {
+      w.root = document.createElement('label');
+      w.root.style.cssText = 'position:absolute;display:none;align-items:center;white-space:pre;overflow:hidden;margin:0';
+      w.input = document.createElement('input');
+      w.input.type = 'checkbox';
+      // The box and its gap as the layer's check box has them, in CSS pixels.
+      w.input.style.cssText = 'margin:0 4px 0 0;width:13px;height:13px;flex:none';
+      w.text = document.createElement('span');
+      w.root.append(w.input, w.text);
+      w.input.addEventListener('click', function () { event(5, w.input.checked ? 1 : 0); });
+      w.focus = w.input;
+    } else if (kind === 3) {
+      w.root = document.createElement('button');
+      w.root.type = 'button';
+      w.root.style.cssText = 'position:absolute;display:none;padding:0;white-space:pre;align-items:center;' +
+                             'justify-content:center;gap:4px';
+      w.glyph = document.createElement('img');
+      w.glyph.hidden = true;
+      w.text = document.createElement('span');
+      w.root.append(w.glyph, w.text);
+      w.root.addEventListener('click', function () { event(6); });
+      w.focus = w.root;
+    } else {
+      w.root = document.createElement('div');
+      w.root.style.cssText = 'position:' + (kind === 1 ? 'fixed' : 'absolute') + ';display:none;overflow:hidden;' +
+                             'box-sizing:content-box;outline:none';
+      if (kind === 1) {
+        w.caption = document.createElement('div');
+        w.caption.style.cssText = 'display:none;height:24px;line-height:24px;padding:0 28px 0 8px;box-sizing:border-box;' +
+                                  'font:13px/24px sans-serif;background:#2b579a;color:#fff;position:relative;' +
+                                  'white-space:nowrap;overflow:hidden;user-select:none';
+        w.title = document.createElement('span');
+        w.close = document.createElement('button');
+        w.close.type = 'button';
+        w.close.textContent = '\u00d7';
+        w.close.setAttribute('aria-label', 'Close');
+        w.close.tabIndex = -1;
+        w.close.style.cssText = 'position:absolute;right:0;top:0;width:28px;height:24px;border:0;padding:0;' +
+                                'background:transparent;color:#fff;font:16px sans-serif';
+        w.close.addEventListener('click', function () { event(7); });
+        w.caption.append(w.title, w.close);
+        w.root.appendChild(w.caption);
+      }
+      w.client = document.createElement('div');
+      w.client.style.cssText = 'position:relative;overflow:hidden';
+      w.canvas = document.createElement('canvas');
+      w.canvas.style.cssText = 'position:absolute;left:0;top:0;width:100%;height:100%;image-rendering:pixelated';
+      w.context = w.canvas.getContext('2d', {alpha: false});
+      w.client.appendChild(w.canvas);
+      w.root.appendChild(w.client);
+      w.root.tabIndex = -1;
+      w.focus = w.root;
+      var at = function (e) {
+        var box = w.canvas.getBoundingClientRect();
+        return [Math.round((e.clientX - box.left) * ratio()), Math.round((e.clientY - box.top) * ratio())];
+      };
+      w.canvas.addEventListener('mousedown', function (e) { var p = at(e); event(1, e.button, shift(e), p[0], p[1]); });
+      w.canvas.addEventListener('mouseup', function (e) { var p = at(e); event(2, e.button, shift(e), p[0], p[1]); });
+      w.canvas.addEventListener('mousemove', function (e) { var p = at(e); event(3, shift(e), p[0], p[1]); });
+      w.canvas.addEventListener('mouseleave', function () { event(4); });
+      w.canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     }
-    return Module.kestruneCanvas;
+    w.root.id = 'kestrune-window-' + id;
+    w.root.addEventListener('focusin', function () { event(8); });
+    document.body.appendChild(w.root);
+    KestruneWindows.list[id] = w;
+    return id;
   },
 
-  kestrune_web_screen_size__deps: ['$KestruneCanvas'],
+  kestrune_web_window_free__deps: ['$KestruneWindows'],
+  kestrune_web_window_free: function (id) {
+    var w = KestruneWindows.list[id];
+    if (!w) return;
+    // Its windows inside go with their own controls; here only its element.
+    w.root.remove();
+    delete KestruneWindows.list[id];
+  },
+
+  kestrune_web_window_parent__deps: ['$KestruneWindows'],
+  kestrune_web_window_parent: function (id, parent) {
+    var w = KestruneWindows.list[id];
+    var p = KestruneWindows.list[parent];
+    (p ? p.client : document.body).appendChild(w.root);
+  },
+
+  // A form's frame: a caption bar with the close button, or none (full screen, a preview).
+  kestrune_web_form_frame__deps: ['$KestruneWindows'],
+  kestrune_web_form_frame: function (id, framed) {
+    var w = KestruneWindows.list[id];
+    w.caption.style.display = framed ? 'block' : 'none';
+    w.root.style.border = framed ? '1px solid #2b579a' : '0';
+    w.root.style.boxShadow = framed ? '0 4px 16px rgba(0,0,0,.5)' : 'none';
+  },
+
+  kestrune_web_form_caption__deps: ['$KestruneWindows'],
+  kestrune_web_form_caption: function (id, text, length) {
+    KestruneWindows.list[id].title.textContent = UTF16ToString(text, length * 2);
+  },
+
+  // The window's place in its parent and its client area's size, in device pixels.
+  kestrune_web_window_bounds__deps: ['$KestruneWindows'],
+  kestrune_web_window_bounds: function (id, x, y, width, height) {
+    var w = KestruneWindows.list[id];
+    var ratio = window.devicePixelRatio || 1;
+    w.root.style.left = (x / ratio) + 'px';
+    w.root.style.top = (y / ratio) + 'px';
+    var box = w.client || w.root;
+    box.style.width = (width / ratio) + 'px';
+    box.style.height = (height / ratio) + 'px';
+    if (w.canvas) {
+      if (w.canvas.width !== width) w.canvas.width = Math.max(1, width);
+      if (w.canvas.height !== height) w.canvas.height = Math.max(1, height);
+    }
+  },
+
+  kestrune_web_window_show__deps: ['$KestruneWindows'],
+  kestrune_web_window_show: function (id, show) {
+    var w = KestruneWindows.list[id];
+    w.root.style.display = show ? (w.kind >= 2 ? 'flex' : 'block') : 'none';
+  },
+
+  kestrune_web_window_focus__deps: ['$KestruneWindows'],
+  kestrune_web_window_focus: function (id) {
+    var w = KestruneWindows.list[id];
+    if (w) w.focus.focus({preventScroll: true});
+  },
+
+  kestrune_web_window_focused__deps: ['$KestruneWindows'],
+  kestrune_web_window_focused: function (id) {
+    var w = KestruneWindows.list[id];
+    return w && document.activeElement === w.focus ? 1 : 0;
+  },
+
+  kestrune_web_window_cursor__deps: ['$KestruneWindows'],
+  kestrune_web_window_cursor: function (id, css) {
+    var w = KestruneWindows.list[id];
+    (w.canvas || w.root).style.cursor = UTF8ToString(css);
+  },
+
+  kestrune_web_window_font__deps: ['$KestruneWindows'],
+  kestrune_web_window_font: function (id, css, r, g, b) {
+    var w = KestruneWindows.list[id];
+    w.font = UTF8ToString(css);
+    w.color = 'rgb(' + r + ',' + g + ',' + b + ')';
+    w.root.style.font = w.font;
+    w.root.style.color = w.color;
+  },
+
+  kestrune_web_window_text__deps: ['$KestruneWindows'],
+  kestrune_web_window_text: function (id, text, length) {
+    var w = KestruneWindows.list[id];
+    if (w.text) w.text.textContent = UTF16ToString(text, length * 2);
+  },
+
+  kestrune_web_window_checked__deps: ['$KestruneWindows'],
+  kestrune_web_window_checked: function (id, checked) {
+    KestruneWindows.list[id].input.checked = !!checked;
+  },
+
+  kestrune_web_window_click__deps: ['$KestruneWindows'],
+  kestrune_web_window_click: function (id) {
+    KestruneWindows.list[id].root.click();
+  },
+
+  // A button's picture: Width x Height RGBA pixels, transparent where alpha is 0.
+  kestrune_web_button_glyph__deps: ['$KestruneWindows'],
+  kestrune_web_button_glyph: function (id, pixels, width, height) {
+    var w = KestruneWindows.list[id];
+    if (!width || !height) { w.glyph.hidden = true; return; }
+    var canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    canvas.getContext('2d').putImageData(
+        new ImageData(new Uint8ClampedArray(HEAPU8.slice(pixels, pixels + width * height * 4).buffer), width, height), 0, 0);
+    var ratio = window.devicePixelRatio || 1;
+    w.glyph.src = canvas.toDataURL();
+    w.glyph.style.width = (width / ratio) + 'px';
+    w.glyph.style.height = (height / ratio) + 'px';
+    w.glyph.hidden = false;
+  },
+
+  // Width x Height pixels of RGBA at Pixels on the window's canvas at X, Y;
+  // Blend puts them over what is there (transparent where alpha is 0).
+  kestrune_web_put__deps: ['$KestruneWindows'],
+  kestrune_web_put: function (id, pixels, width, height, x, y, blend) {
+    var w = KestruneWindows.list[id];
+    var data = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+    if (!blend) {
+      w.context.putImageData(data, x, y);
+      return;
+    }
+    var scratch = Module.kestruneScratch || (Module.kestruneScratch = document.createElement('canvas'));
+    scratch.width = width;
+    scratch.height = height;
+    scratch.getContext('2d').putImageData(data, 0, 0);
+    w.context.drawImage(scratch, x, y);
+  },
+
+  kestrune_web_fill__deps: ['$KestruneWindows'],
+  kestrune_web_fill: function (id, x, y, width, height, r, g, b) {
+    var w = KestruneWindows.list[id];
+    w.context.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
+    w.context.fillRect(x, y, width, height);
+  },
+
+  // One line in the window's font and colour from the rectangle's top-left corner, clipped to it.
+  kestrune_web_text_rect__deps: ['$KestruneWindows'],
+  kestrune_web_text_rect: function (id, x, y, width, height, text, length) {
+    var w = KestruneWindows.list[id];
+    var c = w.context;
+    c.save();
+    c.beginPath();
+    c.rect(x, y, width, height);
+    c.clip();
+    var ratio = window.devicePixelRatio || 1;
+    c.font = (w.font || '13px sans-serif').replace(/([0-9.]+)px/, function (m, px) { return (px * ratio) + 'px'; });
+    c.fillStyle = w.color || '#000';
+    c.textBaseline = 'top';
+    c.fillText(UTF16ToString(text, length * 2), x, y);
+    c.restore();
+  },
+
+  // The colour dialog: the browser's own picker, answering once it closes
+  // with a colour (0xRRGGBB); a picker closed without one answers nothing.
+  kestrune_web_pick_color: function (rgb, call) {
+    var input = document.createElement('input');
+    input.type = 'color';
+    input.value = '#' + ('000000' + rgb.toString(16)).slice(-6);
+    input.style.cssText = 'position:fixed;left:0;top:0;opacity:0;pointer-events:none';
+    document.body.appendChild(input);
+    input.addEventListener('change', function () {
+      Module['_kestrune_web_color_picked'](call, parseInt(input.value.substring(1), 16));
+      input.remove();
+    });
+    input.addEventListener('cancel', function () { input.remove(); });
+    if (input.showPicker) input.showPicker(); else input.click();
+  },
+
+  // Keys go to the form first (Tab, Enter, Escape are its own); one it
+  // takes, the page does not also act on.
+  kestrune_web_watch_keys: function () {
+    document.addEventListener('keydown', function (e) {
+      var shift = (e.shiftKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.ctrlKey ? 4 : 0);
+      if (Module['_kestrune_web_key'](e.keyCode, shift)) e.preventDefault();
+    }, true);
+  },
+
   kestrune_web_screen_size: function (width, height) {
     // Device pixels: the picture is drawn at the screen's own resolution.
     var ratio = window.devicePixelRatio || 1;
     HEAP32[width >> 2] = Math.round(document.documentElement.clientWidth * ratio);
     HEAP32[height >> 2] = Math.round(document.documentElement.clientHeight * ratio);
-  },
-
-  kestrune_web_show_canvas__deps: ['$KestruneCanvas'],
-  kestrune_web_show_canvas: function (show, width, height) {
-    var canvas = KestruneCanvas();
-    if (canvas.width !== width) canvas.width = width;
-    if (canvas.height !== height) canvas.height = height;
-    canvas.style.display = show ? 'block' : 'none';
-    if (show) canvas.focus();
-  },
-
-  kestrune_web_cursor__deps: ['$KestruneCanvas'],
-  kestrune_web_cursor: function (hidden) {
-    KestruneCanvas().style.cursor = hidden ? 'none' : 'default';
-  },
-
-  // Width x Height pixels of RGBA at Pixels, put on the canvas at X, Y.
-  kestrune_web_put__deps: ['$KestruneCanvas'],
-  kestrune_web_put: function (pixels, width, height, x, y) {
-    KestruneCanvas();
-    var data = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-    Module.kestruneContext.putImageData(new ImageData(data, width, height), x, y);
-  },
-
-  kestrune_web_fill__deps: ['$KestruneCanvas'],
-  kestrune_web_fill: function (x, y, width, height, r, g, b) {
-    KestruneCanvas();
-    Module.kestruneContext.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
-    Module.kestruneContext.fillRect(x, y, width, height);
   },
 
   kestrune_web_hidden: function () {
@@ -186,9 +400,14 @@ mergeInto(LibraryManager.library, {
 
   // The saver has ended: the page says how to start it again, and does on a
   // click or a key.
-  kestrune_web_ended__deps: ['$KestruneCanvas'],
+  kestrune_web_ended__deps: ['$KestruneWindows'],
   kestrune_web_ended: function () {
-    KestruneCanvas().style.display = 'none';
+    for (var id in KestruneWindows.list) KestruneWindows.list[id].root.style.display = 'none';
+    // Started by the settings' page in a frame of its own: that page goes on.
+    if (window.parent !== window) {
+      window.parent.postMessage('kestrune-ended', window.location.origin);
+      return;
+    }
     if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
     var note = document.getElementById('ended');
     if (note) note.hidden = false;

@@ -15,6 +15,8 @@
 #include <vector>
 
 extern "C" {
+void kestrune_web_watch_keys();
+void kestrune_web_pick_color(unsigned Rgb, void* Call);
 void kestrune_web_screen_size(int* Width, int* Height);
 void kestrune_web_error_box(const char16_t* Caption, const char16_t* Text);
 void kestrune_web_close_error_boxes();
@@ -58,49 +60,6 @@ Web::TFace& FaceOf(const TFont& Font)
     return static_cast<TWebFont&>(Font.Handle()).Face;
 }
 
-TShiftState ShiftOf(bool Shift, bool Ctrl, bool Alt)
-{
-    return (Shift ? ssShift : 0u) | (Ctrl ? ssCtrl : 0u) | (Alt ? ssAlt : 0u);
-}
-
-// The page's events: its keys carry the Windows virtual-key codes the layer
-// uses (keyCode); its mouse positions are in CSS pixels, the canvas's in device pixels.
-EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* Event, void*)
-{
-    if (Event->repeat)
-        return EM_FALSE;
-    g_system->Key(static_cast<Word>(Event->keyCode), ShiftOf(Event->shiftKey, Event->ctrlKey, Event->altKey));
-    // Tab and the rest stay the page's own too: nothing here takes them.
-    return EM_FALSE;
-}
-
-int DevicePixels(long Css)
-{
-    return static_cast<int>(std::lround(static_cast<double>(Css) * emscripten_get_device_pixel_ratio()));
-}
-
-EM_BOOL OnMouse(int Type, const EmscriptenMouseEvent* Event, void*)
-{
-    const TShiftState shift = ShiftOf(Event->shiftKey, Event->ctrlKey, Event->altKey);
-    const int x = DevicePixels(Event->clientX);
-    const int y = DevicePixels(Event->clientY);
-    static constexpr TMouseButton buttons[] = {mbLeft, mbMiddle, mbRight};
-    switch (Type) {
-    case EMSCRIPTEN_EVENT_MOUSEDOWN:
-    case EMSCRIPTEN_EVENT_MOUSEUP:
-        if (Event->button >= 0 && Event->button <= 2)
-            g_system->Button(Type == EMSCRIPTEN_EVENT_MOUSEDOWN, buttons[Event->button], shift, x, y);
-        break;
-    case EMSCRIPTEN_EVENT_MOUSEMOVE:
-        g_system->Moved(shift, x, y);
-        break;
-    case EMSCRIPTEN_EVENT_MOUSELEAVE:
-        g_system->Left();
-        break;
-    }
-    return EM_FALSE;
-}
-
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*)
 {
     g_system->PageResized();
@@ -115,6 +74,28 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent*, void*)
 
 }   // namespace
 
+// The page's calls into the program (Library.js).
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int kestrune_web_key(int Key, int Shift)
+{
+    return g_system && g_system->Key(static_cast<Word>(Key), static_cast<TShiftState>(Shift)) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int kestrune_web_event(int Id, int Type, int A, int B, int C, int D)
+{
+    if (g_system)
+        g_system->WindowEvent(Id, Type, A, B, C, D);
+    return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void kestrune_web_color_picked(void* Call, unsigned Rgb)
+{
+    std::unique_ptr<std::function<void(std::uint32_t)>> call(static_cast<std::function<void(std::uint32_t)>*>(Call));
+    (*call)(Rgb);
+}
+}
+
 bool TWebSystem::CanStart(const char*, bool)
 {
     return true;
@@ -125,6 +106,11 @@ Backend::TCapabilities TWebSystem::Capabilities()
     // Inside the page only; no other program's windows; nothing waits.
     return {.ForeignParent = true, .ForeignWindows = false, .SaverFlag = false, .ModalDialogs = false,
             .BlockingLoop = false};
+}
+
+int TWebSystem::ScreenPixelsPerInch()
+{
+    return static_cast<int>(std::lround(96 * emscripten_get_device_pixel_ratio()));
 }
 
 Backend::TMonitor TWebSystem::PrimaryMonitor()
@@ -141,22 +127,16 @@ std::vector<TRect> TWebSystem::MonitorRects()
     return {PrimaryMonitor().Bounds};
 }
 
-std::unique_ptr<TWinControlHandle> TWebSystem::CreateControlWindow(TWinControl& Control, TWindowKind)
+std::unique_ptr<TWinControlHandle> TWebSystem::CreateControlWindow(TWinControl& Control, TWindowKind Kind)
 {
-    // Only forms of pictures come here (CanStart): every window is a form's.
-    return std::make_unique<TWebWindow>(*this, Control);
+    return std::make_unique<TWebWindow>(*this, Control, Kind);
 }
 
 void TWebSystem::StartApplication(int&, char**)
 {
     g_system = this;
-    const char* page = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-    emscripten_set_keydown_callback(page, nullptr, EM_FALSE, OnKey);
-    emscripten_set_mousedown_callback(page, nullptr, EM_FALSE, OnMouse);
-    emscripten_set_mouseup_callback(page, nullptr, EM_FALSE, OnMouse);
-    emscripten_set_mousemove_callback(page, nullptr, EM_FALSE, OnMouse);
-    emscripten_set_mouseleave_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, OnMouse);
-    emscripten_set_resize_callback(page, nullptr, EM_FALSE, OnResize);
+    kestrune_web_watch_keys();
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
 }
 
@@ -182,45 +162,44 @@ void TWebSystem::CloseErrorBox()
     kestrune_web_close_error_boxes();
 }
 
-TWebWindow* TWebSystem::Shown() const
+TWebWindow* TWebSystem::FormOf(TWindowHandle Window) const
 {
-    for (TWebWindow* window : FWindows)
-        if (window->ControlVisible())
-            return window;
-    return nullptr;
+    const auto it = FWindows.find(static_cast<int>(Window));
+    return it != FWindows.end() && it->second->IsForm() ? it->second : nullptr;
 }
 
 bool TWebSystem::ShowWindow(TWindowHandle Window, bool Show)
 {
-    for (TWebWindow* window : FWindows)
-        if (window->FormHandle() == Window) {
-            const bool was = window->ControlVisible();
-            if (Show)
-                window->ShowForm(false);
-            else
-                window->HideForm();
-            return was;
-        }
-    return false;
+    TWebWindow* form = FormOf(Window);
+    if (!form)
+        return false;
+    const bool was = form->ControlVisible();
+    if (Show)
+        form->ShowForm(false);
+    else
+        form->HideForm();
+    return was;
 }
 
 bool TWebSystem::IsWindowVisible(TWindowHandle Window)
 {
     if (Window == PageWindow)
         return true;
-    for (TWebWindow* window : FWindows)
-        if (window->FormHandle() == Window)
-            return window->ControlVisible();
-    return false;
+    TWebWindow* form = FormOf(Window);
+    return form && form->ControlVisible();
 }
 
 bool TWebSystem::IsWindow(TWindowHandle Window)
 {
-    return Window == PageWindow;
+    return Window == PageWindow || FormOf(Window);
 }
 
 bool TWebSystem::GetWindowRect(TWindowHandle Window, TRect& Rect)
 {
+    if (TWebWindow* form = FormOf(Window)) {
+        Rect = form->FormFrame();
+        return true;
+    }
     if (Window != PageWindow)
         return false;
     Rect = PrimaryMonitor().Bounds;
@@ -315,41 +294,77 @@ void TWebSystem::ReleaseImage(TImage& Image)
 void TWebSystem::PickColor(TWinControl*, std::uint32_t Color, const std::array<std::uint32_t, 16>& CustomColors,
                            TColorPicked Done)
 {
-    Done(false, Color, CustomColors);
+    // The browser's own picker keeps no custom colours of ours: they stay as they were.
+    const std::uint32_t rgb = ColorToPixel(static_cast<TColor>(Color)) & 0xFFFFFF;
+    auto* call = new std::function<void(std::uint32_t)>([Done, CustomColors](std::uint32_t Picked) {
+        // Back in the layer's order, red in the low byte.
+        Done(true, (Picked & 0xFF) << 16 | (Picked & 0xFF00) | (Picked >> 16 & 0xFF), CustomColors);
+    });
+    kestrune_web_pick_color(rgb, call);
 }
 
-void TWebSystem::Key(Word Key, TShiftState Shift)
+void TWebSystem::Register(TWebWindow* Window)
 {
-    if (TWebWindow* window = Shown())
-        window->KeyPressed(Key, Shift);
+    FWindows[Window->Id()] = Window;
 }
 
-void TWebSystem::Button(bool Pressed, TMouseButton Button, TShiftState Shift, int X, int Y)
+void TWebSystem::Unregister(TWebWindow* Window)
 {
-    if (TWebWindow* window = Shown())
-        window->Button(Pressed, Button, Shift, X, Y);
+    FWindows.erase(Window->Id());
+    if (FActive == Window)
+        FActive = nullptr;
 }
 
-void TWebSystem::Moved(TShiftState Shift, int X, int Y)
+void TWebSystem::Activate(TWebWindow* Form)
 {
-    if (TWebWindow* window = Shown())
-        window->Moved(Shift, X, Y);
+    if (FActive == Form)
+        return;
+    TWebWindow* was = std::exchange(FActive, Form);
+    if (was)
+        Events::Deactivated(was->Form());
+    Events::Activated(Form->Form());
 }
 
-void TWebSystem::Left()
+void TWebSystem::FocusIn(TWebWindow* Window)
 {
-    if (TWebWindow* window = Shown())
-        window->Left();
+    // The form the focused window lies in.
+    for (TWinControl* control = &Window->Control(); control; control = control->Parent())
+        if (auto* window = static_cast<TWebWindow*>(control->WindowHandle()); window && window->IsForm()) {
+            Activate(window);
+            return;
+        }
+}
+
+bool TWebSystem::Key(Word Key, TShiftState Shift)
+{
+    TWebWindow* form = FActive;
+    if (!form)
+        for (const auto& [id, window] : FWindows)
+            if (window->IsForm() && window->ControlVisible())
+                form = window;
+    return form && Events::KeyDown(form->Form(), Key, Shift);
+}
+
+void TWebSystem::WindowEvent(int Id, int Type, int A, int B, int C, int D)
+{
+    if (const auto it = FWindows.find(Id); it != FWindows.end())
+        it->second->Event(Type, A, B, C, D);
 }
 
 void TWebSystem::PageResized()
 {
-    for (TWebWindow* window : std::vector<TWebWindow*>(FWindows.begin(), FWindows.end()))
+    std::vector<TWebWindow*> windows;
+    for (const auto& [id, window] : FWindows)
+        windows.push_back(window);
+    for (TWebWindow* window : windows)
         window->PageResized();
 }
 
 void TWebSystem::VisibilityChanged()
 {
-    for (TWebWindow* window : std::vector<TWebWindow*>(FWindows.begin(), FWindows.end()))
+    std::vector<TWebWindow*> windows;
+    for (const auto& [id, window] : FWindows)
+        windows.push_back(window);
+    for (TWebWindow* window : windows)
         window->SightChanged();
 }

@@ -1,5 +1,5 @@
-// The browser's window system: one page, its forms of pictures drawn on a
-// canvas laid over it. The browser runs the event loop; the program's calls
+// The browser's window system: one page, each window an element of it, the
+// forms' pictures drawn on canvases. The browser runs the event loop; the program's calls
 // come from its events and timers, and nothing waits. A preview is shown
 // inside the page itself (window 1), as a host's little screen shows it.
 #pragma once
@@ -25,7 +25,8 @@ public:
     std::unique_ptr<TWinControlHandle> CreateControlWindow(TWinControl& Control, TWindowKind Kind) override;
     void StartApplication(int& argc, char** argv) override;
     void StopApplication() override {}
-    int ScreenPixelsPerInch() override { return 96; }
+    // The page's 96 CSS pixels an inch, in the device's pixels.
+    int ScreenPixelsPerInch() override;
     UnicodeString DisplayName() override { return u"web"; }
     void UseDevicePixels() override {}
     void UseNoAccessibility() override {}
@@ -66,20 +67,23 @@ public:
     // Calls Call once the events before it are done, from the browser's loop.
     void Post(std::function<void()> Call);
 
-    // The page's events, told to the form shown.
-    void Key(Word Key, TShiftState Shift);
-    void Button(bool Pressed, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void Moved(TShiftState Shift, int X, int Y);
-    void Left();
+    // The page's events: a key for the active form, which says whether it
+    // took it; one for a window by its number.
+    bool Key(Word Key, TShiftState Shift);
+    void WindowEvent(int Id, int Type, int A, int B, int C, int D);
     void PageResized();
     void VisibilityChanged();
-    void Register(TWebWindow* Window) { FWindows.insert(Window); }
-    void Unregister(TWebWindow* Window) { FWindows.erase(Window); }
+    void Register(TWebWindow* Window);
+    void Unregister(TWebWindow* Window);
+    // The form whose keys these are: activated, or holding the focus.
+    void Activate(TWebWindow* Form);
+    void FocusIn(TWebWindow* Window);
 
 private:
-    TWebWindow* Shown() const;
+    TWebWindow* FormOf(TWindowHandle Window) const;
 
-    std::set<TWebWindow*> FWindows;
+    std::map<int, TWebWindow*> FWindows;
+    TWebWindow* FActive = nullptr;
     std::map<TTimer*, long> FTimers;
     std::set<TImage*> FPresentsDue;
 };

@@ -5,8 +5,7 @@
 std::span<const Backend::TWindowSystemEntry> Backend::WindowSystems()
 {
     static constexpr TWindowSystemEntry systems[] = {
-        {"web", TWebSystem::CanStart, [] { return std::unique_ptr<TWindowSystem>(std::make_unique<TWebSystem>()); },
-         true},
+        {"web", TWebSystem::CanStart, [] { return std::unique_ptr<TWindowSystem>(std::make_unique<TWebSystem>()); }},
     };
     return systems;
 }
