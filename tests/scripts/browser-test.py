@@ -25,7 +25,8 @@ def fail(message):
 
 
 def record(data):
-    return data.hex()
+    """What the page's storage holds: the record's bytes as hexadecimal digits, or a text as it is."""
+    return data.decode() if data.startswith(b'not') else data.hex()
 
 
 # Settings records: colours, then Gradual, Effects, Invert, Show date and time.
@@ -114,6 +115,7 @@ def main():
 
 
 def run(scratch, server, frame_shot):
+    dialog(scratch, server)
     # Stored colours: each frame painted over the one before; from the second
     # turn (2.4 s) on, every screenshot is one of the turn's 60 frames.
     turn = {hashlib.md5(f).hexdigest() for f in frames(frame_shot, scratch, STORED, 0, 60)}
@@ -206,6 +208,122 @@ def run(scratch, server, frame_shot):
     if not wait_for(30, saver.ended):
         fail('the sixth pointer motion did not end the saver')
     saver.close()
+
+
+class Dialog:
+    """The settings dialog of the page, with what the page's storage holds."""
+
+    def __init__(self, scratch, server, settings=None):
+        self.browser = Browser(scratch, 800, 600)
+        if settings is not None:
+            self.browser.before_load("localStorage.setItem('Kestrune.ini', '%s');" % record(settings))
+        self.browser.open(server.url('index.html'))
+        if not wait_for(60, lambda: self.caption()):
+            fail('the settings dialog did not show; console: %s' % self.browser.console)
+
+    def caption(self):
+        return self.browser.evaluate('''(() => {
+            const title = document.querySelector('[id^=kestrune-window-] > div > span');
+            return title && title.offsetParent ? title.textContent : ''; })()''')
+
+    def stored(self):
+        return self.browser.evaluate("localStorage.getItem('Kestrune.ini')")
+
+    def check_box(self, caption):
+        """Whether the check box of that caption is ticked, and its box's middle on the page."""
+        return self.browser.evaluate('''(() => {
+            for (const label of document.querySelectorAll('label'))
+              if (label.textContent === %r) {
+                const box = label.querySelector('input').getBoundingClientRect();
+                return [label.querySelector('input').checked, box.x + box.width / 2, box.y + box.height / 2];
+              }
+            return null; })()''' % caption)
+
+    def click(self, x, y):
+        self.browser.mouse('mouseMoved', x, y)
+        self.browser.mouse('mousePressed', x, y, 'left')
+        self.browser.mouse('mouseReleased', x, y, 'left')
+
+    def click_box(self, caption):
+        _, x, y = self.check_box(caption)
+        self.click(x, y)
+
+    def client_origin(self):
+        """The page's place of the form's client area (its canvas)."""
+        return self.browser.evaluate('''(() => {
+            const form = document.querySelector('[id^=kestrune-window-]');
+            const box = form.querySelector('canvas').getBoundingClientRect();
+            return [box.x, box.y]; })()''')
+
+    def ended(self):
+        return self.browser.evaluate("!document.getElementById('ended').hidden")
+
+    def close(self):
+        self.browser.close()
+
+
+def dialog(scratch, server):
+    # The defaults: navy and silver, Gradual color and Show date time.
+    d = Dialog(scratch, server)
+    if d.caption() != 'About Kestrune XE':
+        fail('the dialog is captioned %r' % d.caption())
+    for caption, ticked in (('Gradual color', True), ('Effects', False), ('Show date time', True),
+                            ('Invert rotation', False)):
+        if d.check_box(caption)[0] != ticked:
+            fail('%s is %sticked in the defaults' % (caption, '' if not ticked else 'not '))
+    # Effects needs the colour wheel: ticking it ticks Gradual color.
+    d.click_box('Gradual color')
+    if not wait_for(10, lambda: not d.check_box('Gradual color')[0]):
+        fail('a click did not untick Gradual color')
+    d.click_box('Effects')
+    if not wait_for(10, lambda: d.check_box('Effects')[0] and d.check_box('Gradual color')[0]):
+        fail('ticking Effects did not tick Gradual color')
+    # A flag changes the caption at the preview's next tick: the German one, fifth.
+    x, y = d.client_origin()
+    d.click(x + 8 + 38 * 4 + 19, y + 8 + 13)
+    if not wait_for(10, lambda: d.caption() == '\u00dcber Kestrune XE'):
+        fail('the German flag left the caption %r' % d.caption())
+    if d.stored() is not None:
+        fail('the dialog stored its settings before OK')
+    # Enter is OK: the record, as 24 lower-case hexadecimal digits.
+    d.browser.key('Enter', 'Enter', 13)
+    if not wait_for(10, lambda: d.stored() is not None):
+        fail('Enter stored no settings')
+    if d.stored() != '00008000c0c0c00001010001':
+        fail('Enter stored %r' % d.stored())
+    if not wait_for(10, d.ended):
+        fail('Enter did not close the dialog')
+    d.close()
+
+    # Escape is Cancel: what was changed is not stored.
+    d = Dialog(scratch, server, STORED)
+    d.click_box('Invert rotation')
+    if not wait_for(10, lambda: d.check_box('Invert rotation')[0]):
+        fail('a click did not tick Invert rotation')
+    d.browser.key('Escape', 'Escape', 27)
+    if not wait_for(10, d.ended):
+        fail('Escape did not close the dialog')
+    if d.stored() != record(STORED):
+        fail('after Escape the storage holds %r' % d.stored())
+    d.close()
+
+    # Not hexadecimal digits: reported as a file that cannot be read is, and
+    # the dialog goes on without the spiral, storing nothing.
+    d = Dialog(scratch, server, b'not hexadecimal digits')
+    reports = lambda: d.browser.evaluate("Array.from(document.querySelectorAll('.kestrune-report p'), p => p.textContent)")
+    if not wait_for(10, lambda: reports() == ['Cannot open file "/Kestrune.ini". Illegal byte sequence.']):
+        fail('an unreadable record was reported as %r' % reports())
+    d.browser.key('Enter', 'Enter', 13)
+    if not wait_for(10, lambda: reports() == []):
+        fail("Enter did not close the report's box")
+    if d.ended():
+        fail("the report's Enter reached the dialog")
+    d.browser.key('Enter', 'Enter', 13)
+    if not wait_for(10, d.ended):
+        fail('Enter did not close the dialog after the report')
+    if d.stored() != record(b'not hexadecimal digits'):
+        fail('without the spiral OK stored %r' % d.stored())
+    d.close()
 
 
 if __name__ == '__main__':

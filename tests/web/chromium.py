@@ -125,8 +125,11 @@ class Browser:
                               check=True).stdout
 
     def key(self, key, code, virtual_key):
-        for kind in ('keyDown', 'keyUp'):
-            self.call('Input.dispatchKeyEvent', type=kind, key=key, code=code, windowsVirtualKeyCode=virtual_key)
+        # A key that types a character (Enter too, which presses a focused button) carries it.
+        text = {'Enter': '\r'}.get(key, key if len(key) == 1 else '')
+        self.call('Input.dispatchKeyEvent', type='keyDown' if text else 'rawKeyDown', key=key, code=code,
+                  windowsVirtualKeyCode=virtual_key, text=text)
+        self.call('Input.dispatchKeyEvent', type='keyUp', key=key, code=code, windowsVirtualKeyCode=virtual_key)
 
     def mouse(self, kind, x, y, button='none'):
         self.call('Input.dispatchMouseEvent', type=kind, x=x, y=y, button=button,

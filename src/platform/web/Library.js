@@ -257,6 +257,8 @@ mergeInto(LibraryManager.library, {
   // takes, the page does not also act on.
   kestrune_web_watch_keys: function () {
     document.addEventListener('keydown', function (e) {
+      // While a report's box shows, the keys are its own.
+      if (document.querySelector('.kestrune-report')) return;
       var shift = (e.shiftKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.ctrlKey ? 4 : 0);
       if (Module['_kestrune_web_key'](e.keyCode, shift)) e.preventDefault();
     }, true);
@@ -375,23 +377,30 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // A report's box: the caption, the text and OK, over the page.
+  // A report's box: the caption, the text and OK, over the page, which it
+  // keeps from the pointer and the keys until OK, as a modal box does.
   kestrune_web_error_box: function (caption, text) {
+    var shade = document.createElement('div');
+    shade.className = 'kestrune-report';
+    shade.style.cssText = 'position:fixed;inset:0;z-index:10';
     var box = document.createElement('div');
     box.setAttribute('role', 'alertdialog');
-    box.className = 'kestrune-report';
     box.style.cssText = 'position:fixed;left:50%;top:40%;transform:translate(-50%,-50%);background:#f0f0f0;' +
-                        'color:#000;font:14px sans-serif;padding:16px;border:1px solid #888;z-index:10;max-width:80vw';
+                        'color:#000;font:14px sans-serif;padding:16px;border:1px solid #888;max-width:80vw;' +
+                        'box-shadow:0 4px 16px rgba(0,0,0,.5)';
     var title = document.createElement('strong');
     title.textContent = UTF16ToString(caption);
     var body = document.createElement('p');
     body.textContent = UTF16ToString(text);
     var ok = document.createElement('button');
+    ok.type = 'button';
     ok.textContent = 'OK';
-    ok.onclick = function () { box.remove(); };
+    ok.onclick = function () { shade.remove(); };
     box.append(title, body, ok);
-    document.body.appendChild(box);
-    ok.focus();
+    shade.appendChild(box);
+    document.body.appendChild(shade);
+    // After the windows this event shows have taken the focus.
+    setTimeout(function () { ok.focus(); }, 0);
   },
 
   kestrune_web_close_error_boxes: function () {
