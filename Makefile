@@ -197,4 +197,4 @@ screenshots: build
 	  convert $(BUILD)/xscreensaver-settings.png -trim +repage -resize 75% docs/xscreensaver-settings.png
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_WIN) $(BUILD_WEB) build-fuzz build-release build-release-win dist
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_WIN) $(BUILD_WEB) build-fuzz build-release build-release-win build-release-web dist

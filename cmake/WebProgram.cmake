@@ -18,3 +18,18 @@ set_property(TARGET kestrune_web APPEND PROPERTY LINK_DEPENDS ${KESTRUNE_WEB_LIB
 target_compile_options(kestrune_core PUBLIC -fexceptions)
 target_link_options(kestrune_core PUBLIC -fexceptions)
 configure_file(src/app/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+# Opened from a file, not a server, the page cannot fetch its WebAssembly: it
+# then loads it from kestrune.wasm.js, the same bytes as a script.
+add_custom_command(TARGET kestrune_web POST_BUILD
+  COMMAND bash -c "{ printf 'Module.wasmBinary = Uint8Array.from(atob(\"'; base64 -w0 kestrune.wasm; printf '\"), function (c) { return c.charCodeAt(0); });\\n'; } >kestrune.wasm.js"
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  VERBATIM)
+
+# kestrune-<version>-web.zip: the page's files and the licence, the same
+# bytes from the same commit (each file at the commit's time, in a fixed order).
+set(KESTRUNE_WEB_ZIP ${CMAKE_BINARY_DIR}/kestrune-${PROJECT_VERSION}-web.zip)
+add_custom_command(OUTPUT ${KESTRUNE_WEB_ZIP}
+  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/web-dist.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION}
+  DEPENDS kestrune_web ${CMAKE_BINARY_DIR}/index.html scripts/web-dist.sh LICENSE
+  VERBATIM)
+add_custom_target(kestrune_web_dist DEPENDS ${KESTRUNE_WEB_ZIP})

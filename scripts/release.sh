@@ -4,7 +4,8 @@
 # (SOURCE_DATE_EPOCH), in build folders of their own.
 #   kestrune_<v>-1_amd64.deb and kestrune-dbgsym_<v>-1_amd64.deb (from debian/,
 #   as a distribution builds them), Kestrune-<v>-windows-x64.zip,
-#   Kestrune-<v>-setup.exe, kestrune-<v>.tar.gz and SHA256SUMS over them.
+#   Kestrune-<v>-setup.exe, kestrune-<v>-web.zip (the page), kestrune-<v>.tar.gz
+#   and SHA256SUMS over them.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 cd "$src"
@@ -24,12 +25,15 @@ rm -rf build-release
 JOBS=$jobs bash scripts/debian-package.sh build-release
 cmake --preset package-windows
 cmake --build build-release-win -j"$jobs" --target kestrune_windows_dist
+rm -rf build-release-web
+cmake --preset package-web
+NODE_PATH=/usr/share/nodejs cmake --build build-release-web -j"$jobs" --target kestrune_web_dist
 
 rm -rf dist
 mkdir dist
 cp build-release/"kestrune_${version}-1_amd64.deb" build-release/"kestrune-dbgsym_${version}-1_amd64.deb" \
    build-release-win/"Kestrune-${version}-windows-x64.zip" \
-   build-release-win/"Kestrune-${version}-setup.exe" dist/
+   build-release-win/"Kestrune-${version}-setup.exe" build-release-web/"kestrune-${version}-web.zip" dist/
 bash scripts/source-tarball.sh "dist/kestrune-${version}.tar.gz"
 (cd dist && sha256sum -- * >SHA256SUMS && sha256sum -c --quiet SHA256SUMS)
 echo

@@ -37,7 +37,7 @@ INVERTED_WHEEL = bytes.fromhex('00008000c0c0c00001000100')
 class Saver:
     """The page of the folder in a browser of its own, with these settings."""
 
-    def __init__(self, scratch, server, query, settings=None):
+    def __init__(self, scratch, server, query, settings=None, url=None):
         self.browser = Browser(scratch, WIDTH, HEIGHT)
         # Each frame put on the canvas and each timer's wake-up, counted where
         # the test can read them.
@@ -55,7 +55,7 @@ class Saver:
               window.kestrunePuts++; return put.apply(this, args); };''')
         if settings is not None:
             self.browser.before_load("localStorage.setItem('Kestrune.ini', '%s');" % record(settings))
-        self.browser.open(server.url('index.html' + query))
+        self.browser.open(url or server.url('index.html' + query))
         if not wait_for(60, lambda: self.puts() > 0):
             fail('the page %s put no picture on its canvas; console: %s' % (query, self.browser.console))
 
@@ -195,6 +195,10 @@ def run(scratch, server, frame_shot):
     whole = [0, 0]
     if not wait_for(90, whole_frames):
         fail('in the preview %d of %d screenshots were whole frames of the turn' % tuple(whole))
+    saver.close()
+
+    # Opened from its file, with no server, the page runs too.
+    saver = Saver(scratch, server, '?/s', STORED, url='file://%s/index.html?/s' % server.folder)
     saver.close()
 
     # The sixth pointer motion ends it, not the fifth.

@@ -32,6 +32,7 @@ class Server:
     """The folder's files over HTTP on a port of its own."""
 
     def __init__(self, folder):
+        self.folder = folder
         handler = functools.partial(QuietHandler, directory=folder)
         self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
         self.port = self.httpd.server_address[1]
