@@ -56,7 +56,7 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 class Browser:
     """One headless Chromium, ended by its process id."""
 
-    def __init__(self, scratch, width, height):
+    def __init__(self, scratch, width, height, arguments=()):
         # A profile of its own each: a browser's helpers may still be writing
         # to the last one's as they end.
         self.profile = tempfile.mkdtemp(prefix='profile-', dir=scratch)
@@ -64,7 +64,7 @@ class Browser:
         self.process = subprocess.Popen(
             ['chromium', '--headless=new', '--no-sandbox', '--remote-debugging-port=0',
              '--user-data-dir=' + self.profile, '--hide-scrollbars', '--no-first-run',
-             '--window-size=%d,%d' % (width, height), 'about:blank'],
+             '--window-size=%d,%d' % (width, height), *arguments, 'about:blank'],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         port_file = os.path.join(self.profile, 'DevToolsActivePort')
         if not wait_for(60, lambda: os.path.exists(port_file) and open(port_file).read().strip()):

@@ -39,7 +39,10 @@ int Stored(const std::string& Key, std::vector<unsigned char>& Bytes)
     if (length > kMostDigits || length % 2 != 0)
         return EILSEQ;
     const auto value = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        return c >= '0' && c <= '9' ? c - '0'
+            : c >= 'a' && c <= 'f'  ? c - 'a' + 10
+            : c >= 'A' && c <= 'F'  ? c - 'A' + 10
+                                    : -1;
     };
     Bytes.clear();
     for (int i = 0; i < length; i += 2) {
@@ -58,14 +61,15 @@ struct TSystemFile {
     std::string Key;
     std::vector<unsigned char> Bytes;
     std::size_t At = 0;
-    bool New = false;       // written beside, until put in place
+    bool New = false;   // written beside, until put in place
     bool Writing = false;   // in place: every write goes to the storage
 };
 
 bool Backend::FileExists(const UnicodeString& FileName)
 {
     char none[1];
-    return DirectoryWritable(ExtractFileDir(FileName)) && kestrune_web_storage_get(KeyOf(FileName).c_str(), none, 1) >= 0;
+    return DirectoryWritable(ExtractFileDir(FileName))
+        && kestrune_web_storage_get(KeyOf(FileName).c_str(), none, 1) >= 0;
 }
 
 void Backend::DiscardFile(TSystemFile* File)

@@ -46,8 +46,7 @@ private:
 class TWebFont final : public TFontHandle {
 public:
     explicit TWebFont(const TFont& Font)
-        : Face(Font.Name().ToUtf8() == "MS Sans Serif" ? "Liberation Sans" : Font.Name().ToUtf8(),
-               Font.Style() & fsBold, Font.Style() & fsItalic,
+        : Face(Font.Name().ToUtf8(), Font.Style() & fsBold, Font.Style() & fsItalic,
                Font.Height() != 0 ? Font.Height() : TFont::DefaultHeight)
     {}
     Web::TFace Face;
@@ -104,7 +103,10 @@ bool TWebSystem::CanStart(const char*, bool)
 Backend::TCapabilities TWebSystem::Capabilities()
 {
     // Inside the page only; no other program's windows; nothing waits.
-    return {.ForeignParent = true, .ForeignWindows = false, .SaverFlag = false, .ModalDialogs = false,
+    return {.ForeignParent = true,
+            .ForeignWindows = false,
+            .SaverFlag = false,
+            .ModalDialogs = false,
             .BlockingLoop = false};
 }
 

@@ -29,9 +29,14 @@ std::string CssFont(const std::string& Family, bool Bold, bool Italic, int Pixel
             quoted += c;
     std::string lower = quoted;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    const char* generic = lower.find("times") != std::string::npos || lower.find("serif") == 0 ? "serif" : "sans-serif";
-    return std::string(Italic ? "italic " : "") + (Bold ? "bold " : "") + std::to_string(Pixels) + "px \"" + quoted
-        + "\", " + generic;
+    std::string families = "\"" + quoted + "\", ";
+    // The dialog's bitmap face is in no browser: its outline twin where
+    // Windows has it, else the face of the same metrics Linux has.
+    if (lower == "ms sans serif")
+        families = "\"Microsoft Sans Serif\", \"Liberation Sans\", ";
+    const bool serif = lower.find("times") != std::string::npos || lower.find("serif") == 0;
+    return std::string(Italic ? "italic " : "") + (Bold ? "bold " : "") + std::to_string(Pixels) + "px " + families
+        + (serif ? "serif" : "sans-serif");
 }
 
 }   // namespace

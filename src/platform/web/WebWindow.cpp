@@ -97,8 +97,7 @@ public:
         TBitmapHandle* pixels = Bitmap.Handle();
         if (Bitmap.Blank() || !pixels || Bitmap.Height() == 0)
             return;
-        const std::uint32_t transparent =
-            pixels->Bits()[(Bitmap.Height() - 1) * pixels->PixelsPerLine()] & 0xFFFFFF;
+        const std::uint32_t transparent = pixels->Bits()[(Bitmap.Height() - 1) * pixels->PixelsPerLine()] & 0xFFFFFF;
         const TRect all{0, 0, Bitmap.Width(), Bitmap.Height()};
         PutParts(FId, *pixels, Bitmap.Width(), Bitmap.Height(), {&all, 1}, TPoint{X, Y}, &transparent);
     }
@@ -319,8 +318,7 @@ void TWebWindow::FocusControl()
 
 void TWebWindow::SetControlFont(const TFont& Font)
 {
-    const Web::TFace face(Font.Name().ToUtf8() == "MS Sans Serif" ? "Liberation Sans" : Font.Name().ToUtf8(),
-                          Font.Style() & fsBold, Font.Style() & fsItalic,
+    const Web::TFace face(Font.Name().ToUtf8(), Font.Style() & fsBold, Font.Style() & fsItalic,
                           Font.Height() != 0 ? Font.Height() : TFont::DefaultHeight);
     // The page's CSS pixels: the face's size is in device pixels.
     std::string css = face.Css();
@@ -415,8 +413,7 @@ void TWebWindow::SetButtonGlyph(const TBitmap& Glyph)
             const std::uint32_t p = pixels->Bits()[y * pixels->PixelsPerLine() + x];
             rgba.push_back((p & 0xFFFFFF) == transparent ? 0 : Rgba(p));
         }
-    kestrune_web_button_glyph(FId, reinterpret_cast<const std::uint8_t*>(rgba.data()), Glyph.Width(),
-                              Glyph.Height());
+    kestrune_web_button_glyph(FId, reinterpret_cast<const std::uint8_t*>(rgba.data()), Glyph.Width(), Glyph.Height());
 }
 
 void TWebWindow::ClickButton()
