@@ -8,7 +8,7 @@ JOBS       ?= 2
 ARGS       ?= /s
 PREFIX     ?= $(HOME)/.local
 
-.PHONY: help deps build program run test test-san test-windows test-web windows web bench bench-live fuzz soak install uninstall deb release release-check screenshots clean
+.PHONY: help deps build program run test test-san test-windows test-web windows web bench bench-live bench-web fuzz soak install uninstall deb release release-check screenshots clean
 
 help:
 	@echo "make run           build the program and run it full screen (ARGS=/s; /c, /p <id>, ...)"
@@ -23,6 +23,7 @@ help:
 	@echo "make test-web      the page's tests in headless Chromium"
 	@echo "make bench         a frame against a bare clear and against QPainter"
 	@echo "make bench-live    the whole saver against the floor programs, on Linux and under Wine"
+	@echo "make bench-web     the page against the desktop's frame and a minimal canvas page"
 	@echo "make fuzz          the settings reader and the command line under libFuzzer"
 	@echo "make soak          the saver full screen for SOAK_MINUTES (30): memory and frame rate"
 	@echo "make install       into PREFIX ($(PREFIX)); make uninstall removes it"
@@ -137,6 +138,12 @@ bench-live: build $(BUILD_WIN)/CMakeCache.txt
 	bash bench/unseen.sh --wine $(BUILD_WIN)/Kestrune.scr $(BUILD_WIN)/tests/kestrune_preview_host.exe 20 1920x1080
 	for size in "1920 1080" "3840 2160"; do \
 	  bash tests/scripts/on-xvfb.sh scripts/wine-run.sh $(BUILD_WIN)/bench/kestrune_text_bench.exe $$size 100; done
+
+# The page: a frame of the same source natively and in WebAssembly, its
+# download's size, its first frame against a minimal canvas page, and its CPU
+# seen and hidden, in headless Chromium.
+bench-web: build web
+	bash bench/web.sh $(BUILD) $(BUILD_WEB)
 
 # libFuzzer over the settings reader and the command line, 10 million
 # executions each (FUZZ_RUNS), under AddressSanitizer and UBSan; not part of `make test`.

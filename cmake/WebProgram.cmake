@@ -17,6 +17,10 @@ target_link_options(kestrune_web PRIVATE
 set_property(TARGET kestrune_web APPEND PROPERTY LINK_DEPENDS ${KESTRUNE_WEB_LIBRARY})
 target_compile_options(kestrune_core PUBLIC -fexceptions)
 target_link_options(kestrune_core PUBLIC -fexceptions)
+# The frame's fills and copies as the processor's vectors and the memory's own
+# fill and copy, which every browser of the last years runs.
+target_compile_options(kestrune_core PUBLIC -msimd128 -mbulk-memory)
+target_link_options(kestrune_core PUBLIC -msimd128 -mbulk-memory)
 configure_file(src/app/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
 # Opened from a file, not a server, the page cannot fetch its WebAssembly: it
 # then loads it from kestrune.wasm.js, the same bytes as a script.
@@ -33,3 +37,13 @@ add_custom_command(OUTPUT ${KESTRUNE_WEB_ZIP}
   DEPENDS kestrune_web ${CMAKE_BINARY_DIR}/index.html scripts/web-dist.sh LICENSE
   VERBATIM)
 add_custom_target(kestrune_web_dist DEPENDS ${KESTRUNE_WEB_ZIP})
+
+# A frame of the same source as the desktop's bench, run by node (bench/web.sh).
+add_executable(kestrune_frame_rounds bench/FrameRounds.cpp)
+set_target_properties(kestrune_frame_rounds PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+target_link_libraries(kestrune_frame_rounds PRIVATE kestrune_engine)
+kestrune_target_options(kestrune_frame_rounds)
+target_link_options(kestrune_frame_rounds PRIVATE "--js-library=${KESTRUNE_WEB_LIBRARY}" -sENVIRONMENT=node
+                                                  -sALLOW_MEMORY_GROWTH=1 -sDISABLE_EXCEPTION_CATCHING=0
+                                                  # Its functions named in a profile (node --cpu-prof).
+                                                  --profiling-funcs)

@@ -27,8 +27,8 @@ namespace {
 constexpr std::ptrdiff_t kStringStoreFrom = 1 << 16;
 #endif
 
-// Long runs go to the C library's vectorised fill where its wide characters
-// are 32 bits (glibc); elsewhere the compiler vectorises the loop.
+// Long runs go to glibc's vectorised fill of 32-bit wide characters; elsewhere
+// (musl's, in the browser, is a plain loop) the compiler vectorises the loop.
 inline void FillRun(std::uint32_t* p, std::ptrdiff_t n, std::uint32_t pixel)
 {
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -41,12 +41,14 @@ inline void FillRun(std::uint32_t* p, std::ptrdiff_t n, std::uint32_t pixel)
         return;
     }
 #endif
+#if defined(__GLIBC__)
     if constexpr (sizeof(wchar_t) == sizeof(std::uint32_t)) {
         if (n >= 8) {
             std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel), static_cast<std::size_t>(n));
             return;
         }
     }
+#endif
     for (std::ptrdiff_t i = 0; i < n; ++i)
         p[i] = pixel;
 }
