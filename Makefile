@@ -107,8 +107,9 @@ test-web: STRICT = -DKESTRUNE_WERROR=ON
 test-web: deps $(BUILD)/CMakeCache.txt $(BUILD_WEB)/CMakeCache.txt
 	@bash scripts/warnings-note.sh $(BUILD_WEB)
 	cmake --build $(BUILD) -j$(JOBS) --target kestrune_frame_shot
-	NODE_PATH=/usr/share/nodejs cmake --build $(BUILD_WEB) -j$(JOBS)
-	/usr/bin/python3 tests/scripts/browser-test.py $(BUILD_WEB) $(BUILD)/tests/kestrune_frame_shot
+	NODE_PATH=/usr/share/nodejs cmake --build $(BUILD_WEB) -j$(JOBS) --target all kestrune_web_dist
+	/usr/bin/python3 tests/scripts/browser-test.py $(BUILD_WEB) $(BUILD)/tests/kestrune_frame_shot \
+	  $(BUILD_WEB)/kestrune-$$(sed -n 's/^project(Kestrune VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)-web.zip
 
 # A frame against a bare clear and against QPainter drawing the same polygons;
 # prints each ratio at the end.
@@ -197,8 +198,9 @@ release-check: deps
 	bash scripts/release-check.sh
 
 # Pictures of each mode for the README, from the real program on a virtual screen.
-screenshots: build
+screenshots: build web
 	bash scripts/screenshots.sh $(BUILD)/Kestrune.scr docs
+	/usr/bin/python3 scripts/web-screenshots.py $(BUILD_WEB) docs
 	@# xscreensaver-settings with the packaged saver (needs root for its mount namespace).
 	-bash scripts/xscreensaver-settings-shot.sh $(BUILD) $(BUILD)/xscreensaver-settings.png && \
 	  convert $(BUILD)/xscreensaver-settings.png -trim +repage -resize 75% docs/xscreensaver-settings.png

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """The page in headless Chromium: the full-screen frame read off the screen is
 this build's engine's frame pixel for pixel (in stored colours and on the
-colour wheel), the closing rules by real input, the preview in the page, and a
-hidden page drawing nothing.
-    browser-test.py WEB_FOLDER FRAME_SHOT"""
+colour wheel), the closing rules by real input, the preview in the page, a
+hidden page drawing nothing, the settings dialog, and the download's page
+opened from its files.
+    browser-test.py WEB_FOLDER FRAME_SHOT WEB_ZIP"""
 
 import hashlib
 import os
@@ -11,6 +12,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'web'))
 from chromium import Browser, Server, wait_for  # noqa: E402
@@ -101,20 +103,20 @@ def wheel_frame(scratch, rgb):
 
 
 def main():
-    web, frame_shot = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    web, frame_shot, download = (os.path.abspath(a) for a in sys.argv[1:4])
     if not os.path.exists(os.path.join(web, 'kestrune.wasm')):
         fail('no page in %s: make web' % web)
     scratch = tempfile.mkdtemp(prefix='kestrune-browser-')
     server = Server(web)
     try:
-        run(scratch, server, frame_shot)
+        run(scratch, server, frame_shot, download)
     finally:
         server.close()
         subprocess.run(['rm', '-rf', scratch])
     print('browser-test: passed')
 
 
-def run(scratch, server, frame_shot):
+def run(scratch, server, frame_shot, download):
     dialog(scratch, server)
     # Stored colours: each frame painted over the one before; from the second
     # turn (2.4 s) on, every screenshot is one of the turn's 60 frames.
@@ -197,8 +199,18 @@ def run(scratch, server, frame_shot):
         fail('in the preview %d of %d screenshots were whole frames of the turn' % tuple(whole))
     saver.close()
 
-    # Opened from its file, with no server, the page runs too.
-    saver = Saver(scratch, server, '?/s', STORED, url='file://%s/index.html?/s' % server.folder)
+    # The download holds the page, the licence and nothing else, and opened
+    # from its files, with no server, the page runs.
+    name = os.path.basename(download)[:-len('.zip')]
+    files = ['index.html', 'kestrune.js', 'kestrune.wasm', 'kestrune.wasm.js', 'LICENSE.txt']
+    with zipfile.ZipFile(download) as z:
+        if z.namelist() != [name + '/'] + [name + '/' + f for f in files]:
+            fail("the download's files: %s" % z.namelist())
+        for f in files[:-1]:
+            if z.read(name + '/' + f) != open(os.path.join(server.folder, f), 'rb').read():
+                fail("the download's %s is not the built one" % f)
+        z.extractall(scratch)
+    saver = Saver(scratch, server, '?/s', STORED, url='file://%s/%s/index.html?/s' % (scratch, name))
     saver.close()
 
     # The sixth pointer motion ends it, not the fifth.
