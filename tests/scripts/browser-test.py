@@ -311,6 +311,26 @@ def dialog(scratch, server):
         fail('Enter did not close the dialog')
     d.close()
 
+    # Beside the dialog, the saver starts full screen in a frame of the page,
+    # which goes when a key ends it; the dialog stays.
+    d = Dialog(scratch, server, STORED)
+    saver_puts = '''(() => { const f = document.getElementById('saver');
+        return f && f.contentWindow.kestruneSaverPuts ? f.contentWindow.kestruneSaverPuts() : 0; })()'''
+    # The frame's pictures counted from its start: in the same task as the click.
+    d.browser.evaluate('''document.getElementById('start').click();
+        document.getElementById('saver').addEventListener('load', e => {
+        const w = e.target.contentWindow, put = w.CanvasRenderingContext2D.prototype.putImageData;
+        let n = 0; w.kestruneSaverPuts = () => n;
+        w.CanvasRenderingContext2D.prototype.putImageData = function (...a) { n++; return put.apply(this, a); }; })''')
+    if not wait_for(60, lambda: d.browser.evaluate(saver_puts) > 0):
+        fail('Start Kestrune full screen showed no saver')
+    d.browser.key('a', 'KeyA', 65)
+    if not wait_for(30, lambda: d.browser.evaluate("document.getElementById('saver') === null")):
+        fail("a key did not end the saver started beside the dialog")
+    if d.ended() or d.caption() != 'About Kestrune XE':
+        fail('the dialog did not stay after the saver beside it ended')
+    d.close()
+
     # Escape is Cancel: what was changed is not stored.
     d = Dialog(scratch, server, STORED)
     d.click_box('Invert rotation')
