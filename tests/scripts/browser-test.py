@@ -287,6 +287,23 @@ def dialog(scratch, server):
                             ('Invert rotation', False)):
         if d.check_box(caption)[0] != ticked:
             fail('%s is %sticked in the defaults' % (caption, '' if not ticked else 'not '))
+    # Tab goes round the dialog in the desktop's order, Shift+Tab back.
+    focused = lambda: d.browser.evaluate('''(() => { const e = document.activeElement;
+        return e.closest('label') ? e.closest('label').textContent : e.textContent; })()''')
+    order = [focused()]
+    for _ in range(6):
+        d.browser.key('Tab', 'Tab', 9)
+        order.append(focused())
+    if order != ['OK', 'Cancel', 'Gradual color', 'Effects', 'Show date time', 'Invert rotation', 'OK']:
+        fail('from the first focus Tab went round %s' % order)
+    d.browser.call('Input.dispatchKeyEvent', type='rawKeyDown', key='Shift', code='ShiftLeft', windowsVirtualKeyCode=16,
+                   modifiers=8)
+    d.browser.call('Input.dispatchKeyEvent', type='rawKeyDown', key='Tab', code='Tab', windowsVirtualKeyCode=9,
+                   modifiers=8)
+    d.browser.call('Input.dispatchKeyEvent', type='keyUp', key='Tab', code='Tab', windowsVirtualKeyCode=9, modifiers=8)
+    d.browser.call('Input.dispatchKeyEvent', type='keyUp', key='Shift', code='ShiftLeft', windowsVirtualKeyCode=16)
+    if focused() != 'Invert rotation':
+        fail('Shift+Tab from OK went to %r' % focused())
     # Effects needs the colour wheel: ticking it ticks Gradual color.
     d.click_box('Gradual color')
     if not wait_for(10, lambda: not d.check_box('Gradual color')[0]):
@@ -309,6 +326,14 @@ def dialog(scratch, server):
         fail('Enter stored %r' % d.stored())
     if not wait_for(10, d.ended):
         fail('Enter did not close the dialog')
+    d.close()
+
+    # A shorter record keeps the defaults for the fields it lacks: here the
+    # colours and Gradual color (off) are given, the rest not.
+    d = Dialog(scratch, server, bytes.fromhex('00008000c0c0c00000'))
+    states = [d.check_box(c)[0] for c in ('Gradual color', 'Effects', 'Show date time', 'Invert rotation')]
+    if states != [False, False, True, False]:
+        fail('from a 9-byte record the boxes are %s' % states)
     d.close()
 
     # Beside the dialog, the saver starts full screen in a frame of the page,
