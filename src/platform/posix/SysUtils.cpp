@@ -128,26 +128,6 @@ TDateTime Backend::SystemNow()
     return LocalTimeAt(now);
 }
 
-TDateTime LocalTimeAt(const timespec& Moment)
-{
-    // The C library reads the zone only when asked to.
-    static time_t second = std::numeric_limits<time_t>::min();
-    if (Moment.tv_sec != second) {
-        second = Moment.tv_sec;
-        ::tzset();
-    }
-    tm local{};
-    ::localtime_r(&Moment.tv_sec, &local);
-    return {local.tm_year + 1900,
-            local.tm_mon + 1,
-            local.tm_mday,
-            local.tm_hour,
-            local.tm_min,
-            local.tm_sec,
-            static_cast<int>(Moment.tv_nsec / 1000000),
-            static_cast<int>(local.tm_gmtoff)};
-}
-
 // The system's own folders and the administrator's defaults, as a POSIX
 // system lays them out (the Filesystem Hierarchy and the XDG base directories).
 namespace {

@@ -3,6 +3,7 @@
 // browser's language.
 #include "platform/BackendSystem.h"
 #include "platform/SysUtils.h"
+#include "platform/posix/LocalTime.h"
 
 #include <cerrno>
 #include <cstring>
@@ -100,16 +101,7 @@ TDateTime Backend::SystemNow()
     // The browser's clock in its time zone (the C library asks the page's Date).
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    std::tm local{};
-    ::localtime_r(&now.tv_sec, &local);
-    return {local.tm_year + 1900,
-            local.tm_mon + 1,
-            local.tm_mday,
-            local.tm_hour,
-            local.tm_min,
-            local.tm_sec,
-            static_cast<int>(now.tv_nsec / 1000000),
-            static_cast<int>(local.tm_gmtoff)};
+    return LocalTimeAt(now);
 }
 
 // One page shows one saver.
