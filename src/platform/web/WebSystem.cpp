@@ -7,7 +7,6 @@
 #include "platform/ExtCtrls.h"
 
 #include <emscripten/emscripten.h>
-#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -255,27 +254,20 @@ void TWebSystem::SetTimer(TTimer& Timer, unsigned Interval)
     ReleaseTimer(Timer);
     if (Interval == 0)
         return;
-    FTimers[&Timer] = emscripten_set_interval([](void* Timer) { Events::TimerFired(*static_cast<TTimer*>(Timer)); },
-                                              Interval, &Timer);
+    FTimers[&Timer] = FLoop.StartTimer(std::chrono::milliseconds(Interval), [&Timer] { Events::TimerFired(Timer); });
 }
 
 void TWebSystem::ReleaseTimer(TTimer& Timer)
 {
     if (const auto it = FTimers.find(&Timer); it != FTimers.end()) {
-        emscripten_clear_interval(it->second);
+        FLoop.StopTimer(it->second);
         FTimers.erase(it);
     }
 }
 
 void TWebSystem::Post(std::function<void()> Call)
 {
-    auto* call = new std::function<void()>(std::move(Call));
-    emscripten_set_timeout(
-        [](void* Posted) {
-            std::unique_ptr<std::function<void()>> call(static_cast<std::function<void()>*>(Posted));
-            (*call)();
-        },
-        0, call);
+    FLoop.Post(std::move(Call));
 }
 
 void TWebSystem::PresentSoon(TImage& Image)

@@ -4,6 +4,7 @@
 // inside the page itself (window 1), as a host's little screen shows it.
 #pragma once
 
+#include "WebLoop.h"
 #include "platform/Backend.h"
 
 #include <map>
@@ -66,6 +67,7 @@ public:
 
     // Calls Call once the events before it are done, from the browser's loop.
     void Post(std::function<void()> Call);
+    TWebLoop& Loop() { return FLoop; }
 
     // The page's events: a key for the active form, which says whether it
     // took it; one for a window by its number.
@@ -84,6 +86,7 @@ private:
 
     std::map<int, TWebWindow*> FWindows;
     TWebWindow* FActive = nullptr;
-    std::map<TTimer*, long> FTimers;
+    TWebLoop FLoop;
+    std::map<TTimer*, TWebLoop::TId> FTimers;
     std::set<TImage*> FPresentsDue;
 };
