@@ -109,6 +109,19 @@ mergeInto(LibraryManager.library, {
     w.root.style.boxShadow = framed ? '0 4px 16px rgba(0,0,0,.5)' : 'none';
   },
 
+  // Above the page's other forms, as a form that stays on top is.
+  kestrune_web_form_on_top__deps: ['$KestruneWindows'],
+  kestrune_web_form_on_top: function (id, top) {
+    KestruneWindows.list[id].root.style.zIndex = top ? '5' : '';
+  },
+
+  // Whether the window's element is shown, with every element around it.
+  kestrune_web_window_visible__deps: ['$KestruneWindows'],
+  kestrune_web_window_visible: function (id) {
+    var root = KestruneWindows.list[id].root;
+    return (root.checkVisibility ? root.checkVisibility() : root.offsetParent !== null) ? 1 : 0;
+  },
+
   kestrune_web_form_caption__deps: ['$KestruneWindows'],
   kestrune_web_form_caption: function (id, text, length) {
     KestruneWindows.list[id].title.textContent = UTF16ToString(text, length * 2);

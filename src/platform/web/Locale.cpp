@@ -1,10 +1,11 @@
-// The day and month names and the separators of a locale, from the browser's
-// own Unicode CLDR data (Intl.DateTimeFormat).
+// The browser's language, and the day and month names and the separators of
+// a locale from the browser's own Unicode CLDR data (Intl.DateTimeFormat).
 #include "platform/Backend.h"
 
 #include <string>
 
 extern "C" {
+void kestrune_web_language(char* Out, int Size);
 void kestrune_web_date_name(const char* Locale, int Kind, int Index, char16_t* Out, int Size);
 void kestrune_web_separators(const char* Locale, int* Time, int* Date);
 }
@@ -19,6 +20,13 @@ UnicodeString Name(const std::string& Locale, int Kind, int Index)
 }
 
 }   // namespace
+
+UnicodeString Backend::UserLocaleName()
+{
+    char language[64];
+    kestrune_web_language(language, sizeof language);
+    return UnicodeString::FromUtf8(language);
+}
 
 TFormatSettings Backend::LocaleFormats(const UnicodeString& LocaleName)
 {

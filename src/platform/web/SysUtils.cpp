@@ -1,6 +1,5 @@
-// The runtime library's calls in the browser: the page's address as the
-// command line, its storage as the one folder of files, the clock and the
-// browser's language.
+// The runtime library's calls in the browser: the program in the page's one
+// folder, its storage (FileStream.cpp), and the clock.
 #include "platform/BackendSystem.h"
 #include "platform/SysUtils.h"
 #include "platform/posix/LocalTime.h"
@@ -10,10 +9,6 @@
 #include <ctime>
 #include <string>
 #include <vector>
-
-extern "C" {
-void kestrune_web_language(char* Out, int Size);
-}
 
 namespace {
 
@@ -80,13 +75,6 @@ std::size_t Backend::LargestCacheBytes()
     return 0;
 }
 
-UnicodeString Backend::UserLocaleName()
-{
-    char language[64];
-    kestrune_web_language(language, sizeof language);
-    return UnicodeString::FromUtf8(language);
-}
-
 void Backend::InitCommandLine(int argc, char** argv)
 {
     // The program "beside" its settings, in the page's one folder.
@@ -108,17 +96,4 @@ TDateTime Backend::SystemNow()
 bool Backend::HoldName(const UnicodeString&)
 {
     return true;
-}
-
-bool Backend::ApplyHostCommandLine()
-{
-    // "?/p" alone previews inside the page, as a host's window would hold it.
-    if (ParamCount() == 1 && LowerCase(ParamStr(1)) == u"/p")
-        SetCommandLine({ParamStr(0), ParamStr(1), u"1"});
-    return false;
-}
-
-bool Backend::TerminalOptions()
-{
-    return false;
 }

@@ -19,6 +19,8 @@ void kestrune_web_window_free(int Id);
 void kestrune_web_window_parent(int Id, int Parent);
 void kestrune_web_form_frame(int Id, int Framed);
 void kestrune_web_form_caption(int Id, const char16_t* Text, int Length);
+void kestrune_web_form_on_top(int Id, int Top);
+int kestrune_web_window_visible(int Id);
 void kestrune_web_window_bounds(int Id, int X, int Y, int Width, int Height);
 void kestrune_web_window_show(int Id, int Show);
 void kestrune_web_window_focus(int Id);
@@ -190,6 +192,7 @@ void TWebWindow::UpdateFormStyle()
     if (!FMade)
         return;
     kestrune_web_form_frame(FId, Framed());
+    kestrune_web_form_on_top(FId, Form().FormStyle() == fsStayOnTop);
     Place();
 }
 
@@ -204,7 +207,9 @@ void TWebWindow::SetFormCaption(const UnicodeString& Caption)
 
 bool TWebWindow::FormSeen()
 {
-    return FShown && !kestrune_web_hidden();
+    // The page in sight, and the form's element shown in it (a page that
+    // hides it, as a host hides its little screen, tells nothing).
+    return FShown && !kestrune_web_hidden() && kestrune_web_window_visible(FId);
 }
 
 TRect TWebWindow::FormFrame()
