@@ -101,13 +101,14 @@ $(BUILD_WEB)/CMakeCache.txt: | deps
 web: deps $(BUILD_WEB)/CMakeCache.txt
 	NODE_PATH=/usr/share/nodejs cmake --build $(BUILD_WEB) -j$(JOBS)
 
-# The page in headless Chromium, its pictures compared with those of the Linux
-# build's one-frame renderer.
+# The forms' tests on the browser's backend, then the page in headless
+# Chromium, its pictures compared with those of the Linux build's one-frame renderer.
 test-web: STRICT = -DKESTRUNE_WERROR=ON
 test-web: deps $(BUILD)/CMakeCache.txt $(BUILD_WEB)/CMakeCache.txt
 	@bash scripts/warnings-note.sh $(BUILD_WEB)
 	cmake --build $(BUILD) -j$(JOBS) --target kestrune_frame_shot
 	NODE_PATH=/usr/share/nodejs cmake --build $(BUILD_WEB) -j$(JOBS) --target all kestrune_web_dist
+	/usr/bin/python3 tests/scripts/browser-forms-test.py $(BUILD_WEB)/tests
 	/usr/bin/python3 tests/scripts/browser-test.py $(BUILD_WEB) $(BUILD)/tests/kestrune_frame_shot \
 	  $(BUILD_WEB)/kestrune-$$(sed -n 's/^project(Kestrune VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)-web.zip
 

@@ -175,7 +175,7 @@ TEST_F(FormLife, EveryChangedPartOfAFrameIsPresented)
     bitmap.SetWidth(width);
     bitmap.SetHeight(height);
     bitmap.Canvas()->Brush()->SetColor(clBlack);
-    bitmap.Canvas()->FillRect(TRect(0, 0, width, height));
+    bitmap.Canvas()->FillRect(TRect{0, 0, width, height});
     Events::PresentDue(image);
     const auto at = [&](const std::vector<std::uint32_t>& shown, int x, int y) {
         const std::size_t i = std::size_t(y) * std::size_t(width) + std::size_t(x);
@@ -189,8 +189,8 @@ TEST_F(FormLife, EveryChangedPartOfAFrameIsPresented)
     // Left alone for a while, so that nothing but the two parts can show them.
     Driver::Pump(std::chrono::milliseconds(300));
     bitmap.Canvas()->Brush()->SetColor(clWhite);
-    bitmap.Canvas()->FillRect(TRect(2, 2, 12, 12));
-    bitmap.Canvas()->FillRect(TRect(width - 12, height - 12, width - 2, height - 2));
+    bitmap.Canvas()->FillRect(TRect{2, 2, 12, 12});
+    bitmap.Canvas()->FillRect(TRect{width - 12, height - 12, width - 2, height - 2});
     Events::PresentDue(image);
     std::vector<std::uint32_t> shown;
     const bool both = Driver::WaitFor(

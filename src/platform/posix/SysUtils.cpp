@@ -227,7 +227,11 @@ std::size_t Backend::LargestCacheBytes()
     // The caches of the processor this runs on, as the kernel describes each
     // ("32768K"): one instance's size, which the C library's figure for a
     // processor of several may add up.
+#ifdef __linux__
     const int cpu = std::max(sched_getcpu(), 0);
+#else
+    const int cpu = 0;   // no sysfs to read either
+#endif
     std::size_t largest = 0;
     for (int index = 0; index < 8; ++index) {
         const std::string path =
@@ -241,8 +245,10 @@ std::size_t Backend::LargestCacheBytes()
             largest = std::max<std::size_t>(largest, size << (unit == 'K' ? 10 : unit == 'M' ? 20 : 0));
         std::fclose(file);
     }
+#ifdef _SC_LEVEL3_CACHE_SIZE   // glibc's
     if (largest == 0)
         if (const long bytes = sysconf(_SC_LEVEL3_CACHE_SIZE); bytes > 0)
             largest = static_cast<std::size_t>(bytes);
+#endif
     return largest;
 }

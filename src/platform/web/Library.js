@@ -119,7 +119,8 @@ mergeInto(LibraryManager.library, {
   kestrune_web_window_visible__deps: ['$KestruneWindows'],
   kestrune_web_window_visible: function (id) {
     var root = KestruneWindows.list[id].root;
-    return (root.checkVisibility ? root.checkVisibility() : root.offsetParent !== null) ? 1 : 0;
+    if (!root.checkVisibility) return root.offsetParent !== null ? 1 : 0;
+    return root.checkVisibility({visibilityProperty: true, checkVisibilityCSS: true}) ? 1 : 0;
   },
 
   kestrune_web_form_caption__deps: ['$KestruneWindows'],
@@ -161,6 +162,13 @@ mergeInto(LibraryManager.library, {
     return w && document.activeElement === w.focus ? 1 : 0;
   },
 
+  // Whether the focus is in the window or a window inside it.
+  kestrune_web_window_holds_focus__deps: ['$KestruneWindows'],
+  kestrune_web_window_holds_focus: function (id) {
+    var w = KestruneWindows.list[id];
+    return w && w.root.contains(document.activeElement) ? 1 : 0;
+  },
+
   kestrune_web_window_cursor__deps: ['$KestruneWindows'],
   kestrune_web_window_cursor: function (id, css) {
     var w = KestruneWindows.list[id];
@@ -168,12 +176,19 @@ mergeInto(LibraryManager.library, {
   },
 
   kestrune_web_window_font__deps: ['$KestruneWindows'],
+  // The font of the window and of every window inside it.
   kestrune_web_window_font: function (id, css, r, g, b) {
-    var w = KestruneWindows.list[id];
-    w.font = UTF8ToString(css);
-    w.color = 'rgb(' + r + ',' + g + ',' + b + ')';
-    w.root.style.font = w.font;
-    w.root.style.color = w.color;
+    var root = KestruneWindows.list[id].root;
+    var font = UTF8ToString(css);
+    var color = 'rgb(' + r + ',' + g + ',' + b + ')';
+    for (var i in KestruneWindows.list) {
+      var w = KestruneWindows.list[i];
+      if (!root.contains(w.root)) continue;
+      w.font = font;
+      w.color = color;
+      w.root.style.font = font;
+      w.root.style.color = color;
+    }
   },
 
   kestrune_web_window_text__deps: ['$KestruneWindows'],
@@ -267,8 +282,21 @@ mergeInto(LibraryManager.library, {
   },
 
   // Keys go to the form first (Tab, Enter, Escape are its own); one it
-  // takes, the page does not also act on.
+  // takes, the page does not also act on. The pointer's place is kept.
+  // Where the pointer was last seen on the page, in device pixels; 0 where
+  // it has not moved over it yet.
+  kestrune_web_pointer: function (x, y) {
+    if (!Module.kestrunePointer) return 0;
+    HEAP32[x >> 2] = Module.kestrunePointer[0];
+    HEAP32[y >> 2] = Module.kestrunePointer[1];
+    return 1;
+  },
+
   kestrune_web_watch_keys: function () {
+    document.addEventListener('mousemove', function (e) {
+      var ratio = window.devicePixelRatio || 1;
+      Module.kestrunePointer = [Math.round(e.clientX * ratio), Math.round(e.clientY * ratio)];
+    }, true);
     document.addEventListener('keydown', function (e) {
       // While a report's box shows, the keys are its own.
       if (document.querySelector('.kestrune-report')) return;

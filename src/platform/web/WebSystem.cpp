@@ -190,6 +190,16 @@ bool TWebSystem::IsWindowVisible(TWindowHandle Window)
     return form && form->ControlVisible();
 }
 
+LRESULT TWebSystem::SendMessage(TWindowHandle Window, const TMessage& Message)
+{
+    TWebWindow* form = FormOf(Window);
+    if (!form)
+        return 0;
+    TMessage message = Message;
+    Events::Message(form->Form(), message);
+    return message.Result;
+}
+
 bool TWebSystem::IsWindow(TWindowHandle Window)
 {
     return Window == PageWindow || FormOf(Window);

@@ -43,7 +43,7 @@ public:
     bool IsWindowVisible(TWindowHandle Window) override;
     bool IsWindow(TWindowHandle Window) override;
     bool GetWindowRect(TWindowHandle Window, TRect& Rect) override;
-    LRESULT SendMessage(TWindowHandle, const TMessage&) override { return 0; }
+    LRESULT SendMessage(TWindowHandle Window, const TMessage& Message) override;
     TWindowHandle ForegroundWindow() override { return 0; }
     bool EnableWindow(TWindowHandle, bool) override { return false; }
     bool SetForegroundWindow(TWindowHandle) override { return false; }

@@ -25,6 +25,8 @@ void kestrune_web_window_bounds(int Id, int X, int Y, int Width, int Height);
 void kestrune_web_window_show(int Id, int Show);
 void kestrune_web_window_focus(int Id);
 int kestrune_web_window_focused(int Id);
+int kestrune_web_window_holds_focus(int Id);
+int kestrune_web_pointer(int* X, int* Y);
 void kestrune_web_window_cursor(int Id, const char* Css);
 void kestrune_web_window_font(int Id, const char* Css, int R, int G, int B);
 void kestrune_web_window_text(int Id, const char16_t* Text, int Length);
@@ -280,6 +282,12 @@ void TWebWindow::ShowForm(bool Activate)
     FShown = true;
     Place();
     kestrune_web_window_show(FId, 1);
+    // The pointer's shape as the control under it has it, where the pointer
+    // was last seen (the page tells only as it moves: over the middle until then).
+    int x = FBounds.Left + FBounds.Width() / 2;
+    int y = FBounds.Top + FBounds.Height() / 2;
+    kestrune_web_pointer(&x, &y);
+    SetControlCursor(Events::CursorAt(FControl, x - FBounds.Left, y - FBounds.Top));
     if (Activate && !FInPage)
         ActivateForm();
     Events::SightChanged(Form());
@@ -297,7 +305,8 @@ void TWebWindow::ActivateForm()
 {
     if (!FShown)
         return;
-    if (!ControlFocused())
+    // Where the focus is in the form already, it stays on its control.
+    if (!kestrune_web_window_holds_focus(FId))
         kestrune_web_window_focus(FId);
     FSystem.Activate(this);
 }
