@@ -101,14 +101,19 @@ $(BUILD_WEB)/CMakeCache.txt: | deps
 web: deps $(BUILD_WEB)/CMakeCache.txt
 	NODE_PATH=/usr/share/nodejs cmake --build $(BUILD_WEB) -j$(JOBS)
 
-# The forms' tests on the browser's backend, then the page in headless
+# The portable tests and the forms' tests on the browser's backend, then the page in headless
 # Chromium, its pictures compared with those of the Linux build's one-frame renderer.
 test-web: STRICT = -DKESTRUNE_WERROR=ON
 test-web: deps $(BUILD)/CMakeCache.txt $(BUILD_WEB)/CMakeCache.txt
 	@bash scripts/warnings-note.sh $(BUILD_WEB)
 	cmake --build $(BUILD) -j$(JOBS) --target kestrune_frame_shot
 	NODE_PATH=/usr/share/nodejs cmake --build $(BUILD_WEB) -j$(JOBS) --target all kestrune_web_dist
-	/usr/bin/python3 tests/scripts/browser-forms-test.py $(BUILD_WEB)/tests
+	@# The tests' files are POSIX files in the test program's memory, where the page's
+	@# storage stands (tested below): two tests that make new files need the umask
+	@# emscripten's C library lacks.
+	/usr/bin/python3 tests/scripts/browser-gtest.py $(BUILD_WEB)/tests kestrune_portable_tests.js \
+	  --gtest_filter=-FileStream.ACreatedFileReplacesTheOldOneWhole_OnlyWhenCommitted:SettingsFile.SaveWritesTheTwelveByteRecordAndLoadReadsItBack
+	/usr/bin/python3 tests/scripts/browser-gtest.py $(BUILD_WEB)/tests kestrune_form_tests.js
 	/usr/bin/python3 tests/scripts/browser-test.py $(BUILD_WEB) $(BUILD)/tests/kestrune_frame_shot \
 	  $(BUILD_WEB)/kestrune-$$(sed -n 's/^project(Kestrune VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)-web.zip
 
