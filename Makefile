@@ -99,7 +99,7 @@ $(BUILD_WEB)/CMakeCache.txt: | deps
 	cmake --preset web -B $(BUILD_WEB) $(STRICT)
 
 web: deps $(BUILD_WEB)/CMakeCache.txt
-	NODE_PATH=/usr/share/nodejs cmake --build $(BUILD_WEB) -j$(JOBS)
+	NODE_PATH=/usr/share/nodejs cmake --build $(BUILD_WEB) -j$(JOBS) --target kestrune_web
 
 # The portable tests and the forms' tests on the browser's backend, then the page in headless
 # Chromium, its pictures compared with those of the Linux build's one-frame renderer.
@@ -150,6 +150,8 @@ bench-live: build $(BUILD_WIN)/CMakeCache.txt
 # download's size, its first frame against a minimal canvas page, and its CPU
 # seen and hidden, in headless Chromium.
 bench-web: build web
+	cmake --build $(BUILD) -j$(JOBS) --target kestrune_frame_rounds
+	NODE_PATH=/usr/share/nodejs cmake --build $(BUILD_WEB) -j$(JOBS) --target kestrune_frame_rounds
 	bash bench/web.sh $(BUILD) $(BUILD_WEB)
 
 # libFuzzer over the settings reader and the command line, 10 million
