@@ -70,7 +70,15 @@ class Saver:
                           expression='new Promise(r => setTimeout(() => setTimeout(r, 0), 0))')
 
     def ended(self):
-        return self.browser.evaluate("!document.getElementById('ended').hidden")
+        # Also while a new page is loading, before its note is there.
+        return self.browser.evaluate("(() => { const e = document.getElementById('ended'); return !!e && !e.hidden; })()")
+
+    def running(self):
+        """Whether the page draws and has not ended; false while it loads anew."""
+        try:
+            return not self.ended() and self.puts() > 0
+        except RuntimeError:
+            return False
 
     def close(self):
         self.browser.close()
@@ -187,7 +195,7 @@ def run(scratch, server, frame_shot, download):
     # The next input starts it again.
     saver.settle()
     saver.browser.key('a', 'KeyA', 65)
-    if not wait_for(30, lambda: not saver.ended() and saver.puts() > 0):
+    if not wait_for(30, saver.running):
         fail('a key on the ended page did not start the saver again')
     saver.close()
 
@@ -272,7 +280,7 @@ class Dialog:
             return [box.x, box.y]; })()''')
 
     def ended(self):
-        return self.browser.evaluate("!document.getElementById('ended').hidden")
+        return self.browser.evaluate("(() => { const e = document.getElementById('ended'); return !!e && !e.hidden; })()")
 
     def close(self):
         self.browser.close()
