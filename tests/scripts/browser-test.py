@@ -64,6 +64,15 @@ class Saver:
     def puts(self):
         return self.browser.evaluate('window.kestrunePuts || 0') or 0
 
+    def resize(self, width, height):
+        """The page at another size, and the picture's canvas following it."""
+        self.browser.call('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=1,
+                          mobile=False)
+        size = lambda: self.browser.evaluate("(() => { const c = document.querySelector('canvas');"
+                                             " return [c.width, c.height]; })()")
+        if not wait_for(30, lambda: size() == [width, height]):
+            fail('the page at %dx%d left its picture at %s' % (width, height, size()))
+
     def settle(self):
         """Returns once what the page's events posted for later has run."""
         self.browser.call('Runtime.evaluate', awaitPromise=True,
@@ -205,6 +214,9 @@ def run(scratch, server, frame_shot, download):
     whole = [0, 0]
     if not wait_for(90, whole_frames):
         fail('in the preview %d of %d screenshots were whole frames of the turn' % tuple(whole))
+    # The page, its host, takes another size: the preview follows it; so does
+    # full screen, below, the screen's.
+    saver.resize(500, 400)
     saver.close()
 
     # The download holds the page, the licence and nothing else, and opened
@@ -223,6 +235,7 @@ def run(scratch, server, frame_shot, download):
 
     # The sixth pointer motion ends it, not the fifth.
     saver = Saver(scratch, server, '?/s', STORED)
+    saver.resize(800, 300)
     for i in range(5):
         saver.browser.mouse('mouseMoved', 200 + 10 * i, 200)
     saver.settle()
