@@ -11,23 +11,8 @@ else()
   set(KESTRUNE_GTEST GTest::gtest)
 endif()
 
-set(tests_dir ${CMAKE_CURRENT_SOURCE_DIR})
-add_executable(kestrune_portable_tests
-  ${tests_dir}/common/portable_main.cpp
-  ${tests_dir}/layer/StringsTest.cpp
-  ${tests_dir}/layer/DatesTest.cpp
-  ${tests_dir}/layer/FileStreamTest.cpp
-  ${tests_dir}/layer/CanvasTest.cpp
-  ${tests_dir}/layer/RasterTest.cpp
-  ${tests_dir}/layer/DamageTest.cpp
-  ${tests_dir}/layer/InkTest.cpp
-  ${tests_dir}/layer/RecentTest.cpp
-  ${tests_dir}/settings/SettingsTest.cpp
-  ${tests_dir}/engine/SpiralFrameTest.cpp
-  ${tests_dir}/engine/SpiralGeometryTest.cpp
-  ${tests_dir}/engine/SpiralLimitsTest.cpp
-  ${tests_dir}/engine/TickerTest.cpp
-  ${tests_dir}/app/CommandLineTest.cpp)
+include(${CMAKE_CURRENT_LIST_DIR}/TestSources.cmake)
+add_executable(kestrune_portable_tests ${KESTRUNE_PORTABLE_TEST_SOURCES})
 target_link_libraries(kestrune_portable_tests PRIVATE kestrune_app ${KESTRUNE_GTEST})
 if(NOT WIN32)
   target_link_libraries(kestrune_portable_tests PRIVATE kestrune_qt_backend)
@@ -59,15 +44,7 @@ else()
   find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
   set(KESTRUNE_FORM_DRIVER ${tests_dir}/forms/DriverQt.cpp)
 endif()
-add_executable(kestrune_form_tests
-  ${tests_dir}/forms/forms_main.cpp
-  ${tests_dir}/forms/FormKeysTest.cpp
-  ${tests_dir}/forms/FormLifeTest.cpp
-  ${tests_dir}/forms/Form1Test.cpp
-  ${tests_dir}/forms/Form3Test.cpp
-  ${tests_dir}/forms/Form2Test.cpp
-  ${tests_dir}/forms/FormScaleTest.cpp
-  ${KESTRUNE_FORM_DRIVER})
+add_executable(kestrune_form_tests ${KESTRUNE_FORM_TEST_SOURCES} ${KESTRUNE_FORM_DRIVER})
 target_link_libraries(kestrune_form_tests PRIVATE kestrune_app ${KESTRUNE_GTEST})
 if(NOT WIN32)
   target_link_libraries(kestrune_form_tests PRIVATE kestrune_qt_backend Qt6::Test)

@@ -8,7 +8,7 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-set(tests_dir ${CMAKE_CURRENT_SOURCE_DIR})
+include(${CMAKE_CURRENT_LIST_DIR}/TestSources.cmake)
 # The tests write and read the settings as files: POSIX's, which the page's
 # storage stands in for in the program.
 add_library(kestrune_web_test_files OBJECT ${CMAKE_SOURCE_DIR}/src/platform/posix/FileStream.cpp
@@ -18,34 +18,10 @@ kestrune_target_options(kestrune_web_test_files)
 set(KESTRUNE_WEB_TEST_LINK "--js-library=${KESTRUNE_WEB_LIBRARY}" -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
                            -sDISABLE_EXCEPTION_CATCHING=0 -sEXIT_RUNTIME=1)
 
-add_executable(kestrune_portable_tests
-  ${tests_dir}/common/portable_main.cpp
-  ${tests_dir}/layer/StringsTest.cpp
-  ${tests_dir}/layer/DatesTest.cpp
-  ${tests_dir}/layer/FileStreamTest.cpp
-  ${tests_dir}/layer/CanvasTest.cpp
-  ${tests_dir}/layer/RasterTest.cpp
-  ${tests_dir}/layer/DamageTest.cpp
-  ${tests_dir}/layer/InkTest.cpp
-  ${tests_dir}/layer/RecentTest.cpp
-  ${tests_dir}/settings/SettingsTest.cpp
-  ${tests_dir}/engine/SpiralFrameTest.cpp
-  ${tests_dir}/engine/SpiralGeometryTest.cpp
-  ${tests_dir}/engine/SpiralLimitsTest.cpp
-  ${tests_dir}/engine/TickerTest.cpp
-  ${tests_dir}/app/CommandLineTest.cpp
-  $<TARGET_OBJECTS:kestrune_web_test_files>)
+add_executable(kestrune_portable_tests ${KESTRUNE_PORTABLE_TEST_SOURCES} $<TARGET_OBJECTS:kestrune_web_test_files>)
 
-add_executable(kestrune_form_tests
-  ${tests_dir}/forms/forms_main.cpp
-  ${tests_dir}/forms/FormKeysTest.cpp
-  ${tests_dir}/forms/FormLifeTest.cpp
-  ${tests_dir}/forms/Form1Test.cpp
-  ${tests_dir}/forms/Form3Test.cpp
-  ${tests_dir}/forms/Form2Test.cpp
-  ${tests_dir}/forms/FormScaleTest.cpp
-  ${tests_dir}/forms/DriverWeb.cpp
-  $<TARGET_OBJECTS:kestrune_web_test_files>)
+add_executable(kestrune_form_tests ${KESTRUNE_FORM_TEST_SOURCES} ${tests_dir}/forms/DriverWeb.cpp
+                                   $<TARGET_OBJECTS:kestrune_web_test_files>)
 
 foreach(target kestrune_portable_tests kestrune_form_tests)
   set_target_properties(${target} PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
