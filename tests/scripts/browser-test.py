@@ -39,8 +39,10 @@ INVERTED_WHEEL = bytes.fromhex('00008000c0c0c00001000100')
 class Saver:
     """The page of the folder in a browser of its own, with these settings."""
 
-    def __init__(self, scratch, server, query, settings=None, url=None):
+    def __init__(self, scratch, server, query, settings=None, url=None, prelude=None):
         self.browser = Browser(scratch, WIDTH, HEIGHT)
+        if prelude:
+            self.browser.before_load(prelude)
         # Each frame put on the canvas and each timer's wake-up, counted where
         # the test can read them.
         self.browser.before_load('''
@@ -231,6 +233,14 @@ def run(scratch, server, frame_shot, download):
                 fail("the download's %s is not the built one" % f)
         z.extractall(scratch)
     saver = Saver(scratch, server, '?/s', STORED, url='file://%s/%s/index.html?/s' % (scratch, name))
+    saver.close()
+
+    # In a browser without Element.checkVisibility (Safari's, older ones) the
+    # saver still finds itself in sight and draws.
+    saver = Saver(scratch, server, '?/s', STORED, prelude='delete Element.prototype.checkVisibility;')
+    drawn = saver.puts()
+    if not wait_for(30, lambda: saver.puts() > drawn + 10):
+        fail('without Element.checkVisibility the saver stopped drawing')
     saver.close()
 
     # The sixth pointer motion ends it, not the fifth.

@@ -119,8 +119,10 @@ mergeInto(LibraryManager.library, {
   kestrune_web_window_visible__deps: ['$KestruneWindows'],
   kestrune_web_window_visible: function (id) {
     var root = KestruneWindows.list[id].root;
-    if (!root.checkVisibility) return root.offsetParent !== null ? 1 : 0;
-    return root.checkVisibility({visibilityProperty: true, checkVisibilityCSS: true}) ? 1 : 0;
+    if (root.checkVisibility) return root.checkVisibility({visibilityProperty: true, checkVisibilityCSS: true}) ? 1 : 0;
+    // Browsers without it: laid out (not under display: none) and not hidden
+    // (offsetParent would not do: a fixed form has none).
+    return root.getClientRects().length > 0 && getComputedStyle(root).visibility !== 'hidden' ? 1 : 0;
   },
 
   kestrune_web_form_caption__deps: ['$KestruneWindows'],
