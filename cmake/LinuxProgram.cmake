@@ -87,10 +87,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Natively on Wayland with Qt's Wayland platform (else through Xwayland); and a face for the dates in Chinese, Japanese and Korean, which the ticker's lacks.
-# ICU, which the program loads by name while it reads a locale's names (no
-# link for the package's tools to see).
+# ICU, which the program loads by name while it reads a locale's names, and
+# the text libraries, loaded when text is first drawn (no link for the
+# package's tools to see).
 string(REGEX MATCH "^[0-9]+" KESTRUNE_ICU_MAJOR "${ICU_VERSION}")
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libicu${KESTRUNE_ICU_MAJOR}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libicu${KESTRUNE_ICU_MAJOR}, libfreetype6, libfontconfig1, libharfbuzz0b")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-noto-cjk | fonts-wqy-microhei")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | mate-screensaver | xsecurelock, swaylock")
 # The sway configuration in /etc is the administrator's to change.

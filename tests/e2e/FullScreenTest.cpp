@@ -147,11 +147,17 @@ TEST_F(FullScreen, FullScreenAndThePreviewStartNoToolkit)
             QDir(QStringLiteral("/proc/%1/task").arg(Pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
         return read && !text.isEmpty() && !text.contains("libQt6") && !text.contains("kestrune-qt.so") && threads == 1;
     };
+    // Without the date and time, no text is drawn: nor are the text libraries loaded.
+    const auto textFree = [](qint64 Pid) {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(Pid));
+        return maps.open(QIODevice::ReadOnly) && !maps.readAll().contains("libfreetype");
+    };
     ASSERT_FALSE(StartWith(SettingsRecord(qRgb(0, 0, 128), qRgb(192, 192, 192), false, false, false, false),
                            QStringLiteral("/s"))
                      .isEmpty());
     ASSERT_TRUE(WaitForColours(qRgb(0, 0, 128), qRgb(192, 192, 192), QStringLiteral("started")));
     EXPECT_TRUE(toolkitFree(Saver.Pid())) << "full screen started a toolkit";
+    EXPECT_TRUE(textFree(Saver.Pid())) << "full screen without the date loaded the text libraries";
     X.Key(QStringLiteral("Escape"));
     EXPECT_EQ(Saver.WaitForExit(), 0);
 
@@ -165,6 +171,7 @@ TEST_F(FullScreen, FullScreenAndThePreviewStartNoToolkit)
     preview.Start({QStringLiteral("/p"), root});
     ASSERT_TRUE(WaitForColours(qRgb(0, 0, 128), qRgb(192, 192, 192), QStringLiteral("preview")));
     EXPECT_TRUE(toolkitFree(preview.Pid())) << "the preview started a toolkit";
+    EXPECT_TRUE(textFree(preview.Pid())) << "the preview without the date loaded the text libraries";
     preview.Signal(SIGTERM);
     EXPECT_EQ(preview.WaitForExit(), 0);
 }

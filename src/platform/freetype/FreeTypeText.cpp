@@ -10,7 +10,11 @@
 #include <hb-ft.h>
 #include <hb.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <type_traits>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -19,11 +23,86 @@ namespace FreeType {
 
 namespace {
 
+// The text libraries, loaded when the first face is opened: a saver that
+// draws no text (stored colours without the date) maps none of them, nor
+// what they bring (GLib, graphite, PNG, Brotli): 1.2 MiB of its memory.
+#define KESTRUNE_FREETYPE_FUNCTIONS(X)                                                                                 \
+    X(FT_Done_Face)                                                                                                    \
+    X(FT_Init_FreeType)                                                                                                \
+    X(FT_Load_Glyph)                                                                                                   \
+    X(FT_New_Face)                                                                                                     \
+    X(FT_Render_Glyph)                                                                                                 \
+    X(FT_Set_Pixel_Sizes)
+#define KESTRUNE_FONTCONFIG_FUNCTIONS(X)                                                                               \
+    X(FcCharSetHasChar)                                                                                                \
+    X(FcConfigSubstitute)                                                                                              \
+    X(FcDefaultSubstitute)                                                                                             \
+    X(FcFontSetDestroy)                                                                                                \
+    X(FcFontSort)                                                                                                      \
+    X(FcInit)                                                                                                          \
+    X(FcPatternAddInteger)                                                                                             \
+    X(FcPatternAddString)                                                                                              \
+    X(FcPatternCreate)                                                                                                 \
+    X(FcPatternDestroy)                                                                                                \
+    X(FcPatternGetCharSet)                                                                                             \
+    X(FcPatternGetInteger)                                                                                             \
+    X(FcPatternGetString)
+#define KESTRUNE_HARFBUZZ_FUNCTIONS(X)                                                                                 \
+    X(hb_buffer_add_utf16)                                                                                             \
+    X(hb_buffer_create)                                                                                                \
+    X(hb_buffer_destroy)                                                                                               \
+    X(hb_buffer_get_glyph_infos)                                                                                       \
+    X(hb_buffer_get_glyph_positions)                                                                                   \
+    X(hb_buffer_guess_segment_properties)                                                                              \
+    X(hb_font_destroy)                                                                                                 \
+    X(hb_ft_font_create_referenced)                                                                                    \
+    X(hb_shape)
+
+struct TText {
+#define KESTRUNE_DECLARE(name) decltype(&::name) name = nullptr;
+    KESTRUNE_FREETYPE_FUNCTIONS(KESTRUNE_DECLARE)
+    KESTRUNE_FONTCONFIG_FUNCTIONS(KESTRUNE_DECLARE)
+    KESTRUNE_HARFBUZZ_FUNCTIONS(KESTRUNE_DECLARE)
+#undef KESTRUNE_DECLARE
+    bool Loaded = false;
+};
+
+// Loaded once and kept: the faces opened live as long as the program.
+const TText& Lib()
+{
+    static const TText text = [] {
+        TText t;
+        void* freetype = dlopen("libfreetype.so.6", RTLD_NOW | RTLD_LOCAL);
+        void* fontconfig = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+        void* harfbuzz = dlopen("libharfbuzz.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!freetype || !fontconfig || !harfbuzz) {
+            std::fprintf(stderr, "Kestrune.scr: %s: no text is drawn\n", dlerror());
+            return t;
+        }
+        bool complete = true;
+        const auto find = [&complete](void* Library, auto& Function, const char* Name) {
+            Function = reinterpret_cast<std::remove_reference_t<decltype(Function)>>(dlsym(Library, Name));
+            complete = complete && Function;
+        };
+#define KESTRUNE_FIND(name) find(library, t.name, #name);
+        void* library = freetype;
+        KESTRUNE_FREETYPE_FUNCTIONS(KESTRUNE_FIND)
+        library = fontconfig;
+        KESTRUNE_FONTCONFIG_FUNCTIONS(KESTRUNE_FIND)
+        library = harfbuzz;
+        KESTRUNE_HARFBUZZ_FUNCTIONS(KESTRUNE_FIND)
+#undef KESTRUNE_FIND
+        t.Loaded = complete;
+        return t;
+    }();
+    return text;
+}
+
 FT_Library Library()
 {
     static FT_Library library = [] {
         FT_Library made = nullptr;
-        FT_Init_FreeType(&made);
+        Lib().FT_Init_FreeType(&made);
         return made;
     }();
     return library;
@@ -47,9 +126,9 @@ struct TSizedFace {
     ~TSizedFace()
     {
         if (Font)
-            hb_font_destroy(Font);
+            Lib().hb_font_destroy(Font);
         if (Face)
-            FT_Done_Face(Face);
+            Lib().FT_Done_Face(Face);
     }
 
     const TGlyph& Glyph(unsigned Index)
@@ -58,8 +137,8 @@ struct TSizedFace {
         if (found != Glyphs.end())
             return found->second;
         TGlyph& glyph = Glyphs[Index];
-        if (FT_Load_Glyph(Face, Index, FT_LOAD_DEFAULT) != 0
-            || FT_Render_Glyph(Face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+        if (Lib().FT_Load_Glyph(Face, Index, FT_LOAD_DEFAULT) != 0
+            || Lib().FT_Render_Glyph(Face->glyph, FT_RENDER_MODE_NORMAL) != 0)
             return glyph;
         const FT_Bitmap& bitmap = Face->glyph->bitmap;
         glyph.Left = Face->glyph->bitmap_left;
@@ -77,10 +156,10 @@ struct TSizedFace {
 std::unique_ptr<TSizedFace> OpenFile(const FcChar8* File, int Index, int PixelSize)
 {
     auto sized = std::make_unique<TSizedFace>();
-    if (FT_New_Face(Library(), reinterpret_cast<const char*>(File), Index, &sized->Face) != 0)
+    if (Lib().FT_New_Face(Library(), reinterpret_cast<const char*>(File), Index, &sized->Face) != 0)
         return nullptr;
-    FT_Set_Pixel_Sizes(sized->Face, 0, static_cast<FT_UInt>(PixelSize));
-    sized->Font = hb_ft_font_create_referenced(sized->Face);
+    Lib().FT_Set_Pixel_Sizes(sized->Face, 0, static_cast<FT_UInt>(PixelSize));
+    sized->Font = Lib().hb_ft_font_create_referenced(sized->Face);
     return sized;
 }
 
@@ -103,7 +182,7 @@ struct TFace::TImpl {
     ~TImpl()
     {
         if (Fallbacks)
-            FcFontSetDestroy(Fallbacks);
+            Lib().FcFontSetDestroy(Fallbacks);
     }
 
     TSizedFace* FaceAt(int Place)
@@ -112,8 +191,8 @@ struct TFace::TImpl {
         if (!face) {
             FcChar8* file = nullptr;
             int index = 0;
-            FcPatternGetString(Fallbacks->fonts[Place], FC_FILE, 0, &file);
-            FcPatternGetInteger(Fallbacks->fonts[Place], FC_INDEX, 0, &index);
+            Lib().FcPatternGetString(Fallbacks->fonts[Place], FC_FILE, 0, &file);
+            Lib().FcPatternGetInteger(Fallbacks->fonts[Place], FC_INDEX, 0, &index);
             if (file)
                 face = OpenFile(file, index, PixelSize);
         }
@@ -126,8 +205,8 @@ struct TFace::TImpl {
     {
         for (int place = 0; place < Fallbacks->nfont; ++place) {
             FcCharSet* chars = nullptr;
-            if (FcPatternGetCharSet(Fallbacks->fonts[place], FC_CHARSET, 0, &chars) == FcResultMatch
-                && FcCharSetHasChar(chars, C))
+            if (Lib().FcPatternGetCharSet(Fallbacks->fonts[place], FC_CHARSET, 0, &chars) == FcResultMatch
+                && Lib().FcCharSetHasChar(chars, C))
                 if (TSizedFace* face = FaceAt(place))
                     return face;
         }
@@ -213,19 +292,20 @@ struct TFace::TImpl {
             }
             if (!face)
                 break;
-            hb_buffer_t* buffer = hb_buffer_create();
-            hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(Text.data()), static_cast<int>(Text.size()),
-                                static_cast<unsigned>(i), static_cast<int>(end - i));
-            hb_buffer_guess_segment_properties(buffer);
-            hb_shape(face->Font, buffer, nullptr, 0);
+            hb_buffer_t* buffer = Lib().hb_buffer_create();
+            Lib().hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(Text.data()),
+                                      static_cast<int>(Text.size()), static_cast<unsigned>(i),
+                                      static_cast<int>(end - i));
+            Lib().hb_buffer_guess_segment_properties(buffer);
+            Lib().hb_shape(face->Font, buffer, nullptr, 0);
             unsigned count = 0;
-            const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-            const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+            const hb_glyph_info_t* infos = Lib().hb_buffer_get_glyph_infos(buffer, &count);
+            const hb_glyph_position_t* positions = Lib().hb_buffer_get_glyph_positions(buffer, &count);
             for (unsigned g = 0; g < count; ++g) {
                 placed.push_back({face, infos[g].codepoint, Advance + positions[g].x_offset, positions[g].y_offset});
                 Advance += positions[g].x_advance;
             }
-            hb_buffer_destroy(buffer);
+            Lib().hb_buffer_destroy(buffer);
             i = end;
         }
         return placed;
@@ -237,20 +317,20 @@ TFace::~TFace() = default;
 
 std::shared_ptr<TFace> TFace::Open(const std::string& Family, bool Bold, bool Italic, int Height)
 {
-    if (!FcInit())
+    if (!Lib().Loaded || !Lib().FcInit())
         return nullptr;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    FcPattern* pattern = Lib().FcPatternCreate();
+    Lib().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
+    Lib().FcPatternAddInteger(pattern, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    Lib().FcPatternAddInteger(pattern, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    Lib().FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    Lib().FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
-    FcPatternDestroy(pattern);
+    FcFontSet* fonts = Lib().FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    Lib().FcPatternDestroy(pattern);
     if (!fonts || fonts->nfont == 0) {
         if (fonts)
-            FcFontSetDestroy(fonts);
+            Lib().FcFontSetDestroy(fonts);
         return nullptr;
     }
     auto impl = std::make_unique<TImpl>();
