@@ -13,10 +13,10 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <type_traits>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <type_traits>
 #include <vector>
 
 namespace FreeType {
@@ -25,7 +25,7 @@ namespace {
 
 // The text libraries, loaded when the first face is opened: a saver that
 // draws no text (stored colours without the date) maps none of them, nor
-// what they bring (GLib, graphite, PNG, Brotli): 1.2 MiB of its memory.
+// what they bring (GLib, graphite, PNG, Brotli): 1.5 MiB of its memory.
 #define KESTRUNE_FREETYPE_FUNCTIONS(X)                                                                                 \
     X(FT_Done_Face)                                                                                                    \
     X(FT_Init_FreeType)                                                                                                \

@@ -18,7 +18,8 @@ public:
     // Family and style as a program names them ("Times New Roman", bold,
     // italic); Height as the layer's fonts give it: negative, the character
     // height (the em) in pixels; positive, the cell, ascent plus descent.
-    // Null where fontconfig finds no face at all.
+    // Null where fontconfig finds no face at all, or where the text libraries
+    // (loaded with the first face) cannot be loaded.
     static std::shared_ptr<TFace> Open(const std::string& Family, bool Bold, bool Italic, int Height);
     ~TFace();
     TFace(const TFace&) = delete;
