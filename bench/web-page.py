@@ -76,6 +76,7 @@ def main():
         print('the page\'s CPU, 1920x1080, default settings: seen %.1f %%, hidden %.2f %% of a core (%.3f of seen)'
               % (100 * seen, 100 * hidden, hidden / seen))
     finally:
+        Browser.close_all()
         server.close()
         os.remove(os.path.join(web, 'minimal-canvas.html'))
         shutil.rmtree(scratch, ignore_errors=True)

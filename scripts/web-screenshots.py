@@ -35,6 +35,7 @@ def main():
         shot(scratch, server, '', 800, 600, os.path.join(out, 'web-dialog.png'))
         shot(scratch, server, '?/s', 800, 450, os.path.join(out, 'web-fullscreen.png'))
     finally:
+        Browser.close_all()
         server.close()
         shutil.rmtree(scratch, ignore_errors=True)
 

@@ -21,8 +21,8 @@ def main():
         return 1
     scratch = tempfile.mkdtemp(prefix='kestrune-browser-gtest-')
     server = Server(folder)
-    browser = Browser(scratch, 1024, 768)
     try:
+        browser = Browser(scratch, 1024, 768)
         browser.open(server.url('index.html?' + urllib.parse.quote(' '.join(sys.argv[3:])) + '#program=' + program))
         done = lambda: browser.evaluate('window.kestruneTestsExit !== undefined')
         finished = wait_for(600, done)
@@ -32,7 +32,7 @@ def main():
             return 1
         return int(browser.evaluate('window.kestruneTestsExit'))
     finally:
-        browser.close()
+        Browser.close_all()
         server.close()
         shutil.rmtree(scratch, ignore_errors=True)
 

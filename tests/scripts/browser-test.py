@@ -130,6 +130,8 @@ def main():
     try:
         run(scratch, server, frame_shot, download)
     finally:
+        # Also where a check failed: no browser of the test's outlives it.
+        Browser.close_all()
         server.close()
         subprocess.run(['rm', '-rf', scratch])
     print('browser-test: passed')

@@ -56,23 +56,32 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 class Browser:
     """One headless Chromium, ended by its process id."""
 
+    # Every browser not closed yet, for a test that stops early (close_all).
+    running = []
+
+    @classmethod
+    def close_all(cls):
+        for browser in list(cls.running):
+            browser.close()
+
     def __init__(self, scratch, width, height, arguments=()):
         # A profile of its own each: a browser's helpers may still be writing
         # to the last one's as they end.
         self.profile = tempfile.mkdtemp(prefix='profile-', dir=scratch)
+        self.ws = None
         # As root the sandbox cannot start; the test runs only our own page.
         self.process = subprocess.Popen(
             ['chromium', '--headless=new', '--no-sandbox', '--remote-debugging-port=0',
              '--user-data-dir=' + self.profile, '--hide-scrollbars', '--no-first-run',
              '--window-size=%d,%d' % (width, height), *arguments, 'about:blank'],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        Browser.running.append(self)
         port_file = os.path.join(self.profile, 'DevToolsActivePort')
         if not wait_for(60, lambda: os.path.exists(port_file) and open(port_file).read().strip()):
             raise RuntimeError('chromium gave no DevTools port')
         self.port = open(port_file).read().split()[0]
         self.next_id = 0
         self.console = []
-        self.ws = None
         self.width, self.height = width, height
         self.attach(self.pages()[0])
 
@@ -137,8 +146,11 @@ class Browser:
                   clickCount=1 if button != 'none' else 0)
 
     def close(self):
+        if self in Browser.running:
+            Browser.running.remove(self)
         try:
-            self.ws.close()
+            if self.ws:
+                self.ws.close()
         except Exception:
             pass
         self.process.terminate()
