@@ -3,6 +3,7 @@
 
 #include "platform/Events.h"
 #include "platform/ExtCtrls.h"
+#include "platform/common/TextLine.h"
 #include "platform/freetype/FreeTypeText.h"
 
 #include <sys/syscall.h>
@@ -143,19 +144,8 @@ TRect TOwnSystem::DrawText(TCanvasHandle&, TBitmapHandle& Pixels, const TFont& F
     auto* pixels = dynamic_cast<TOwnPixels*>(&Pixels);
     if (!face || !pixels)
         return {};
-    const int width = face->Width(Text.View());
-    const int cell = face->Ascent() + face->Descent();
-    const TPoint at = TextTopLeft(Placement, X, Y, width, face->Ascent(), cell);
-    TRect drawn{};
-    if (Placement.Opaque) {
-        drawn = Intersection({at.x, at.y, at.x + width, at.y + cell}, {0, 0, pixels->Width(), pixels->Height()});
-        const std::uint32_t fill = ColorToPixel(Background) & 0xFFFFFF;
-        for (int y = drawn.Top; !IsEmpty(drawn) && y < drawn.Bottom; ++y)
-            std::fill_n(pixels->Bits() + y * pixels->PixelsPerLine() + drawn.Left, drawn.Width(), fill);
-    }
-    const TRect ink = face->Draw(pixels->Bits(), pixels->PixelsPerLine(), pixels->Width(), pixels->Height(), at.x,
-                                 at.y + face->Ascent(), ColorToPixel(Font.Color()) & 0xFFFFFF, Text.View());
-    return Union(drawn, ink);
+    return DrawTextLine(*face, pixels->Bits(), pixels->PixelsPerLine(), pixels->Width(), pixels->Height(), Font,
+                        Background, Placement, X, Y, Text.View());
 }
 
 void TOwnSystem::SetTimer(TTimer& Timer, unsigned Interval)

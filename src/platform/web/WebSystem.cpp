@@ -5,6 +5,7 @@
 #include "WebWindow.h"
 #include "platform/Events.h"
 #include "platform/ExtCtrls.h"
+#include "platform/common/TextLine.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -240,23 +241,11 @@ int TWebSystem::TextWidth(TCanvasHandle&, const TFont& Font, const UnicodeString
 TRect TWebSystem::DrawText(TCanvasHandle&, TBitmapHandle& Pixels, const TFont& Font, TColor Background,
                            const TTextPlacement& Placement, int X, int Y, const UnicodeString& Text)
 {
-    Web::TFace& face = FaceOf(Font);
     auto* pixels = dynamic_cast<TWebPixels*>(&Pixels);
     if (!pixels)
         return {};
-    const int width = face.Width(Text.View());
-    const int cell = face.Ascent() + face.Descent();
-    const TPoint at = TextTopLeft(Placement, X, Y, width, face.Ascent(), cell);
-    TRect drawn{};
-    if (Placement.Opaque) {
-        drawn = Intersection({at.x, at.y, at.x + width, at.y + cell}, {0, 0, pixels->Width(), pixels->Height()});
-        const std::uint32_t fill = ColorToPixel(Background) & 0xFFFFFF;
-        for (int y = drawn.Top; !IsEmpty(drawn) && y < drawn.Bottom; ++y)
-            std::fill_n(pixels->Bits() + y * pixels->PixelsPerLine() + drawn.Left, drawn.Width(), fill);
-    }
-    const TRect ink = face.Draw(pixels->Bits(), pixels->PixelsPerLine(), pixels->Width(), pixels->Height(), at.x,
-                                at.y + face.Ascent(), ColorToPixel(Font.Color()) & 0xFFFFFF, Text.View());
-    return Union(drawn, ink);
+    return DrawTextLine(FaceOf(Font), pixels->Bits(), pixels->PixelsPerLine(), pixels->Width(), pixels->Height(), Font,
+                        Background, Placement, X, Y, Text.View());
 }
 
 void TWebSystem::SetTimer(TTimer& Timer, unsigned Interval)
@@ -355,20 +344,23 @@ void TWebSystem::WindowEvent(int Id, int Type, int A, int B, int C, int D)
         it->second->Event(Type, A, B, C, D);
 }
 
-void TWebSystem::PageResized()
+std::vector<TWebWindow*> TWebSystem::Windows() const
 {
+    // A copy: what a window is told may make or free windows.
     std::vector<TWebWindow*> windows;
     for (const auto& [id, window] : FWindows)
         windows.push_back(window);
-    for (TWebWindow* window : windows)
+    return windows;
+}
+
+void TWebSystem::PageResized()
+{
+    for (TWebWindow* window : Windows())
         window->PageResized();
 }
 
 void TWebSystem::VisibilityChanged()
 {
-    std::vector<TWebWindow*> windows;
-    for (const auto& [id, window] : FWindows)
-        windows.push_back(window);
-    for (TWebWindow* window : windows)
+    for (TWebWindow* window : Windows())
         window->SightChanged();
 }

@@ -83,6 +83,7 @@ public:
 
 private:
     TWebWindow* FormOf(TWindowHandle Window) const;
+    std::vector<TWebWindow*> Windows() const;
 
     std::map<int, TWebWindow*> FWindows;
     TWebWindow* FActive = nullptr;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 extern "C" {
@@ -19,7 +20,7 @@ namespace Web {
 
 namespace {
 
-std::string CssFont(const std::string& Family, bool Bold, bool Italic, int Pixels)
+std::string CssFont(const std::string& Family, bool Bold, bool Italic, double Pixels)
 {
     // The name quoted as CSS strings are (no quote or backslash of its own
     // ends it early), then the generic family of its kind as the fallback.
@@ -35,8 +36,10 @@ std::string CssFont(const std::string& Family, bool Bold, bool Italic, int Pixel
     if (lower == "ms sans serif")
         families = "\"Microsoft Sans Serif\", \"Liberation Sans\", ";
     const bool serif = lower.find("times") != std::string::npos || lower.find("serif") == 0;
-    return std::string(Italic ? "italic " : "") + (Bold ? "bold " : "") + std::to_string(Pixels) + "px " + families
-        + (serif ? "serif" : "sans-serif");
+    std::ostringstream css;
+    css << (Italic ? "italic " : "") << (Bold ? "bold " : "") << Pixels << "px " << families
+        << (serif ? "serif" : "sans-serif");
+    return css.str();
 }
 
 }   // namespace
@@ -53,7 +56,8 @@ struct TFace::TLines {
     TRecent<TLine, 2> Kept;
 };
 
-TFace::TFace(const std::string& Family, bool Bold, bool Italic, int Height) : FLines(std::make_unique<TLines>())
+TFace::TFace(const std::string& Family, bool Bold, bool Italic, int Height)
+    : FFamily(Family), FBold(Bold), FItalic(Italic), FLines(std::make_unique<TLines>())
 {
     int pixels = std::max(1, -Height);
     if (Height > 0) {
@@ -65,6 +69,7 @@ TFace::TFace(const std::string& Family, bool Bold, bool Italic, int Height) : FL
         const double cell = (ascent + descent) / 1000.0;
         pixels = cell > 0 ? std::max(1, static_cast<int>(std::lround(Height / cell))) : Height;
     }
+    FPixels = pixels;
     FCss = CssFont(Family, Bold, Italic, pixels);
     double ascent = 0;
     double descent = 0;
@@ -74,6 +79,11 @@ TFace::TFace(const std::string& Family, bool Bold, bool Italic, int Height) : FL
 }
 
 TFace::~TFace() = default;
+
+std::string TFace::Css(double Scale) const
+{
+    return CssFont(FFamily, FBold, FItalic, FPixels * Scale);
+}
 
 int TFace::Width(std::u16string_view Text)
 {

@@ -24,6 +24,8 @@ public:
 
     // The font as CSS names it: "italic bold 108px "Times new roman", serif".
     const std::string& Css() const { return FCss; }
+    // The same at Scale times its size ("13px" at 0.5: "6.5px").
+    std::string Css(double Scale) const;
     int Ascent() const { return FAscent; }
     int Descent() const { return FDescent; }
     int Width(std::u16string_view Text);
@@ -35,6 +37,9 @@ public:
 
 private:
     struct TLines;
+    std::string FFamily;
+    bool FBold, FItalic;
+    int FPixels = 1;
     std::string FCss;
     int FAscent = 0;
     int FDescent = 0;

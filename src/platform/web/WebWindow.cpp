@@ -334,13 +334,8 @@ void TWebWindow::SetControlFont(const TFont& Font)
 {
     const Web::TFace face(Font.Name().ToUtf8(), Font.Style() & fsBold, Font.Style() & fsItalic,
                           Font.Height() != 0 ? Font.Height() : TFont::DefaultHeight);
-    // The page's CSS pixels: the face's size is in device pixels.
-    std::string css = face.Css();
-    const double ratio = emscripten_get_device_pixel_ratio();
-    if (const auto px = css.find("px"); px != std::string::npos && ratio != 1.0) {
-        const auto digits = css.find_last_of(' ', px) + 1;
-        css.replace(digits, px - digits, std::to_string(std::stod(css.substr(digits, px - digits)) / ratio));
-    }
+    // In the page's CSS pixels: the face's size is in device pixels.
+    const std::string css = face.Css(1.0 / emscripten_get_device_pixel_ratio());
     const std::uint32_t rgb = ColorToPixel(Font.Color());
     kestrune_web_window_font(FId, css.c_str(), rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
 }
