@@ -74,7 +74,10 @@ class Browser:
             ['chromium', '--headless=new', '--no-sandbox', '--remote-debugging-port=0',
              '--user-data-dir=' + self.profile, '--hide-scrollbars', '--no-first-run',
              '--window-size=%d,%d' % (width, height), *arguments, 'about:blank'],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            # Its crash reports' database, caches and the rest in the scratch folder too.
+            env=dict(os.environ, HOME=self.profile, XDG_CONFIG_HOME=os.path.join(self.profile, 'config'),
+                     XDG_CACHE_HOME=os.path.join(self.profile, 'cache')))
         Browser.running.append(self)
         port_file = os.path.join(self.profile, 'DevToolsActivePort')
         if not wait_for(60, lambda: os.path.exists(port_file) and open(port_file).read().strip()):
